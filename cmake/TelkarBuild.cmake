@@ -1,0 +1,49 @@
+# Shared build helpers for the instruments, their tests and tools.
+
+find_program(TELKAR_CCACHE ccache)
+if(TELKAR_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${TELKAR_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${TELKAR_CCACHE}")
+endif()
+
+set(TELKAR_COMPANY "Telkar")
+
+# Compile definitions every JUCE target of the project carries.
+set(TELKAR_JUCE_DEFINITIONS
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_JACK=1
+    JUCE_ALSA=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# Applies the project's definitions and warnings to a JUCE plug-in's shared-code target.
+function(telkar_configure_plugin target)
+  target_compile_definitions(${target} PUBLIC ${TELKAR_JUCE_DEFINITIONS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_link_libraries(${target}
+      PRIVATE juce::juce_recommended_config_flags juce::juce_recommended_lto_flags)
+endfunction()
+
+# Adds an executable that links a plug-in's shared code (tests, tools, benchmarks),
+# borrowing its include directories and compile definitions.
+function(telkar_link_shared_code target shared)
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${shared},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${shared},COMPILE_DEFINITIONS>)
+  target_link_libraries(${target} PRIVATE ${shared})
+endfunction()
+
+# One GoogleTest executable per instrument, registered with CTest test by test.
+function(telkar_add_tests target shared)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  telkar_link_shared_code(${target} ${shared})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBRARIES})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 600)
+endfunction()
