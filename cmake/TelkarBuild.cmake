@@ -27,7 +27,7 @@ function(telkar_configure_plugin target)
   target_compile_definitions(${target} PUBLIC ${TELKAR_JUCE_DEFINITIONS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_link_libraries(${target}
-      PRIVATE juce::juce_recommended_config_flags juce::juce_recommended_lto_flags)
+      PRIVATE juce::juce_recommended_config_flags)
 endfunction()
 
 # Adds an executable that links a plug-in's shared code (tests, tools, benchmarks),

@@ -13,11 +13,6 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     midi.clear();
 }
 
-juce::AudioProcessorEditor* MirelProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool MirelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();

@@ -1,0 +1,6 @@
+#include "BrossvaneProcessor.h"
+
+juce::AudioProcessorEditor* BrossvaneProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}

@@ -1,0 +1,6 @@
+#include "DuvonProcessor.h"
+
+juce::AudioProcessorEditor* DuvonProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}

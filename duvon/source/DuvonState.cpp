@@ -1,0 +1,9 @@
+#include "DuvonProcessor.h"
+
+void DuvonProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void DuvonProcessor::setStateInformation (const void*, int)
+{
+}

@@ -1,0 +1,14 @@
+#include "DuvonProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (DuvonProcessorShell, AcceptsOnlyStereoOutput)
+{
+    DuvonProcessor processor;
+    juce::AudioProcessor::BusesLayout stereo, mono, none;
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    EXPECT_TRUE (processor.isBusesLayoutSupported (stereo));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (mono));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (none));
+}

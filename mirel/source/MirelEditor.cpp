@@ -1,0 +1,6 @@
+#include "MirelProcessor.h"
+
+juce::AudioProcessorEditor* MirelProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}

@@ -1,0 +1,6 @@
+#include "VantleProcessor.h"
+
+juce::AudioProcessorEditor* VantleProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}

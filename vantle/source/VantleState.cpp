@@ -1,0 +1,9 @@
+#include "VantleProcessor.h"
+
+void VantleProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void VantleProcessor::setStateInformation (const void*, int)
+{
+}
