@@ -1,15 +1,28 @@
 #pragma once
 
+#include "MirelModuleIndexMap.h"
+#include "MirelParameters.h"
+#include "MirelPrograms.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
 
 class MirelProcessor : public juce::AudioProcessor
 {
 public:
+    using ModuleIndexMap = MirelModuleIndexMap;
+    using Program = MirelProgram;
+    using Bank = MirelBank;
+
     MirelProcessor();
     ~MirelProcessor() override;
 
+    //==============================================================================
     const juce::String getName() const override { return "Mirel"; }
-    void prepareToPlay (double, int) override {}
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 10.0; }
@@ -17,12 +30,50 @@ public:
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    int getNumPrograms() override { return (int) currentBank.programs.size(); }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Parameter table helpers (MirelParameters.cpp).
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::String parameterValueToText (int row, float value);
+    static int findParameterRow (const juce::String& name);
+    static const ModuleIndexMap& getModuleIndexMap();
+    static ModuleIndexMap buildModuleIndexMap();
+    static std::array<int, 4> findEnvelopeRows (const juce::String& prefix);
+    static juce::StringArray getChoiceList (int row);
+    static int getChoiceCount (int row); // entries of getChoiceList, without allocating
+    static int getChoiceIndex (int row, float value);
+    static float choiceIndexToValue (int row, int index);
+
+    //==============================================================================
+    // Programs and the built-in bank (MirelProcessor.cpp).
+    void setParameterByIndex (int row, float value);
+    static const std::vector<Bank>& getFactoryPrograms();
+    static std::vector<Bank> makeFactoryBankList();
+    // Builds the built-in bank from the factory CSV and trims bytes; a null pointer is a missing resource.
+    static Bank buildFactoryBank (const void* csvData, int csvSize, const void* trimsData, int trimsSize);
+
+    //==============================================================================
+    // Engine members that precede the parameters go here.
+
+    juce::MidiKeyboardState keyboardState;
+    juce::AudioProcessorValueTreeState parameters;
+    std::array<std::atomic<float>*, kNumParameters> rawParameters {};
+    Bank currentBank;
+    int bankIndex = 0;         // 0: the built-in bank, -1: a bank file
+    bool bankChanged = false;  // currentBank differs from the built-in bank
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<float> trim { 1.0f };
+
+    // Engine members follow here.
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirelProcessor)
 };
