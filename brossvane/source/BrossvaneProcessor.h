@@ -1,6 +1,12 @@
 #pragma once
 
+#include "BrossvanePrograms.h"
+#include "EffectSection.h"
+#include "VoiceBank.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
 
 class BrossvaneProcessor : public juce::AudioProcessor
 {
@@ -9,20 +15,54 @@ public:
     ~BrossvaneProcessor() override;
 
     const juce::String getName() const override { return "Brossvane"; }
-    void prepareToPlay (double, int) override {}
+    void prepareToPlay (double rate, int maximumBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    double getTailLengthSeconds() const override { return 0.0; }
+    double getTailLengthSeconds() const override { return 6.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    int getNumPrograms() override { return programs.size(); }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Editor's circuit view (the board with the vibrato trims); saved as "circuit".
+    std::atomic<bool> circuitView { false };
+    bool dcBlockerEnabled = true;
+
+    juce::MidiKeyboardState keyboardState;
+    juce::AudioProcessorValueTreeState apvts;
+    std::atomic<float>* rawParameters[kNumParameters] = {};
+
+    juce::Array<Program> programs;
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<float> trim { 1.0f };
+
+    VoiceBank voices;
+    EngineParams engineParams;
+    double vibratoPhase = 0.0; // cycles
+
+    EffectSection effects;
+    DcBlocker dcBlockers[2];
+
+    juce::AudioBuffer<float> mixBuffer, vibratoBuffer;
+    double sampleRate = 44100.0;
+    float pitchBend = 0.0f; // octaves
+    bool sustainPedal = false;
+    bool sustainedNotes[128] = {};
+
+    void snapshotEngineParams();
+    void renderVibratoLfo (int count);
+
+private:
+    void handleMidiEvent (const juce::uint8* data, int size);
+    float raw (int row) const { return rawParameters[row]->load (std::memory_order_relaxed); }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrossvaneProcessor)
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+// Organ voice: up to sixteen drawbar harmonics, a percussion partial, a transistor-style
+// shaper with soft limiter and drive, and a band-passed pink-noise key click.
+// Everything is 32-bit float except the phases and the sample rate.
+
+constexpr int kMaxHarmonics = 16;
+
+// Harmonic number (counted from one octave below the key) that each drawbar row sounds.
+constexpr int kHarmonicNumbers[9] = { 1, 2, 3, 4, 6, 8, 10, 12, 16 };
+
+enum class EnvelopeStage : int32_t { idle = 0, attack = 1, decay = 2, sustain = 3, release = 4 };
+
+struct Envelope
+{
+    EnvelopeStage stage = EnvelopeStage::idle;
+    float level = 0.0f;       // 0..1
+    float attackInc = 0.0f;   // level added per sample in attack
+    float decayCoef = 0.0f;   // per-sample multipliers
+    float releaseCoef = 0.0f;
+    float sustain = 0.0f;     // 0..1
+
+    // Times in panel units: t(v) = v^3 / 200 + 0.002 seconds.
+    void setup (float attack, float decay, float sustainValue, float release, float rate);
+    void step();
+    void release();
+    void silence();
+    bool isIdle() const { return stage == EnvelopeStage::idle; }
+};
+
+// Per-block snapshot of the values the voices read.
+struct EngineParams
+{
+    double rate = 44100.0;
+    float levels[kMaxHarmonics] = {}; // harmonics 1..16, panel units 0..10
+    int32_t percussion = 0;           // 0 Off, 1 Lo, 2 Hi
+    float transistor = 0.0f, click = 0.0f, volume = 0.0f;
+    float drive = 10.0f, shape = 2.0f, limit = 10.0f;
+    float bend = 0.0f;                // octaves
+};
+
+// Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16).
+int maxHarmonicCount (float frequency, double rate);
+
+// Sum over k = 1..count of levels[k - 1] * sin(k * 2 pi phase), by the sine recurrence.
+float sumHarmonicSeries (double phase, const float* levels, int count);
+
+struct Voice
+{
+    uint64_t startOrder = 0;
+    int32_t note = -1;
+    bool active = false;
+    bool held = false;
+    double mainPhase = 0.0; // vibrated fundamental, cycles
+    double percPhase = 0.0; // unvibrated fundamental, cycles
+    Envelope mainEnv, percEnv, clickEnv;
+    float pink[7] = {};
+    uint32_t noiseSeed = 22222;
+    float bpA1 = 0.0f, bpA2 = 0.0f, bpA3 = 0.0f;
+    float bpIc1 = 0.0f, bpIc2 = 0.0f;
+    float lpCoef = 1.0f, lpState = 0.0f;
+    int32_t bpCountdown = 0;
+
+    void start (int newNote, double rate);
+    void release();
+    void reset();
+    void prepare() { reset(); }
+
+    // Adds `count` samples into mix; vib holds the vibrato offset in octaves per sample.
+    void render (float* mix, const float* vib, int count, const EngineParams& params);
+};

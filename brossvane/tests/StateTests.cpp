@@ -1,0 +1,316 @@
+#include "BrossvaneProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+float value (BrossvaneProcessor& p, int row) { return p.rawParameters[row]->load(); }
+
+void setParameter (BrossvaneProcessor& p, int row, float v)
+{
+    auto* parameter = p.apvts.getParameter (kParameterTable[row].id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (v));
+}
+
+std::unique_ptr<juce::XmlElement> stateXml (BrossvaneProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+void restore (BrossvaneProcessor& p, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// A state saved from program 2 with drive moved off the program's value and the circuit view on.
+std::unique_ptr<juce::XmlElement> editedState()
+{
+    BrossvaneProcessor source;
+    source.setCurrentProgram (2);
+    setParameter (source, ParamRow::drive, 11.9f);
+    source.trim = 1.25f;
+    source.circuitView = true;
+    return stateXml (source);
+}
+
+struct Snapshot
+{
+    int program;
+    float trim;
+    bool circuit;
+    float values[kNumParameters];
+
+    explicit Snapshot (BrossvaneProcessor& p)
+        : program (p.getCurrentProgram()), trim (p.trim.load()), circuit (p.circuitView.load())
+    {
+        for (int i = 0; i < kNumParameters; ++i)
+            values[i] = value (p, i);
+    }
+};
+
+void expectUnchanged (BrossvaneProcessor& p, const Snapshot& before, const char* what)
+{
+    const Snapshot after (p);
+    EXPECT_EQ (after.program, before.program) << what;
+    EXPECT_EQ (after.trim, before.trim) << what;
+    EXPECT_EQ (after.circuit, before.circuit) << what;
+    for (int i = 0; i < kNumParameters; ++i)
+        EXPECT_EQ (after.values[i], before.values[i]) << what << " " << kParameterTable[i].id;
+}
+} // namespace
+
+TEST (BrossvaneState, LayoutOfTheDataBlock)
+{
+    BrossvaneProcessor processor;
+    processor.setCurrentProgram (4);
+    processor.circuitView = true;
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    ASSERT_EQ (block.getSize(), 8u + length + 1u);
+    EXPECT_EQ (bytes[8 + length], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 ((const char*) bytes + 8), length);
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Brossvane");
+    EXPECT_EQ (xml->getStringAttribute ("program"), "4");
+    EXPECT_EQ (xml->getStringAttribute ("circuit"), "1");
+    EXPECT_NEAR (xml->getDoubleAttribute ("trim"), kFactoryTrims[4], 1.0e-6);
+    EXPECT_EQ (xml->getNumChildElements(), kNumParameters);
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const auto* param = xml->getChildByAttribute ("id", kParameterTable[i].id);
+        ASSERT_NE (param, nullptr) << kParameterTable[i].id;
+        EXPECT_EQ (param->getTagName(), "PARAM");
+        EXPECT_NEAR (param->getDoubleAttribute ("value"), kFactoryPrograms[4].values[i], 1.0e-5);
+    }
+}
+
+TEST (BrossvaneState, RoundTripKeepsEverything)
+{
+    const auto xml = editedState();
+    BrossvaneProcessor target;
+    target.setCurrentProgram (9);
+    restore (target, *xml);
+
+    EXPECT_EQ (target.getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ (target.trim.load(), 1.25f);
+    EXPECT_TRUE (target.circuitView.load());
+    EXPECT_NEAR (value (target, ParamRow::drive), 11.9f, 1.0e-5f);
+    for (int i = 0; i < kNumParameters; ++i)
+        if (i != ParamRow::drive)
+            EXPECT_NEAR (value (target, i), kFactoryPrograms[2].values[i], 1.0e-5f) << kParameterTable[i].id;
+
+    for (const auto* property : { "program", "trim", "circuit" })
+        EXPECT_FALSE (target.apvts.state.hasProperty (property)) << property;
+
+    // Saving again gives the same document.
+    EXPECT_TRUE (stateXml (target)->isEquivalentTo (xml.get(), false));
+}
+
+TEST (BrossvaneState, RestoreRules)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::XmlElement&)> edit;
+        bool accepted;
+        int program;
+        float trim;
+        bool circuit;
+    };
+
+    const Case cases[] = {
+        { "program 99 selects the last", [] (auto& x) { x.setAttribute ("program", 99); }, true, 31, 1.25f, true },
+        { "program -5 selects the first", [] (auto& x) { x.setAttribute ("program", -5); }, true, 0, 1.25f, true },
+        { "root tag in another case", [] (auto& x) { x.setTagName ("BROSSVANE"); }, true, 2, 1.25f, true },
+        { "foreign root", [] (auto& x) { x.setTagName ("Duvon"); }, false, 0, 0, false },
+        { "missing program", [] (auto& x) { x.removeAttribute ("program"); }, true, 0, 1.25f, true },
+        { "missing trim", [] (auto& x) { x.removeAttribute ("trim"); }, true, 2, 1.0f, true },
+        { "missing circuit", [] (auto& x) { x.removeAttribute ("circuit"); }, true, 2, 1.25f, false },
+        { "circuit off", [] (auto& x) { x.setAttribute ("circuit", 0); }, true, 2, 1.25f, false },
+        { "trim nan", [] (auto& x) { x.setAttribute ("trim", "nan"); }, true, 2, 1.0f, true },
+        { "trim inf", [] (auto& x) { x.setAttribute ("trim", "inf"); }, true, 2, 1.0f, true },
+        { "trim beyond float", [] (auto& x) { x.setAttribute ("trim", "1e300"); }, true, 2, 1.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto xml = editedState();
+        c.edit (*xml);
+
+        BrossvaneProcessor target;
+        target.setCurrentProgram (7);
+        const Snapshot before (target);
+        restore (target, *xml);
+
+        if (! c.accepted)
+        {
+            expectUnchanged (target, before, c.what);
+            continue;
+        }
+        EXPECT_EQ (target.getCurrentProgram(), c.program) << c.what;
+        EXPECT_FLOAT_EQ (target.trim.load(), c.trim) << c.what;
+        EXPECT_EQ (target.circuitView.load(), c.circuit) << c.what;
+        // The stored values win over the selected program's values.
+        EXPECT_NEAR (value (target, ParamRow::drive), 11.9f, 1.0e-5f) << c.what;
+        EXPECT_NEAR (value (target, ParamRow::drawbar1), kFactoryPrograms[2].values[0], 1.0e-5f) << c.what;
+    }
+}
+
+TEST (BrossvaneState, MissingParametersTakeTheirDefaults)
+{
+    auto xml = editedState();
+    xml->removeChildElement (xml->getChildByAttribute ("id", "shape"), true);
+
+    BrossvaneProcessor target;
+    target.setCurrentProgram (11);
+    restore (target, *xml);
+    EXPECT_NEAR (value (target, ParamRow::shape), kParameterTable[ParamRow::shape].defaultValue, 1.0e-5f);
+    EXPECT_NEAR (value (target, ParamRow::drive), 11.9f, 1.0e-5f);
+}
+
+TEST (BrossvaneState, HostileDataChangesNothing)
+{
+    juce::MemoryBlock good;
+    {
+        BrossvaneProcessor source;
+        source.getStateInformation (good);
+    }
+    const auto goodBytes = std::string ((const char*) good.getData(), good.getSize());
+
+    auto withMagic = [] (const std::string& text, juce::uint32 length) {
+        std::string s (8, '\0');
+        juce::ByteOrder::littleEndianInt (s.data());
+        const juce::uint32 magic = 0x21324356;
+        std::memcpy (s.data(), &magic, 4);
+        std::memcpy (s.data() + 4, &length, 4);
+        return s + text;
+    };
+
+    const std::pair<const char*, std::string> inputs[] = {
+        { "empty", "" },
+        { "one byte", "x" },
+        { "magic only", goodBytes.substr (0, 4) },
+        { "truncated header", goodBytes.substr (0, 7) },
+        { "truncated text", goodBytes.substr (0, goodBytes.size() / 2) },
+        { "wrong magic", "XXXX" + goodBytes.substr (4) },
+        { "zero length", withMagic ("<Brossvane/>", 0) },
+        { "length past a cut document", withMagic ("<Brossvane program=\"3\"><PARAM id=", 0x7fffffff) },
+        { "not xml", withMagic ("this is not xml at all", 22) },
+        { "foreign root", withMagic ("<Vantle program=\"3\"/>", 21) },
+        { "random bytes", std::string ("\x13\x99\xff\x00\x42\x17\x88\x01\x02\x03", 10) },
+    };
+
+    for (const auto& [what, bytes] : inputs)
+    {
+        BrossvaneProcessor target;
+        target.setCurrentProgram (6);
+        target.circuitView = true;
+        const Snapshot before (target);
+        target.setStateInformation (bytes.data(), (int) bytes.size());
+        expectUnchanged (target, before, what);
+    }
+}
+
+TEST (BrossvaneState, HostileValuesKeepTheOutputFinite)
+{
+    const char* values[] = { "nan", "-nan", "inf", "-inf", "1e30", "-1e30", "", "abc", "12abc", "1e-45" };
+    for (const auto* bad : values)
+    {
+        auto xml = editedState();
+        xml->setAttribute ("program", bad);
+        xml->setAttribute ("trim", bad);
+        xml->setAttribute ("circuit", bad);
+        for (auto* param : xml->getChildIterator())
+            param->setAttribute ("value", bad);
+
+        BrossvaneProcessor target;
+        target.setCurrentProgram (5);
+        target.prepareToPlay (44100.0, 256);
+        restore (target, *xml);
+
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            EXPECT_TRUE (std::isfinite (value (target, i))) << bad << " " << kParameterTable[i].id;
+            if (juce::String (bad).containsIgnoreCase ("nan") || juce::String (bad).endsWithIgnoreCase ("inf"))
+                EXPECT_NEAR (value (target, i), kFactoryPrograms[5].values[i], 1.0e-5f) << bad << " " << kParameterTable[i].id;
+        }
+
+        EXPECT_GE (target.getCurrentProgram(), 0) << bad;
+        EXPECT_LT (target.getCurrentProgram(), 32) << bad;
+        EXPECT_TRUE (std::isfinite (target.trim.load())) << bad;
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        for (int block = 0; block < 40; ++block)
+        {
+            target.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << bad;
+        }
+    }
+}
+
+TEST (BrossvaneState, FuzzedStatesNeverCrashOrPoisonTheOutput)
+{
+    juce::MemoryBlock good;
+    {
+        BrossvaneProcessor source;
+        source.setCurrentProgram (3);
+        source.getStateInformation (good);
+    }
+
+    std::mt19937 random (20261216);
+    BrossvaneProcessor target;
+    target.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+
+    const char* tokens[] = { "nan", "inf", "-1e39", "99999999999", "<", ">", "\"", "&", "\0", "PARAM", "Brossvane" };
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string bytes ((const char*) good.getData(), good.getSize());
+        const int edits = 1 + (int) (random() % 6);
+        for (int e = 0; e < edits; ++e)
+        {
+            const size_t at = random() % bytes.size();
+            switch (random() % 4)
+            {
+                case 0: bytes[at] = (char) (random() & 0xff); break;
+                case 1: bytes.erase (at, 1 + random() % 8); break;
+                case 2: bytes.insert (at, tokens[random() % std::size (tokens)]); break;
+                default: bytes.resize (at); break;
+            }
+            if (bytes.empty())
+                bytes = "x";
+        }
+        target.setStateInformation (bytes.data(), (int) bytes.size());
+
+        ASSERT_GE (target.getCurrentProgram(), 0);
+        ASSERT_LT (target.getCurrentProgram(), 32);
+        ASSERT_TRUE (std::isfinite (target.trim.load()));
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + round % 24, (juce::uint8) 90), 0);
+        target.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "round " << round;
+    }
+}
