@@ -12,3 +12,137 @@ TEST (MirelProcessorShell, AcceptsOnlyStereoOutput)
     EXPECT_FALSE (processor.isBusesLayoutSupported (mono));
     EXPECT_FALSE (processor.isBusesLayoutSupported (none));
 }
+
+namespace
+{
+    float valueOf (MirelProcessor& processor, const char* name)
+    {
+        return processor.rawParameters[(size_t) MirelProcessor::findParameterRow (name)]->load();
+    }
+
+    struct ChangeRecorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            programChanges += details.programChanged ? 1 : 0;
+        }
+        int programChanges = 0;
+    };
+}
+
+TEST (MirelProcessorShell, FixedAnswers)
+{
+    MirelProcessor processor;
+    EXPECT_EQ (processor.getName(), "Mirel");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 10.0);
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.parameters.state.getType().toString(), "Mirel");
+
+    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+    EXPECT_NE (dynamic_cast<MirelProcessor*> (created.get()), nullptr);
+}
+
+TEST (MirelProcessorShell, StartsOnProgramZero)
+{
+    MirelProcessor processor;
+    const auto& factory = MirelProcessor::getFactoryPrograms().front();
+
+    EXPECT_EQ (processor.getNumPrograms(), 128);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), factory.programs[0].name);
+    EXPECT_EQ (processor.trim.load(), factory.programs[0].trim);
+    EXPECT_EQ (processor.bankIndex, 0);
+    EXPECT_FALSE (processor.bankChanged);
+    EXPECT_EQ (processor.currentBank.name, "Mirel (built in)");
+
+    for (int row = 0; row < kNumParameters; ++row)
+        EXPECT_NEAR (processor.rawParameters[(size_t) row]->load(), factory.programs[0].values[(size_t) row],
+                     1.0e-5f * (kParameterTable[(size_t) row].max - kParameterTable[(size_t) row].min))
+            << kParameterTable[(size_t) row].name;
+}
+
+TEST (MirelProcessorShell, ProgramSelection)
+{
+    MirelProcessor processor;
+    const auto& factory = MirelProcessor::getFactoryPrograms().front();
+
+    processor.setParameterByIndex (MirelProcessor::findParameterRow ("Portamento"), 7.5f);
+    processor.setParameterByIndex (MirelProcessor::findParameterRow ("Note Priority"), 1.0f);
+    processor.setParameterByIndex (MirelProcessor::findParameterRow ("Volume"), 0.5f);
+
+    for (int bad : { 128, -1, 1000, std::numeric_limits<int>::min() })
+    {
+        processor.setCurrentProgram (bad);
+        EXPECT_EQ (processor.getCurrentProgram(), 0) << bad;
+        EXPECT_NEAR (valueOf (processor, "Volume"), 0.5f, 1.0e-5f) << bad;
+        EXPECT_EQ (processor.getProgramName (bad), juce::String()) << bad;
+    }
+
+    processor.setCurrentProgram (5);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (processor.trim.load(), factory.programs[5].trim);
+    EXPECT_NEAR (valueOf (processor, "Portamento"), 7.5f, 1.0e-5f) << "globals keep the player's value";
+    EXPECT_EQ (valueOf (processor, "Note Priority"), 1.0f);
+    EXPECT_NEAR (valueOf (processor, "Volume"), factory.programs[5].values[258], 1.0e-5f);
+
+    // Edits are dropped when the program is left and selected again.
+    processor.setParameterByIndex (258, 1.0f);
+    processor.setCurrentProgram (6);
+    processor.setCurrentProgram (5);
+    EXPECT_NEAR (valueOf (processor, "Volume"), factory.programs[5].values[258], 1.0e-5f);
+}
+
+TEST (MirelProcessorShell, SetParameterByIndexSnapsAndIgnoresBadRows)
+{
+    MirelProcessor processor;
+    const int voices = MirelProcessor::findParameterRow ("Osc 1 Voices");
+    const int volume = MirelProcessor::findParameterRow ("Volume");
+
+    const struct { int row; float value; float expected; } cases[] = {
+        { voices, 3.4f, 3.0f }, { voices, 3.6f, 4.0f }, { voices, 99.0f, 7.0f }, { voices, -5.0f, 1.0f },
+        { volume, 2.25f, 2.25f }, { volume, 9.0f, 6.0f }, { volume, -1.0f, 0.0f },
+        { 131, -37.2f, -37.0f }, { 131, 150.0f, 99.0f },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setParameterByIndex (c.row, c.value);
+        EXPECT_NEAR (processor.rawParameters[(size_t) c.row]->load(), c.expected, 1.0e-5f) << c.row << " " << c.value;
+    }
+
+    processor.setParameterByIndex (-1, 1.0f);
+    processor.setParameterByIndex (kNumParameters, 1.0f);
+}
+
+TEST (MirelProcessorShell, RenamingPrograms)
+{
+    MirelProcessor processor;
+    MirelProcessor other;
+    ChangeRecorder recorder;
+    processor.addListener (&recorder);
+
+    const juce::String forty = "0123456789012345678901234567890123456789";
+    processor.changeProgramName (3, forty);
+    EXPECT_EQ (processor.getProgramName (3), forty.substring (0, 32));
+    EXPECT_TRUE (processor.bankChanged);
+    EXPECT_EQ (recorder.programChanges, 1);
+
+    processor.changeProgramName (3, {});
+    EXPECT_EQ (processor.getProgramName (3), juce::String());
+    EXPECT_EQ (recorder.programChanges, 2);
+
+    EXPECT_EQ (other.getProgramName (3), MirelProcessor::getFactoryPrograms().front().programs[3].name)
+        << "names belong to one instance";
+    EXPECT_FALSE (other.bankChanged);
+
+    processor.changeProgramName (128, "x");
+    processor.changeProgramName (-1, "x");
+    EXPECT_EQ (recorder.programChanges, 2);
+
+    processor.removeListener (&recorder);
+}
