@@ -1,6 +1,23 @@
 #pragma once
 
+#include "DcBlocker.h"
+#include "DuvonParameters.h"
+#include "ParameterSnapshot.h"
+#include "SynthEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <vector>
+
+// A named set of parameter values with its output trim.
+struct Program
+{
+    juce::String name;
+    std::vector<float> values; // one per kParameterTable row, in parameter units
+    float trim = 1.0f;
+};
 
 class DuvonProcessor : public juce::AudioProcessor
 {
@@ -9,20 +26,72 @@ public:
     ~DuvonProcessor() override;
 
     const juce::String getName() const override { return "Duvon"; }
-    void prepareToPlay (double, int) override {}
+    void prepareToPlay (double rate, int maximumBlockSize) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    double getTailLengthSeconds() const override { return 0.0; }
+    double getTailLengthSeconds() const override { return 8.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Patch files ("*.duvon").
+    bool savePatchFile (const juce::File& file);
+    bool loadPatchFile (const juce::File& file);
+
+    // Parameters and value texts.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::String parameterValueToText (int row, float value);
+    static juce::StringArray choiceText (int row);
+    static int waveChoiceIndex (float value);
+    static Waveform oscWaveFromValue (float value);
+    static Waveform lfoWaveFromValue (float value);
+    static float lfoRateDivisor (int index);
+    static juce::String timeText (float seconds);
+    static juce::String percentText (float fraction);
+    static juce::String frequencyText (float hz);
+    static juce::String signedValueText (float value, int decimals);
+
+    // Factory programs, built once per process from the embedded resources.
+    static const std::vector<Program>& getFactoryPrograms();
+    static std::vector<Program> loadFactoryPrograms();
+    static Program parseProgramLine (const juce::String& line);
+    // Builds a program list from the two resource texts (trims may be null).
+    static std::vector<Program> parseFactoryData (const void* csv, size_t csvSize, const void* trims, size_t trimsSize);
+
+    // Block processing.
+    void updateParameterSnapshot (double bpm);
+    void advanceStepClock (int sliceStart, int sliceLength, double bpm, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+
+    // Members, in construction order. The editor, the state code and the tests use them
+    // directly; the audio thread reads parameters only through rawParameters.
+    juce::MidiKeyboardState keyboardState;
+    juce::AudioProcessorValueTreeState parameters;
+    std::array<std::atomic<float>*, kNumParameters> rawParameters {};
+    std::vector<Program> programs;
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<float> trim { 1.0f };
+    SynthEngine engine;
+    ParameterSnapshot snapshot;
+    DcBlocker dcBlocker;
+    juce::AudioBuffer<float> workBuffer;
+    double sampleRate = 44100.0;
+    float pitchBend = 0.0f;       // volts
+    double freeStepPhase = 0.0;
+    juce::int64 lastHostStep = -1;
+
+private:
+    float raw (int row) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DuvonProcessor)
 };
