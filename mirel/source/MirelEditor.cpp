@@ -1,6 +1,0 @@
-#include "MirelProcessor.h"
-
-juce::AudioProcessorEditor* MirelProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
