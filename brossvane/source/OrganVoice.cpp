@@ -102,7 +102,7 @@ float sumHarmonicSeries (double phase, const float* levels, int count)
         const float c = twoCos * b - a;
         const float d = twoCos * c - b;
         sum += levels[k] * a + levels[k + 1] * b + levels[k + 2] * c + levels[k + 3] * d;
-        previous = c;
+        previous = d;
         current = twoCos * d - c;
     }
     for (; k < count; ++k)

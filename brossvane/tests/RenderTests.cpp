@@ -1,0 +1,366 @@
+#include "OrganTestRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kNote = 69;
+
+// Harmonic frequencies of note 69 (fundamental one octave below: 220 Hz).
+double harmonicHz (int h) { return 220.0 * h; }
+} // namespace
+
+TEST (BrossvaneRender, EachDrawbarSoundsItsHarmonic)
+{
+    for (int row = 0; row < kNumDrawbars; ++row)
+    {
+        OrganTestRig rig;
+        rig.makeDry();
+        rig.set (ParamRow::volume, 0.1f);
+        rig.set (row, 10.0f);
+        const auto out = rig.render (22050, { OrganTestRig::noteOn (0, kNote) });
+
+        const int expected = kHarmonicNumbers[row];
+        const double level = toneLevel (out, harmonicHz (expected), rig.rate, 4410);
+        for (int h : kHarmonicNumbers)
+            if (h != expected)
+                EXPECT_LT (toneLevel (out, harmonicHz (h), rig.rate, 4410), level * 0.05)
+                    << kParameterTable[row].name << " against harmonic " << h;
+        EXPECT_GT (level, 1.0e-3) << kParameterTable[row].name;
+    }
+}
+
+TEST (BrossvaneRender, FirstThreeDrawbarsSound220_440_660Hz)
+{
+    const double expectedHz[3] = { 220.0, 440.0, 660.0 };
+    for (int row = 0; row < 3; ++row)
+    {
+        OrganTestRig rig;
+        rig.makeDry();
+        rig.set (ParamRow::volume, 0.1f);
+        rig.set (row, 10.0f);
+        const auto out = rig.render (22050, { OrganTestRig::noteOn (0, kNote) });
+        EXPECT_NEAR (zeroCrossingFrequency (out, rig.rate, 4410), expectedHz[row], 0.5) << row;
+    }
+}
+
+TEST (BrossvaneRender, PercussionLoAndHiSoundTheirPartialAndDecay)
+{
+    struct Case
+    {
+        float mode;
+        int harmonic;
+    };
+    for (const auto& c : { Case { 1.0f, 4 }, Case { 2.0f, 6 } })
+    {
+        OrganTestRig rig;
+        rig.makeDry();
+        rig.set (ParamRow::volume, 0.1f);
+        rig.set (ParamRow::percussion, c.mode);
+        const auto out = rig.render (44100, { OrganTestRig::noteOn (0, kNote) });
+
+        const double early = toneLevel (out, harmonicHz (c.harmonic), rig.rate, 441, 4410);
+        const double late = toneLevel (out, harmonicHz (c.harmonic), rig.rate, 39690, 44100);
+        const int other = c.harmonic == 4 ? 6 : 4;
+        EXPECT_GT (early, 1.0e-3) << c.mode;
+        EXPECT_LT (toneLevel (out, harmonicHz (other), rig.rate, 441, 4410), early * 0.05) << c.mode;
+        // It decays towards a fifth of its start level and stays while the key is held.
+        EXPECT_LT (late, early * 0.4) << c.mode;
+        EXPECT_GT (late, early * 0.1) << c.mode;
+    }
+
+    // Note 127 sums three harmonics, so its percussion partial is silent.
+    OrganTestRig rig;
+    rig.makeDry();
+    rig.set (ParamRow::percussion, 2.0f);
+    const auto out = rig.render (8192, { OrganTestRig::noteOn (0, 127) });
+    EXPECT_LT (rms (out), 1.0e-6);
+}
+
+TEST (BrossvaneRender, KeyClickWithAllDrawbarsDown)
+{
+    OrganTestRig rig;
+    rig.makeDry();
+    rig.set (ParamRow::click, 2.5f);
+    const auto out = rig.render (44100, { OrganTestRig::noteOn (0, 60) });
+    EXPECT_GT (rms (out, 0, 2205), 1.0e-4);     // the first 50 ms
+    EXPECT_LT (rms (out, 22050, 44100), 1.0e-7); // gone while the key is still held
+
+    OrganTestRig quiet;
+    quiet.makeDry();
+    const auto none = quiet.render (8192, { OrganTestRig::noteOn (0, 60) });
+    EXPECT_EQ (rms (none), 0.0);
+}
+
+TEST (BrossvaneRender, TransistorOffsetDecaysThroughTheDcBlocker)
+{
+    OrganTestRig rig;
+    rig.makeDry();
+    rig.set (ParamRow::transistor, 2.0f);
+    rig.set (ParamRow::volume, 0.5f);
+    rig.set (ParamRow::hiPass, 0.0f);
+    const auto out = rig.render (88200, { OrganTestRig::noteOn (0, 60) });
+    EXPECT_GT (rms (out, 0, 2205), 1.0e-4);
+    EXPECT_LT (rms (out, 80000, 88200), rms (out, 0, 2205) * 0.01);
+}
+
+TEST (BrossvaneRender, ReleaseRunsToIdle)
+{
+    OrganTestRig rig;
+    rig.makeDry();
+    rig.set (0, 10.0f);
+    rig.render (22050, { OrganTestRig::noteOn (0, 60) });
+    EXPECT_EQ (rig.heldVoices(), 1);
+
+    rig.render (44100, { OrganTestRig::noteOff (0, 60) }); // 1.0 s of release
+    EXPECT_EQ (rig.activeVoices(), 1);
+    EXPECT_EQ (rig.heldVoices(), 0);
+    rig.render (11025); // 1.25 s
+    EXPECT_EQ (rig.activeVoices(), 0);
+    EXPECT_EQ (rig.processor.voices.voices[0].note, -1);
+}
+
+TEST (BrossvaneRender, TwelveHeldKeysAtMost)
+{
+    OrganTestRig rig;
+    std::vector<OrganTestRig::Event> events;
+    for (int i = 0; i < 12; ++i)
+        events.push_back (OrganTestRig::noteOn (0, 40 + i));
+    rig.render (256, events);
+    EXPECT_EQ (rig.heldVoices(), 12);
+
+    rig.render (256, { OrganTestRig::noteOn (0, 70) });
+    EXPECT_EQ (rig.heldVoices(), 12);
+    EXPECT_EQ (rig.activeVoices(), 13);
+    const auto& voices = rig.processor.voices.voices;
+    EXPECT_FALSE (voices[0].held); // the oldest, note 40, is releasing
+    EXPECT_EQ (voices[0].note, 40);
+    EXPECT_EQ (voices[12].note, 70);
+
+    // Three more fill the bank: 16 sounding, 12 held; striking the releasing notes again
+    // restarts their voices, holding all 16.
+    rig.render (256, { OrganTestRig::noteOn (0, 71), OrganTestRig::noteOn (0, 72), OrganTestRig::noteOn (0, 73) });
+    EXPECT_EQ (rig.activeVoices(), 16);
+    EXPECT_EQ (rig.heldVoices(), 12);
+    rig.render (256, { OrganTestRig::noteOn (0, 40), OrganTestRig::noteOn (0, 41), OrganTestRig::noteOn (0, 42),
+                       OrganTestRig::noteOn (0, 43) });
+    EXPECT_EQ (rig.heldVoices(), 16);
+    EXPECT_EQ (voices[0].note, 40);
+
+    // Now a new note releases the oldest held voice (note 44) and takes it.
+    rig.render (256, { OrganTestRig::noteOn (0, 90) });
+    EXPECT_EQ (voices[4].note, 90);
+    EXPECT_TRUE (voices[4].held);
+    EXPECT_EQ (rig.heldVoices(), 16);
+}
+
+TEST (BrossvaneRender, RestrikingASoundingNoteRestartsItsVoice)
+{
+    for (bool releasedFirst : { false, true })
+    {
+        OrganTestRig rig;
+        rig.render (4096, { OrganTestRig::noteOn (0, 60) });
+        if (releasedFirst)
+            rig.render (256, { OrganTestRig::noteOff (0, 60) });
+        rig.render (32, { OrganTestRig::noteOn (0, 60) });
+        EXPECT_EQ (rig.activeVoices(), 1);
+        const auto& v = rig.processor.voices.voices[0];
+        EXPECT_TRUE (v.held);
+        EXPECT_EQ (v.mainEnv.stage, EnvelopeStage::attack);
+        EXPECT_NEAR (v.mainEnv.level, 32.0f / 88.2f, 1.0e-3f);
+    }
+}
+
+TEST (BrossvaneRender, VelocityIsIgnored)
+{
+    OrganTestRig soft, hard;
+    EXPECT_EQ (soft.render (8192, { OrganTestRig::noteOn (10, 64, 1) }),
+               hard.render (8192, { OrganTestRig::noteOn (10, 64, 127) }));
+}
+
+TEST (BrossvaneRender, SustainPedal)
+{
+    OrganTestRig rig;
+    rig.render (256, { OrganTestRig::controller (0, 64, 127), OrganTestRig::noteOn (0, 60), OrganTestRig::noteOn (0, 64),
+                       OrganTestRig::noteOff (100, 60), OrganTestRig::noteOff (100, 64) });
+    EXPECT_EQ (rig.heldVoices(), 2);
+    EXPECT_TRUE (rig.processor.sustainedNotes[60]);
+
+    // A re-struck note clears its mark and restarts its voice.
+    rig.render (256, { OrganTestRig::noteOn (0, 60) });
+    EXPECT_FALSE (rig.processor.sustainedNotes[60]);
+    EXPECT_TRUE (rig.processor.sustainedNotes[64]);
+
+    rig.render (256, { OrganTestRig::controller (0, 64, 0) });
+    EXPECT_FALSE (rig.processor.sustainPedal);
+    EXPECT_FALSE (rig.processor.sustainedNotes[64]);
+    EXPECT_EQ (rig.heldVoices(), 1); // 60 is still down
+    EXPECT_EQ (rig.activeVoices(), 2);
+}
+
+TEST (BrossvaneRender, AllNotesAndAllSoundOffSilenceAtOnce)
+{
+    for (int cc : { 120, 123 })
+    {
+        OrganTestRig rig;
+        rig.render (256, { OrganTestRig::controller (0, 64, 100), OrganTestRig::noteOn (0, 60), OrganTestRig::noteOn (0, 67),
+                           OrganTestRig::noteOff (10, 67) });
+        rig.render (256, { OrganTestRig::controller (0, cc, 0) });
+        EXPECT_EQ (rig.activeVoices(), 0) << cc;
+        EXPECT_TRUE (rig.processor.sustainPedal) << cc;
+        EXPECT_FALSE (rig.processor.sustainedNotes[67]) << cc;
+    }
+}
+
+TEST (BrossvaneRender, PitchBendRange)
+{
+    const std::pair<int, float> cases[] = { { 0, -1.0f }, { 8192, 0.0f }, { 16383, 8191.0f / 8192.0f }, { 4096, -0.5f } };
+    for (const auto& [value, octaves] : cases)
+    {
+        OrganTestRig rig;
+        rig.render (64, { OrganTestRig::bend (0, value) });
+        EXPECT_FLOAT_EQ (rig.processor.pitchBend, octaves) << value;
+    }
+
+    // Bend down one octave: the 16' drawbar of note 69 sounds 110 Hz.
+    OrganTestRig rig;
+    rig.makeDry();
+    rig.set (ParamRow::volume, 0.1f);
+    rig.set (0, 10.0f);
+    const auto out = rig.render (22050, { OrganTestRig::bend (0, 0), OrganTestRig::noteOn (0, 69) });
+    EXPECT_NEAR (zeroCrossingFrequency (out, rig.rate, 4410), 110.0, 0.5);
+}
+
+TEST (BrossvaneRender, VibratoRatesAndDepthsPerMode)
+{
+    struct Case
+    {
+        float mode, rate, depth;
+        double hz, amplitude;
+    };
+    const Case cases[] = {
+        { 1, 0.0f, 0.0f, 2.4308, 0.02 },      { 2, 0.0f, 0.0f, 6.875, 0.02 },   { 3, 0.0f, 0.0f, 6.875, 0.04 },
+        { 1, 0.0f, -0.014f, 2.4308, 0.013 }, { 3, 0.5f, -0.03f, 9.7227, 0.025 }, { 2, -0.5f, 0.0f, 4.8614, 0.02 },
+        { 0, 0.0f, -0.02f, 0.013427, -0.01 },  { 0, 0.0f, 0.0f, 0.013427, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        OrganTestRig rig (48000.0, 48000);
+        rig.set (ParamRow::vibrato, c.mode);
+        rig.set (ParamRow::vibRate, c.rate);
+        rig.set (ParamRow::vibDepth, c.depth);
+        rig.processor.renderVibratoLfo (48000);
+        EXPECT_NEAR (rig.processor.vibratoPhase, std::fmod (c.hz, 1.0), 1.0e-3) << c.mode << " " << c.rate;
+
+        // Mode Off runs too slowly to reach its peak in a second; read its amplitude from the slope.
+        const float* vib = rig.processor.vibratoBuffer.getReadPointer (0);
+        double peak = 0.0;
+        for (int i = 0; i < 48000; ++i)
+            peak = std::max (peak, (double) std::abs (vib[i]));
+        if (c.mode == 0)
+            EXPECT_NEAR (vib[100] / std::sin (2.0 * juce::MathConstants<double>::pi * c.hz * 100.0 / 48000.0),
+                         c.amplitude, 1.0e-4);
+        else
+            EXPECT_NEAR (peak, c.amplitude, 1.0e-4) << c.mode << " " << c.depth;
+    }
+}
+
+TEST (BrossvaneRender, VibratoMovesTheToneButNotThePercussion)
+{
+    OrganTestRig rig;
+    rig.makeDry();
+    rig.set (ParamRow::volume, 0.1f);
+    rig.set (ParamRow::vibrato, 3.0f);
+    rig.set (0, 10.0f);
+    const auto out = rig.render (44100, { OrganTestRig::noteOn (0, 69) });
+    // Over one vibrato cycle the zero-crossing rate swings by about +-0.04 octave.
+    double low = 1.0e9, high = 0.0;
+    for (int start = 4410; start + 1470 < 44100; start += 735)
+    {
+        const double hz = zeroCrossingFrequency (out, rig.rate, (size_t) start, (size_t) start + 1470);
+        low = std::min (low, hz);
+        high = std::max (high, hz);
+    }
+    EXPECT_GT (high / low, std::exp2 (0.05));
+    EXPECT_LT (high / low, std::exp2 (0.09));
+
+    // The percussion partial's phase follows the unvibrated fundamental.
+    Voice voice;
+    EngineParams params;
+    params.percussion = 1;
+    voice.start (69, 44100.0);
+    std::vector<float> mix (32), vib (32, 0.3f);
+    voice.render (mix.data(), vib.data(), 32, params);
+    EXPECT_NEAR (voice.percPhase, 32.0 * 220.0 / 44100.0, 1.0e-9);
+    EXPECT_NEAR (voice.mainPhase, 32.0 * 220.0 * std::exp2 (0.3) / 44100.0, 1.0e-5);
+}
+
+TEST (BrossvaneRender, NotesStartAtTheirSlice)
+{
+    const std::pair<int, int> cases[] = { { 40, 32 }, { 0, 0 }, { 31, 0 }, { 95, 64 }, { 96, 96 }, { 99, 96 } };
+    for (const auto& [at, onset] : cases)
+    {
+        OrganTestRig rig (44100.0, 100);
+        rig.makeDry();
+        rig.set (ParamRow::click, 2.5f);
+        const auto out = rig.render (100, { OrganTestRig::noteOn (at, 60) });
+        EXPECT_EQ (onsetSample (out, 0.0f), onset) << at;
+    }
+}
+
+TEST (BrossvaneRender, ShortAndStrayMidiIsHarmless)
+{
+    OrganTestRig rig;
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const juce::uint8 shortNoteOn[] = { 0x90, 60 };
+    const juce::uint8 highNote[] = { 0x90, 0xC5, 0x7F }; // data bytes with the top bit set
+    const juce::uint8 pedal[] = { 0xB0, 64 };
+    const juce::uint8 sysex[] = { 0xF0, 0x7D, 0x01, 0xF7 };
+    midi.addEvent (shortNoteOn, 2, 0);
+    midi.addEvent (pedal, 2, 0);
+    midi.addEvent (sysex, 4, 1);
+    midi.addEvent (highNote, 3, 2);
+    rig.processor.processBlock (buffer, midi);
+    EXPECT_FALSE (rig.processor.sustainPedal);
+    EXPECT_EQ (rig.activeVoices(), 1);
+    EXPECT_EQ (rig.processor.voices.voices[0].note, 0xC5 & 0x7F);
+    EXPECT_EQ (midi.getNumEvents(), 0);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_TRUE (std::isfinite (buffer.getSample (0, i)));
+}
+
+TEST (BrossvaneRender, OutputStaysBoundedAndExtraChannelsAreCleared)
+{
+    OrganTestRig rig (44100.0, 512);
+    for (int i = 0; i < kNumDrawbars; ++i)
+        rig.set (i, 10.0f);
+    rig.set (ParamRow::volume, 0.5f);
+    rig.set (ParamRow::drive, 12.0f);
+    rig.processor.trim = 2.295f;
+
+    juce::AudioBuffer<float> buffer (4, 512);
+    double peak = 0.0;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.9f, 512);
+        juce::MidiBuffer midi;
+        if (block == 0)
+            for (int n = 36; n < 84; n += 4)
+                midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 127), 0);
+        rig.processor.processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float s = buffer.getSample (ch, i);
+                ASSERT_TRUE (s >= -1.0f && s <= 1.0f);
+                peak = std::max (peak, (double) std::abs (s));
+            }
+            ASSERT_EQ (buffer.getSample (2, i), 0.0f);
+            ASSERT_EQ (buffer.getSample (3, i), 0.0f);
+        }
+    }
+    EXPECT_GT (peak, 0.5);
+}
