@@ -1,21 +1,72 @@
 #include "VantleProcessor.h"
 
 VantleProcessor::VantleProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Vantle", createParameterLayout())
 {
+    for (int r = 0; r < kNumParameters; ++r)
+        rawParameters[(size_t) r] = parameters.getRawParameterValue (kParameterTable[(size_t) r].id);
+
+    // Engine construction values; prepareToPlay sets them again for the real rate.
+    voiceBank.prepare (sampleRate);
+    effects.prepare (sampleRate);
+    effects.dcBlocker.R = 1.0f - (float) (31.41592653589793 / sampleRate);
+
+    programs = getFactoryPrograms();
+    if (! programs.empty())
+        setCurrentProgram (0);
 }
 
 VantleProcessor::~VantleProcessor() = default;
 
-void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    buffer.clear();
-    midi.clear();
-}
-
 bool VantleProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void VantleProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= (int) programs.size())
+        return;
+
+    const auto& program = programs[(size_t) index];
+    currentProgram.exchange (index);
+    trim.exchange (program.trim);
+
+    for (int r = 0; r < kNumParameters; ++r)
+    {
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (kParameterTable[(size_t) r].id)))
+        {
+            const auto& range = parameter->getNormalisableRange();
+            parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (program.values[(size_t) r])));
+        }
+    }
+}
+
+const juce::String VantleProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= (int) programs.size())
+        return {};
+    return programs[(size_t) index].name;
+}
+
+void VantleProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (index < 0 || index >= (int) programs.size())
+        return;
+
+    const auto trimmed = newName.trim();
+    if (trimmed.isEmpty())
+        return;
+
+    programs[(size_t) index].name = trimmed.substring (0, 32);
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
+}
+
+float VantleProcessor::rawValue (int row) const
+{
+    const auto* value = rawParameters[(size_t) row];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : kParameterTable[(size_t) row].defaultValue;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,172 @@
+#include "VantleProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int kSliceLength = 32;
+    constexpr double kTwoPi = 6.283185307179586;
+
+    void ensureSize (juce::AudioBuffer<float>& buffer, int samples)
+    {
+        if (buffer.getNumChannels() != 1 || buffer.getNumSamples() < samples)
+            buffer.setSize (1, samples);
+    }
+}
+
+void VantleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    const int n = std::max (kSliceLength, maximumExpectedSamplesPerBlock);
+    if (mixBuffer.getNumChannels() != 1 || mixBuffer.getNumSamples() != n)
+        mixBuffer.setSize (1, n);
+    if (vibratoBuffer.getNumChannels() != 1 || vibratoBuffer.getNumSamples() != n)
+        vibratoBuffer.setSize (1, n);
+
+    voiceBank.prepare (newSampleRate);
+    effects.prepare (newSampleRate);
+
+    clockPhase = 0.0;
+    vibratoPhase = 0.0;
+    lastHostStep = -1;
+    effects.dcBlocker.R = 1.0f - (float) (31.41592653589793 / newSampleRate);
+    displayStep.exchange (-1);
+}
+
+void VantleProcessor::dispatchMidi (const juce::uint8* data, int size)
+{
+    if (size < 1)
+        return;
+    const int status = data[0] & 0xf0;
+    const int data1 = size > 1 ? data[1] : 0;
+    const int data2 = size > 2 ? data[2] : 0;
+
+    if (status == 0x90 && data2 != 0)
+        voiceBank.noteOn (data1, data2, snapshot);
+    else if (status == 0x80 || status == 0x90)
+        voiceBank.noteOff (data1, snapshot);
+    else if (status == 0xe0)
+    {
+        pitchBend = (float) (((data2 << 7) | data1) - 8192) / 8192.0f;
+        snapshot.pitchBend = pitchBend;
+    }
+    else if (status == 0xb0 && (data1 == 123 || data1 == 120))
+        voiceBank.allNotesOff();
+}
+
+void VantleProcessor::clockSequencer (int start, int length)
+{
+    const int divisions = std::max (1, juce::roundToInt ((double) rawValue (VantleRow::seqRate)));
+    const double stepBeats = 4.0 / divisions;
+
+    double bpm = 120.0;
+    if (blockPosition.hasValue())
+        if (auto tempo = blockPosition->getBpm())
+            bpm = *tempo;
+
+    if (blockPosition.hasValue() && blockPosition->getIsPlaying())
+    {
+        if (auto ppq = blockPosition->getPpqPosition())
+        {
+            const auto idx = (std::int64_t) std::floor (((double) start / sampleRate * bpm / 60.0 + *ppq) / stepBeats + 1e-9);
+            if (idx != lastHostStep)
+            {
+                lastHostStep = idx;
+                voiceBank.advanceStep (snapshot);
+            }
+            clockPhase = 0.0;
+            return;
+        }
+    }
+
+    lastHostStep = -1;
+    clockPhase += (double) length / sampleRate * bpm / 60.0 / stepBeats;
+    if (clockPhase >= 1.0)
+    {
+        clockPhase -= std::floor (clockPhase);
+        voiceBank.advanceStep (snapshot);
+    }
+}
+
+void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+
+    ensureSize (mixBuffer, n);
+    ensureSize (vibratoBuffer, n);
+
+    keyboardState.processNextMidiBuffer (midi, 0, n, true);
+
+    updateParameterSnapshot();
+    if (snapshot.monoOn != lastMono)
+    {
+        voiceBank.allNotesOff();
+        lastMono = snapshot.monoOn;
+    }
+
+    float* vibrato = vibratoBuffer.getWritePointer (0);
+    const double vibratoIncrement = (double) (440.0f * std::exp2 (rawValue (VantleRow::vibRate) - 5.0f)) / sampleRate;
+    for (int i = 0; i < n; ++i)
+    {
+        vibrato[i] = 5.0f * (float) std::sin (kTwoPi * vibratoPhase);
+        vibratoPhase += vibratoIncrement;
+        vibratoPhase -= std::floor (vibratoPhase);
+    }
+    snapshot.vibrato = vibrato;
+
+    blockPosition.reset();
+    if (auto* head = getPlayHead())
+        blockPosition = head->getPosition();
+
+    float* mix = mixBuffer.getWritePointer (0);
+    juce::FloatVectorOperations::clear (mix, std::max (n, 0));
+
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+    for (int start = 0; start < n; start += kSliceLength)
+    {
+        const int length = std::min (kSliceLength, n - start);
+        for (; event != end && (*event).samplePosition < start + length; ++event)
+        {
+            const auto metadata = *event;
+            dispatchMidi (metadata.data, metadata.numBytes);
+        }
+
+        if (! snapshot.seqKeyed)
+            clockSequencer (start, length);
+
+        voiceBank.render (mix, start, length, snapshot);
+    }
+
+    displayStep.exchange (voiceBank.step);
+    midi.clear();
+
+    const VantleEffectParameters effectValues {
+        rawValue (VantleRow::flangeRate), rawValue (VantleRow::flangeMod), rawValue (VantleRow::flangeTone),
+        rawValue (VantleRow::flangeFeedback), rawValue (VantleRow::flangeAmount),
+        rawValue (VantleRow::echoDelay), rawValue (VantleRow::echoRepeat), rawValue (VantleRow::echoAmount)
+    };
+    effects.process (mix, n, effectValues);
+
+    auto& dc = effects.dcBlocker;
+    const float g = trim.load() * 0.025f;
+    const int channels = buffer.getNumChannels();
+    float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = g * mix[i];
+        const float y = x - dc.x1 + dc.R * dc.y1;
+        dc.x1 = x;
+        dc.y1 = y;
+        const float out = std::tanh (y);
+        if (right != nullptr)
+            right[i] = out;
+        if (left != nullptr)
+            left[i] = out;
+    }
+
+    for (int ch = 2; ch < channels; ++ch)
+        buffer.clear (ch, 0, n);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "VantleVoice.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct VantleHeldNote
+{
+    int note = 0;
+    int velocity = 0; // raw MIDI velocity 1 to 127
+};
+
+// Six voices, the poly and mono note rules and the sequencer position.
+struct VantleVoiceBank
+{
+    using Snapshot = VantleParameterSnapshot;
+    static constexpr int numVoices = 6;
+    static constexpr int maxHeldNotes = 128;
+
+    std::array<VantleVoice, numVoices> voices {};
+    std::vector<VantleHeldNote> heldNotes; // mono mode, in pressing order, each note once
+    std::uint64_t noteCounter = 0;
+    int step = -1;
+
+    VantleVoiceBank() { heldNotes.reserve (maxHeldNotes); }
+
+    void prepare (double rate);
+    void noteOn (int note, int velocity, const Snapshot& s);
+    void noteOff (int note, const Snapshot& s);
+    void allNotesOff();
+    void advanceStep (const Snapshot& s);
+    VantleVoice& allocateVoice (int note);
+    void nextStep() { step = (step + 1) % 8; }
+    void render (float* mix, int start, int length, const Snapshot& s);
+
+private:
+    void removeHeld (int note);
+};
