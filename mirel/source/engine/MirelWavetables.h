@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace mirel
+{
+constexpr int kWavetableWaves = 11;
+constexpr int kWavetableLevels = 10;
+constexpr int kWavetableLength = 2048;               // samples of one cycle
+constexpr int kWavetableStride = kWavetableLength + 1; // plus a guard sample equal to sample 0
+constexpr int kMaxUnison = 7;
+constexpr int kSineTableLength = 4096;
+
+// Band-limited single-cycle tables: every wave at ten levels, level j holding the
+// harmonics 1 .. max(floor(1023 / 2^j), 1). Level 0 of each wave peaks at exactly 1.
+struct WavetableStore
+{
+    std::vector<float> samples = std::vector<float> ((std::size_t) (kWavetableWaves * kWavetableLevels * kWavetableStride));
+
+    const float* level (int wave, int levelIndex) const noexcept
+    {
+        return samples.data() + (std::size_t) ((wave * kWavetableLevels + levelIndex) * kWavetableStride);
+    }
+    float* level (int wave, int levelIndex) noexcept
+    {
+        return samples.data() + (std::size_t) ((wave * kWavetableLevels + levelIndex) * kWavetableStride);
+    }
+};
+
+// Amplitude of harmonic k (k >= 1) of one of the eleven basic waves.
+float basicWaveHarmonic (int wave, int k);
+// Number of harmonics held by a level.
+int harmonicsAtLevel (int levelIndex);
+
+void buildWavetables (WavetableStore& store);
+// The process-wide store, built on the first call.
+const WavetableStore& getWavetables();
+
+// 4097 entries of sin(2 pi i / 4096).
+const std::array<float, kSineTableLength + 1>& getSineTable();
+
+// The level whose harmonics all lie below half the sample rate for this increment.
+inline int mipLevelFor (float increment) noexcept
+{
+    const float product = increment * 48000.0f;
+    const float fit = 24000.0f / (product > 1.0f ? product : 1.0f);
+    if (fit >= 1024.0f) return 0;
+    if (fit >= 512.0f) return 1;
+    if (fit >= 256.0f) return 2;
+    if (fit >= 128.0f) return 3;
+    if (fit >= 64.0f) return 4;
+    if (fit >= 32.0f) return 5;
+    if (fit >= 16.0f) return 6;
+    if (fit >= 8.0f) return 7;
+    if (fit >= 4.0f) return 8;
+    return 9;
+}
+
+inline float readWavetableLevel (const float* table, float phase) noexcept
+{
+    const float x = phase * (float) kWavetableLength;
+    int i = (int) x;
+    i = i < 0 ? 0 : (i > kWavetableLength - 1 ? kWavetableLength - 1 : i);
+    return table[i] + (table[i + 1] - table[i]) * (x - (float) i);
+}
+
+// Frequency ratios of the unison voices for a count and a 0..10 detune.
+struct UnisonRatios
+{
+    int count = 1;                      // 1..7
+    std::array<float, kMaxUnison> ratio {};
+    float rootCount = 1.0f;             // sqrt(count); the sum is scaled by 5 / rootCount
+
+    void set (int voices, float detune) noexcept;
+};
+
+// One sample of a unison wavetable oscillator; advances the phases.
+float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, const UnisonRatios& unison,
+                                 float increment, bool reset) noexcept;
+float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, int count, float detune,
+                                 float increment, bool reset) noexcept;
+
+inline float readSine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
+{
+    const float x = phase * (float) kSineTableLength;
+    int i = (int) x;
+    i = i < 0 ? 0 : (i > kSineTableLength - 1 ? kSineTableLength - 1 : i);
+    return table[(std::size_t) i] + (table[(std::size_t) i + 1] - table[(std::size_t) i]) * (x - (float) i);
+}
+
+inline float readCosine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
+{
+    float shifted = phase + 0.25f;
+    if (shifted >= 1.0f)
+        shifted -= 1.0f;
+    return readSine (table, shifted);
+}
+
+// One sample of the 16-harmonic oscillator (levels 0..10); advances the phase.
+// Harmonics from the first one at or above 0.45 cycles per sample are left out.
+float renderHarmonicOscillator (float& phase, const float* levels, float increment) noexcept;
+}
