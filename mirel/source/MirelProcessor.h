@@ -61,6 +61,20 @@ public:
     static Bank buildFactoryBank (const void* csvData, int csvSize, const void* trimsData, int trimsSize);
 
     //==============================================================================
+    // Patch files, bank files and bank edits (MirelPatchFiles.cpp, MirelBankFiles.cpp).
+    bool loadPatchFile (const juce::File& file);
+    bool savePatchFile (const juce::File& file);
+    bool loadBankFile (const juce::File& file, juce::String& error);
+    bool saveBankFile (const juce::File& file);
+    void revertToBuiltInBank();
+    void copyProgramToNextSlot();
+    void storeCurrentValues (Program& program);
+    static std::unique_ptr<juce::XmlElement> programToXml (const Program& program);
+    static bool programFromXml (const juce::XmlElement& element, Program& program);
+    static juce::String bankToXmlText (const Bank& bank, int programIndex);
+    static bool parseBankXml (const juce::String& text, Bank& bank, juce::String& error);
+
+    //==============================================================================
     // Engine members that precede the parameters go here.
 
     juce::MidiKeyboardState keyboardState;
