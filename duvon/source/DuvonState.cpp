@@ -1,9 +1,63 @@
 #include "DuvonProcessor.h"
 
-void DuvonProcessor::getStateInformation (juce::MemoryBlock&)
+#include <cmath>
+
+namespace
 {
+    // True when the property holds a number that is not finite ("nan", "inf", 1e999).
+    bool holdsNonFiniteNumber (const juce::var& value)
+    {
+        return ! std::isfinite ((double) value);
+    }
 }
 
-void DuvonProcessor::setStateInformation (const void*, int)
+void DuvonProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    auto copy = parameters.copyState();
+
+    const int program = currentProgram.load();
+    copy.setProperty ("program", program, nullptr);
+    copy.setProperty ("programName", getProgramName (program), nullptr);
+    copy.setProperty ("trim", (double) trim.load(), nullptr);
+
+    if (auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void DuvonProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+        return;
+
+    // Rebuilt under the state type's own spelling, whatever the case of the stored root.
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+
+    const int count = (int) programs.size();
+    const int program = count > 0 ? juce::jlimit (0, count - 1, (int) tree.getProperty ("program", 0)) : 0;
+    currentProgram.store (program);
+
+    const auto name = tree.getProperty ("programName").toString();
+    if (name.isNotEmpty() && program < count)
+        programs[(size_t) program].name = name;
+
+    double gain = tree.getProperty ("trim", 1.0);
+    if (! std::isfinite (gain))
+        gain = 1.0;
+    trim.store ((float) juce::jlimit (0.01, 100.0, gain));
+
+    for (auto id : { "program", "programName", "trim" })
+        tree.removeProperty (id, nullptr);
+
+    // A value that is not a finite number counts as missing: the parameter keeps its value.
+    for (auto child : tree)
+    {
+        if (auto* parameter = parameters.getParameter (child.getProperty ("id").toString()))
+            if (child.hasProperty ("value") && holdsNonFiniteNumber (child.getProperty ("value")))
+                child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+
+    parameters.replaceState (tree);
 }

@@ -1,0 +1,380 @@
+// Draws the Duvon panel artwork and writes the PNGs into duvon/resources:
+//   DuvonArtwork [resource folder] [--preview file.png]
+// With --preview it also writes a picture of the whole editor as the program shows it.
+
+#include "DuvonProcessor.h"
+#include "editor/ArtControl.h"
+#include "editor/DuvonEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace
+{
+    const juce::Colour kText (kPanelTextColour);
+    const juce::Colour kAccent (0xff5fd08a);       // lit value arcs and selector cells
+    const juce::Colour kHeading (0xffe6c36a);      // section headings
+    const juce::Colour kZoneFill (0xff15292c);
+    const juce::Colour kZoneEdge (0xff2c4a4e);
+    const juce::Colour kWell (0xff071012);         // grooves and the selector window
+
+    juce::Font font (float height, bool bold = true)
+    {
+        return ArtControl::makeFont (height, bold ? juce::Font::bold : juce::Font::plain);
+    }
+
+    //==========================================================================
+    // Wave icons as the selectors name them: 0 sine, 1 saw up, 2 saw down, 3 triangle, 4 pulse.
+    enum class Icon { sine, sawUp, sawDown, triangle, pulse };
+
+    juce::Path iconPath (Icon icon, juce::Rectangle<float> r)
+    {
+        juce::Path p;
+        const float l = r.getX(), t = r.getY(), w = r.getWidth(), h = r.getHeight();
+        const float b = t + h, m = t + h * 0.5f;
+
+        switch (icon)
+        {
+            case Icon::sine:
+                p.startNewSubPath (l, m);
+                for (int i = 1; i <= 16; ++i)
+                {
+                    const float x = (float) i / 16.0f;
+                    p.lineTo (l + x * w, m - std::sin (x * juce::MathConstants<float>::twoPi) * h * 0.5f);
+                }
+                break;
+            case Icon::sawUp:
+                p.startNewSubPath (l, b);
+                p.lineTo (l + w, t);
+                p.lineTo (l + w, b);
+                break;
+            case Icon::sawDown:
+                p.startNewSubPath (l, b);
+                p.lineTo (l, t);
+                p.lineTo (l + w, b);
+                break;
+            case Icon::triangle:
+                p.startNewSubPath (l, b);
+                p.lineTo (l + w * 0.5f, t);
+                p.lineTo (l + w, b);
+                break;
+            case Icon::pulse:
+                p.startNewSubPath (l, b);
+                p.lineTo (l, t);
+                p.lineTo (l + w * 0.5f, t);
+                p.lineTo (l + w * 0.5f, b);
+                p.lineTo (l + w, b);
+                break;
+        }
+
+        return p;
+    }
+
+    //==========================================================================
+    juce::Image drawKnobStrip()
+    {
+        constexpr int size = 44, frames = 40;
+        juce::Image image (juce::Image::ARGB, size, size * frames, true);
+        juce::Graphics g (image);
+
+        const float start = -2.35619449f, end = 2.35619449f; // -135 to +135 degrees
+
+        for (int f = 0; f < frames; ++f)
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (0, f * size);
+
+            const float c = size * 0.5f;
+            const float angle = start + (end - start) * (float) f / (float) (frames - 1);
+
+            juce::Path track;
+            track.addCentredArc (c, c, 18.5f, 18.5f, 0.0f, start, end, true);
+            g.setColour (kWell);
+            g.strokePath (track, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+            if (f > 0)
+            {
+                juce::Path value;
+                value.addCentredArc (c, c, 18.5f, 18.5f, 0.0f, start, angle, true);
+                g.setColour (kAccent);
+                g.strokePath (value, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            }
+
+            // Body: a shadow, a shaded cap and a thin rim.
+            g.setColour (juce::Colours::black.withAlpha (0.55f));
+            g.fillEllipse (c - 14.0f, c - 13.0f, 29.0f, 29.0f);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a5c5e), c - 8.0f, c - 10.0f,
+                                                     juce::Colour (0xff182224), c + 8.0f, c + 12.0f, false));
+            g.fillEllipse (c - 13.5f, c - 13.5f, 27.0f, 27.0f);
+            g.setColour (juce::Colour (0xff6b8284));
+            g.drawEllipse (c - 13.5f, c - 13.5f, 27.0f, 27.0f, 1.0f);
+
+            const float sx = std::sin (angle), sy = -std::cos (angle);
+            g.setColour (juce::Colour (0xfff2fff6));
+            g.drawLine (c + sx * 4.0f, c + sy * 4.0f, c + sx * 12.0f, c + sy * 12.0f, 2.5f);
+        }
+
+        return image;
+    }
+
+    // Five cells, the one of the frame's wave index lit; the panel prints the waves above the cells.
+    juce::Image drawSelectorStrip()
+    {
+        constexpr int w = 40, h = 16, frames = 5;
+        juce::Image image (juce::Image::ARGB, w, h * frames, true);
+        juce::Graphics g (image);
+
+        for (int f = 0; f < frames; ++f)
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (0, f * h);
+
+            g.setColour (kWell);
+            g.fillRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 3.0f);
+            g.setColour (kZoneEdge.brighter (0.3f));
+            g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 3.0f, 1.0f);
+
+            for (int cell = 0; cell < frames; ++cell)
+            {
+                const juce::Rectangle<float> r (cell * 8.0f + 1.5f, 3.0f, 5.0f, 10.0f);
+
+                if (cell == f)
+                {
+                    g.setColour (kAccent.withAlpha (0.35f));
+                    g.fillRoundedRectangle (r.expanded (1.0f), 2.0f);
+                    g.setColour (kAccent.brighter (0.4f));
+                    g.fillRoundedRectangle (r, 1.5f);
+                }
+                else
+                {
+                    g.setColour (juce::Colour (0xff22383b));
+                    g.fillRoundedRectangle (r.reduced (0.5f, 2.0f), 1.0f);
+                }
+            }
+        }
+
+        return image;
+    }
+
+    void drawThumb (juce::Graphics& g, juce::Rectangle<float> r, bool vertical)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffeaf6ee), r.getX(), r.getY(),
+                                                 juce::Colour (0xff9fb8aa), r.getRight(), r.getBottom(), false));
+        g.fillRoundedRectangle (r, 2.0f);
+        g.setColour (juce::Colour (0xff31433d));
+        g.drawRoundedRectangle (r.reduced (0.5f), 2.0f, 1.0f);
+
+        if (vertical)
+            g.fillRect (r.getX() + 2.0f, r.getCentreY() - 0.5f, r.getWidth() - 4.0f, 1.5f);
+        else
+            g.fillRect (r.getCentreX() - 0.5f, r.getY() + 2.0f, 1.5f, r.getHeight() - 4.0f);
+    }
+
+    juce::Image drawHorizontalSlider()
+    {
+        juce::Image image (juce::Image::ARGB, 67, 12, true);
+        juce::Graphics g (image);
+
+        // Thumb centres run from x 6.5 to 55.5.
+        g.setColour (kWell);
+        g.fillRoundedRectangle (4.0f, 4.0f, 53.0f, 4.0f, 2.0f);
+        g.setColour (kZoneEdge.brighter (0.4f));
+        g.drawRoundedRectangle (4.0f, 4.0f, 53.0f, 4.0f, 2.0f, 0.8f);
+
+        drawThumb (g, { 58.0f, 1.0f, 9.0f, 10.0f }, false);
+        return image;
+    }
+
+    juce::Image drawVerticalSlider()
+    {
+        juce::Image image (juce::Image::ARGB, 23, 134, true);
+        juce::Graphics g (image);
+
+        // Thumb centres run from y 10 (top of the range) to 106; a tick every quarter, 0 longest.
+        for (int i = 0; i <= 8; ++i)
+        {
+            const float y = 10.0f + (float) i * 12.0f;
+            const float len = i == 4 ? 6.0f : (i % 2 == 0 ? 4.0f : 2.5f);
+            g.setColour (i == 4 ? kText : kZoneEdge.brighter (0.6f));
+            g.fillRect (1.0f, y - 0.5f, len, 1.0f);
+            g.fillRect (19.0f - len, y - 0.5f, len, 1.0f);
+        }
+
+        g.setColour (kWell);
+        g.fillRoundedRectangle (8.0f, 6.0f, 4.0f, 104.0f, 2.0f);
+        g.setColour (kZoneEdge.brighter (0.4f));
+        g.drawRoundedRectangle (8.0f, 6.0f, 4.0f, 104.0f, 2.0f, 0.8f);
+
+        drawThumb (g, { 4.0f, 118.0f, 14.0f, 16.0f }, true);
+        return image;
+    }
+
+    //==========================================================================
+    void text (juce::Graphics& g, const juce::String& s, int x, int y, int w, int h,
+               float height = 9.0f, juce::Colour colour = kText,
+               juce::Justification j = juce::Justification::centred)
+    {
+        g.setColour (colour);
+        g.setFont (font (height));
+        g.drawFittedText (s, x, y, w, h, j, 1, 0.8f);
+    }
+
+    void zone (juce::Graphics& g, float x, float y, float w, float h)
+    {
+        g.setColour (kZoneFill);
+        g.fillRoundedRectangle (x, y, w, h, 5.0f);
+        g.setColour (kZoneEdge);
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 5.0f, 1.0f);
+    }
+
+    // Title and wave legend for the selector of a control row: one icon over each cell.
+    void selectorLegend (juce::Graphics& g, int row, const juce::String& title, bool lfoOrder, int titleY, int iconY)
+    {
+        const auto& c = kControlTable[(size_t) row];
+        text (g, title, c.x - 6, titleY, c.width + 12, 10, 9.0f);
+
+        const Icon osc[] { Icon::sine, Icon::sawUp, Icon::sawDown, Icon::triangle, Icon::pulse };
+        const Icon lfo[] { Icon::sine, Icon::sawDown, Icon::sawUp, Icon::triangle, Icon::pulse };
+
+        g.setColour (kText);
+        for (int i = 0; i < 5; ++i)
+        {
+            const juce::Rectangle<float> r ((float) c.x + (float) i * 8.0f + 1.0f, (float) iconY, 6.0f, 6.0f);
+            g.strokePath (iconPath (lfoOrder ? lfo[i] : osc[i], r),
+                          juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+        }
+    }
+
+    // A label centred on a control's x range, at the given y.
+    void labelUnder (juce::Graphics& g, int row, const juce::String& s, int y, int centreShift = 0)
+    {
+        const auto& c = kControlTable[(size_t) row];
+        text (g, s, c.x + centreShift - 10, y, c.width + 20, 10);
+    }
+
+    juce::Image drawBackground()
+    {
+        juce::Image image (juce::Image::ARGB, 740, 345, true);
+        juce::Graphics g (image);
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1b3034), 0.0f, 0.0f,
+                                                 juce::Colour (0xff0c1719), 0.0f, 345.0f, false));
+        g.fillAll();
+
+        // Zones: filters and their envelopes, oscillators, run clock, LFO A, amplifier,
+        // LFO B and warp, and the two step rows with their depth knobs.
+        zone (g, 3, 1, 332, 132);
+        zone (g, 320, 1, 96, 150);
+        zone (g, 402, 1, 335, 132);
+        zone (g, 3, 135, 178, 75);
+        zone (g, 183, 135, 90, 75);
+        zone (g, 275, 135, 192, 75);
+        zone (g, 469, 135, 268, 75);
+        zone (g, 3, 212, 264, 132);
+        zone (g, 269, 212, 202, 132);
+        zone (g, 473, 212, 264, 132);
+
+        // Headings in the margins the captions leave free.
+        text (g, "FILTERS 1+2 AND MOD ENVELOPES 1, 2", 10, 67, 240, 10, 8.0f, kHeading, juce::Justification::centredLeft);
+        text (g, "FILTERS 3+4 AND MOD ENVELOPES 3, 4", 490, 67, 240, 10, 8.0f, kHeading, juce::Justification::centredLeft);
+        text (g, "AMP", 430, 196, 34, 10, 8.0f, kHeading);
+        text (g, "RUN CLOCK", 130, 198, 48, 10, 8.0f, kHeading);
+        text (g, "SEQUENCER", 320, 318, 100, 10, 8.0f, kHeading);
+
+        selectorLegend (g, Row::osc1Wave, "OSC 1", false, 1, 11);
+        selectorLegend (g, Row::osc2Wave, "OSC 2", false, 1, 11);
+        selectorLegend (g, Row::lfoAWave, "LFO A", true, 135, 146);
+        selectorLegend (g, Row::lfoBWave, "LFO B", true, 136, 147);
+
+        // Lists without their own caption: the caption row of each box.
+        text (g, "Rate", 200, 175, 26, 11);
+        text (g, "Sync", 240, 175, 26, 11);
+        text (g, "Rate", 486, 173, 28, 11);
+        text (g, "Sync", 535, 173, 26, 11);
+        text (g, "Div", 113, 167, 16, 12, 8.0f);
+
+        // Horizontal sliders.
+        labelUnder (g, Row::runLfo, "Run LFO", 197, 0);
+        labelUnder (g, Row::wild, "Wild", 185, 0);
+
+        // Step rows: a heading, the volt scale and the step names.
+        text (g, "STEP ROW A", 62, 212, 188, 9, 8.0f, kHeading);
+        text (g, "STEP ROW B", 482, 212, 188, 9, 8.0f, kHeading);
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto& a = kControlTable[(size_t) (Row::stepA1 + i)];
+            const auto& b = kControlTable[(size_t) (Row::stepBA + i)];
+            text (g, juce::String (i + 1), a.x, 334, a.width, 10);
+            text (g, juce::String::charToString ((juce::juce_wchar) ('A' + i)), b.x, 334, b.width, 10);
+        }
+
+        for (auto [x, y, s] : { std::tuple { 50, 226, "+2" }, { 50, 274, "0" }, { 50, 322, "-2" },
+                                { 670, 226, "+2" }, { 670, 274, "0" }, { 670, 322, "-2" } })
+            text (g, s, x, y, 13, 10, 8.0f, kText.withAlpha (0.8f));
+
+        // Name plate in the free middle of the sequencer zone.
+        g.setColour (kText);
+        g.setFont (font (24.0f));
+        g.drawText ("DUVON", juce::Rectangle<int> (320, 276, 100, 30), juce::Justification::centred, false);
+
+        return image;
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    // The editor at its starting size with the factory's first program.
+    bool writePreview (const juce::File& file)
+    {
+        DuvonProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        return writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), file);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    juce::File folder (DUVON_RESOURCE_FOLDER);
+    juce::File preview;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--preview" && i + 1 < argc)
+            preview = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else
+            folder = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+    }
+
+    const std::pair<const char*, juce::Image> images[] {
+        { "Duvon_background.png", drawBackground() },
+        { "Duvon_knob_med.png", drawKnobStrip() },
+        { "Duvon_knob_sm.png", drawSelectorStrip() },
+        { "Duvon_hslider_med.png", drawHorizontalSlider() },
+        { "Duvon_vslider_med.png", drawVerticalSlider() },
+    };
+
+    for (const auto& [name, image] : images)
+    {
+        if (! writePng (image, folder.getChildFile (name)))
+        {
+            std::fprintf (stderr, "cannot write %s\n", folder.getChildFile (name).getFullPathName().toRawUTF8());
+            return 1;
+        }
+    }
+
+    if (preview != juce::File() && ! writePreview (preview))
+        return 1;
+
+    return 0;
+}
