@@ -197,6 +197,11 @@ void DuvonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     midi.clear();
 
+    renderOutputStage (mix, buffer, n);
+}
+
+void DuvonProcessor::renderOutputStage (const float* mono, juce::AudioBuffer<float>& buffer, int n)
+{
     const float gain = trim.load() * 0.025f;
     const int numChannels = buffer.getNumChannels();
     float* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
@@ -204,7 +209,7 @@ void DuvonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     for (int i = 0; i < n; ++i)
     {
-        const float out = std::tanh (dcBlocker.process (gain * mix[i]));
+        const float out = std::tanh (dcBlocker.process (gain * mono[i]));
         if (left != nullptr) left[i] = out;
         if (right != nullptr) right[i] = out;
     }

@@ -72,6 +72,9 @@ public:
     // Block processing.
     void updateParameterSnapshot (double bpm);
     void advanceStepClock (int sliceStart, int sliceLength, double bpm, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    // Trim, fixed gain, DC blocker and tanh from the mono mix into channels 0 and 1;
+    // further channels are cleared.
+    void renderOutputStage (const float* mono, juce::AudioBuffer<float>& buffer, int n);
 
     // Members, in construction order. The editor, the state code and the tests use them
     // directly; the audio thread reads parameters only through rawParameters.

@@ -118,6 +118,7 @@ void SynthEngine::resetAllVoices()
 
 void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapshot)
 {
+    count = std::min (count, maxFrames); // the frame store's size
     for (int i = 0; i < count; ++i)
     {
         auto& frame = frames[(size_t) i];

@@ -1,0 +1,56 @@
+#include "DuvonRender.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+    std::atomic<bool> counting { false };
+    std::atomic<long> allocations { 0 };
+}
+
+void* operator new (std::size_t size)
+{
+    if (counting.load (std::memory_order_relaxed))
+        allocations.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (DuvonAudioThread, SteadyStateProcessBlockAllocatesNothing)
+{
+    DuvonRender r (48000.0, 512);
+    r.processor.setCurrentProgram (0);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    // Warm up with notes, bend and controllers so every path has run once.
+    r.render (48000, { DuvonRender::noteOn (0, 60), DuvonRender::noteOn (10, 64), DuvonRender::noteOn (20, 67) });
+
+    const juce::MidiMessage messages[] {
+        juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), juce::MidiMessage::pitchWheel (1, 12000),
+        juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::controllerEvent (1, 1, 64),
+        juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), juce::MidiMessage::controllerEvent (1, 123, 0),
+    };
+
+    allocations = 0;
+    counting = true;
+    for (int block = 0; block < 400; ++block)
+    {
+        midi.clear();
+        if (block % 20 == 0)
+            for (int k = 0; k < 6; ++k)
+                midi.addEvent (messages[k], 37 * k + block % 50);
+        r.processor.processBlock (buffer, midi);
+    }
+    counting = false;
+    EXPECT_EQ (allocations.load(), 0);
+}

@@ -1,0 +1,317 @@
+#include "DuvonRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    // A snapshot with a still voice: no sequencer, LFO or envelope movement on the filters.
+    ParameterSnapshot stillSnapshot (double rate)
+    {
+        ParameterSnapshot s;
+        s.sampleRate = rate;
+        for (int e = 0; e < 4; ++e)
+        {
+            s.cutoffVolts[e] = 5.0f;
+            s.envSustain[e] = 10.0f;
+        }
+        s.q12 = s.q34 = 2.0f;
+        s.osc1Wave = s.osc2Wave = Waveform::SawUp;
+        s.sub = 5.0f;
+        s.ampSustain = 10.0f;
+        s.volume = 5.0f;
+        return s;
+    }
+
+    // A render whose four filters sit narrowly on one pitch, so the output follows the
+    // oscillator component nearest to it.
+    struct PitchRender : DuvonRender
+    {
+        PitchRender() : DuvonRender (48000.0, 256)
+        {
+            for (int row : { Row::env1Amount, Row::env2Amount, Row::env3Amount, Row::env4Amount,
+                             Row::lfo1, Row::lfo2, Row::lfo3, Row::lfo4, Row::seq1, Row::seq2, Row::seq3, Row::seq4,
+                             Row::wild, Row::warpOn, Row::fineTune })
+                set (row, 0.0f);
+            set (Row::q12, 9.4f);
+            set (Row::q34, 9.4f);
+            set (Row::osc1Wave, 0.0f);
+            set (Row::osc2Wave, 0.0f);
+            set (Row::ampSustain, 10.0f);
+        }
+
+        void tuneFilters (float volts)
+        {
+            for (int row : { Row::cutoff1, Row::cutoff2, Row::cutoff3, Row::cutoff4 })
+                set (row, volts);
+        }
+
+        double frequencyOf (int note)
+        {
+            const auto out = render (48000, { noteOn (0, note) });
+            return measuredFrequency (out, rate, 12000);
+        }
+    };
+}
+
+TEST (DuvonVoicePitch, OscillatorsSubAndOctaveByMeasuredFrequency)
+{
+    struct Case { const char* what; float octave; float sub; float filterVolts; double hz; };
+    const Case cases[] {
+        { "osc 1",           1.43f, 0.0f,  5.0f, 440.0 },
+        { "sub",             1.43f, 15.0f, 4.0f, 220.0 },
+        { "osc 2 at +1",     1.43f, 0.0f,  6.0f, 880.0 },
+        { "osc 2 at +2",     2.0f,  0.0f,  7.0f, 1760.0 },
+        { "osc 2 at -1",     -0.6f, 0.0f,  4.0f, 220.0 },
+        { "osc 2 at -3",     -3.0f, 0.0f,  2.0f, 55.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PitchRender r;
+        r.set (Row::osc2Octave, c.octave);
+        r.set (Row::sub, c.sub);
+        r.tuneFilters (c.filterVolts);
+        EXPECT_NEAR (r.frequencyOf (69), c.hz, c.hz * 0.003) << c.what;
+    }
+}
+
+TEST (DuvonVoicePitch, PitchWheelEndsBendAnOctave)
+{
+    struct Case { int lsb, msb; float bend; double hz; };
+    const Case cases[] {
+        { 127, 127, 8191.0f / 8192.0f, 440.0 * std::pow (2.0, 8191.0 / 8192.0) },
+        { 0, 0, -1.0f, 220.0 },
+        { 0, 0x40, 0.0f, 440.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PitchRender r;
+        r.set (Row::osc2Octave, 2.0f);
+        r.set (Row::sub, 0.0f);
+        r.tuneFilters (5.0f + c.bend);
+        const auto wheel = juce::MidiMessage::pitchWheel (1, c.msb * 128 + c.lsb);
+        const auto out = r.render (48000, { { 0, wheel }, DuvonRender::noteOn (0, 69) });
+        EXPECT_FLOAT_EQ (r.processor.pitchBend, c.bend);
+        EXPECT_NEAR (measuredFrequency (out, r.rate, 12000), c.hz, c.hz * 0.003) << c.msb;
+    }
+}
+
+TEST (DuvonVoice, VeryHighPitchesStopAtTheIncrementLimit)
+{
+    Voice voice;
+    voice.setSampleRate (48000.0);
+    EXPECT_DOUBLE_EQ (voice.increment (5.0f), 440.0 / 48000.0);
+    EXPECT_DOUBLE_EQ (voice.increment (19.0f), 0.45);
+
+    auto s = stillSnapshot (48000.0);
+    ModFrame frames[8] {};
+    std::vector<float> mix (8, 0.0f);
+    voice.start (127, true);
+    s.bend = 1.0f;
+    voice.render (mix.data(), frames, 0, 1, s);
+    EXPECT_NEAR (voice.osc1.phase, 0.45, 1.0e-12);
+}
+
+TEST (DuvonVoice, HardSyncRestartsOscillatorTwoAndIgnoresFineTune)
+{
+    auto s = stillSnapshot (48000.0);
+    s.warpOn = true;
+    s.warp = 10.0f;
+    s.osc2Octave = 1.0f;
+    ModFrame frames[1] {};
+    frames[0].stepB = 0.5f; // raises oscillator 2 by half an octave
+
+    for (const float fineTune : { 0.0f, 0.8f })
+    {
+        s.fineTune = fineTune;
+        Voice voice;
+        voice.setSampleRate (48000.0);
+        voice.start (57, true);
+        float mix = 0.0f;
+        const double inc1 = voice.increment (5.0f - 1.0f);
+        const double inc2 = voice.increment (5.0f - 1.0f + 1.0f + 0.5f);
+        int syncs = 0, ownWraps = 0;
+
+        for (int i = 0; i < 4800; ++i)
+        {
+            const double before1 = voice.osc1.phase, before2 = voice.osc2.phase;
+            voice.render (&mix, frames, 0, 1, s);
+
+            if (voice.osc1.phase < before1)
+            {
+                ++syncs; // oscillator 2 restarts at the fraction of the sample after the wrap
+                EXPECT_LE (voice.osc2.phase, inc2 + 1.0e-9);
+                EXPECT_NEAR (voice.osc2.phase / inc2, voice.osc1.phase / inc1, 1.0e-6);
+            }
+            else if (voice.osc2.phase < before2)
+                ++ownWraps;
+            else
+                EXPECT_NEAR (voice.osc2.phase - before2, inc2, 1.0e-9);
+
+            EXPECT_NEAR (std::fmod (voice.osc1.phase - before1 + 1.0, 1.0), inc1, 1.0e-9) << fineTune;
+        }
+
+        EXPECT_NEAR (syncs, 4800 * inc1, 1.0);
+        EXPECT_GT (ownWraps, 0); // 2.83 cycles of oscillator 2 per cycle of oscillator 1
+    }
+}
+
+TEST (DuvonVoice, CutoffsAreClampedAndDampingFollowsQ)
+{
+    struct Case { float volts; double hz; };
+    const Case cases[] { { -20.0f, 10.0 }, { -100.0f, 10.0 }, { 5.0f, 440.0 }, { 19.0f, 0.45 * 48000.0 }, { 80.0f, 0.45 * 48000.0 } };
+
+    for (const auto& c : cases)
+    {
+        auto s = stillSnapshot (48000.0);
+        for (auto& v : s.cutoffVolts)
+            v = c.volts;
+        Voice voice;
+        voice.setSampleRate (48000.0);
+        voice.start (60, true);
+        float mix[2] {};
+        ModFrame frames[2] {};
+        voice.render (mix, frames, 0, 2, s);
+        for (const auto& core : voice.cores)
+            EXPECT_NEAR (core.g, std::tan (juce::MathConstants<double>::pi * c.hz / 48000.0), 1.0e-4 * core.g) << c.volts;
+    }
+
+    struct QCase { float q; float k1, k2; };
+    const QCase qCases[] { { 0.0f, 2.0f, 2.0f },
+                           { 9.4f, 1.0f / (9.4f * 9.4f * 0.4f + 0.5f), 1.0f / ((0.9f * 9.4f) * (0.9f * 9.4f) * 0.4f + 0.5f) } };
+    for (const auto& c : qCases)
+    {
+        auto s = stillSnapshot (48000.0);
+        s.q12 = c.q;
+        s.q34 = c.q;
+        Voice voice;
+        voice.setSampleRate (48000.0);
+        voice.start (60, true);
+        float mix[2] {};
+        ModFrame frames[2] {};
+        voice.render (mix, frames, 0, 2, s);
+        EXPECT_FLOAT_EQ (voice.cores[0].k, c.k1);
+        EXPECT_FLOAT_EQ (voice.cores[1].k, c.k2);
+        EXPECT_FLOAT_EQ (voice.cores[2].k, c.k2);
+        EXPECT_FLOAT_EQ (voice.cores[3].k, c.k1);
+        EXPECT_FLOAT_EQ (voice.cores[5].k, c.k2);
+        EXPECT_FLOAT_EQ (voice.cores[0].gain, std::sqrt (c.k1));
+    }
+}
+
+TEST (DuvonEnvelope, TimesLevelsAndRestart)
+{
+    Envelope env;
+    env.setRates (0.0f, 5.0f, 10.0f, 5.0f, 44100.0f);
+    EXPECT_FLOAT_EQ (env.attackStep, 1.0f / 88.2f);
+    env.start();
+    int samples = 0;
+    while (env.stage == EnvelopeStage::Attack && samples < 1000)
+    {
+        env.step();
+        ++samples;
+    }
+    EXPECT_EQ (samples, 89);
+    for (int i = 0; i < 44100; ++i)
+        env.step();
+    EXPECT_EQ (env.stage, EnvelopeStage::Sustain);
+    EXPECT_EQ (env.level, 1.0f);
+
+    // The slowest attack takes five seconds.
+    Envelope slow;
+    slow.setRates (10.0f, 0.0f, 0.0f, 0.0f, 1000.0f);
+    EXPECT_NEAR (1.0f / slow.attackStep, 5002.0f, 0.5f);
+
+    // Sustain 0 decays to 0 and waits there until release.
+    Envelope zero;
+    zero.setRates (0.0f, 0.0f, 0.0f, 0.0f, 48000.0f);
+    zero.start();
+    for (int i = 0; i < 48000; ++i)
+        zero.step();
+    EXPECT_EQ (zero.stage, EnvelopeStage::Sustain);
+    EXPECT_EQ (zero.level, 0.0f);
+
+    // Release falls exponentially to below 0.0002, then Idle.
+    Envelope rel;
+    rel.setRates (0.0f, 0.0f, 10.0f, 5.0f, 48000.0f);
+    rel.level = 1.0f;
+    rel.stage = EnvelopeStage::Sustain;
+    rel.release();
+    const double expected = std::log (0.0002) / std::log ((double) rel.releaseCoef);
+    samples = 0;
+    while (! rel.isIdle() && samples < 10000000)
+    {
+        rel.step();
+        ++samples;
+    }
+    EXPECT_NEAR (samples, expected, 2.0);
+    EXPECT_EQ (rel.level, 0.0f);
+
+    // A restart attacks from the present level.
+    Envelope again;
+    again.setRates (3.0f, 0.0f, 10.0f, 5.0f, 48000.0f);
+    again.level = 0.4f;
+    again.stage = EnvelopeStage::Release;
+    again.start();
+    again.step();
+    EXPECT_EQ (again.stage, EnvelopeStage::Attack);
+    EXPECT_FLOAT_EQ (again.level, 0.4f + again.attackStep);
+}
+
+TEST (DuvonVoice, ReleaseEndsInIdleAndFreesTheNote)
+{
+    auto s = stillSnapshot (48000.0);
+    s.ampRelease = 2.0f;
+    Voice voice;
+    voice.setSampleRate (48000.0);
+    voice.start (60, true);
+    std::vector<float> mix (256, 0.0f);
+    ModFrame frames[64] {};
+
+    for (int i = 0; i < 100; ++i)
+        voice.render (mix.data(), frames, 0, 64, s);
+    EXPECT_EQ (voice.ampEnv.stage, EnvelopeStage::Sustain);
+
+    voice.release();
+    EXPECT_FALSE (voice.held);
+    EXPECT_EQ (voice.ampEnv.stage, EnvelopeStage::Release);
+    int calls = 0;
+    while (voice.isSounding() && calls < 100000)
+    {
+        EXPECT_EQ (voice.note, 60);
+        voice.render (mix.data(), frames, 0, 64, s);
+        ++calls;
+    }
+    EXPECT_TRUE (voice.ampEnv.isIdle());
+    EXPECT_EQ (voice.note, -1);
+    EXPECT_GT (calls, 1);
+}
+
+TEST (DuvonVoice, SampleCounterKeepsItsRhythmPastAnyLength)
+{
+    // A counter near its end renders exactly like one of the same parity at the start:
+    // the coefficient refresh keeps alternating across the wrap.
+    auto s = stillSnapshot (48000.0);
+    ModFrame frames[64] {};
+    for (int i = 0; i < 64; ++i)
+        frames[i].lfoA = (float) (i % 7) - 3.0f;
+    s.lfoDepth[0] = 10.0f;
+
+    Voice fresh, worn;
+    for (Voice* v : { &fresh, &worn })
+    {
+        v->setSampleRate (48000.0);
+        v->start (60, true);
+    }
+    worn.sampleCount = std::numeric_limits<std::uint64_t>::max() - 9; // even, like 0
+
+    std::vector<float> a (64, 0.0f), b (64, 0.0f);
+    fresh.render (a.data(), frames, 0, 64, s);
+    worn.render (b.data(), frames, 0, 64, s);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (a[(size_t) i], b[(size_t) i]) << i;
+    EXPECT_EQ (worn.sampleCount, 54u);
+}
