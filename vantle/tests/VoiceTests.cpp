@@ -1,0 +1,290 @@
+#include "VantleProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    constexpr double kRate = 48000.0;
+
+    // Settings of a plain, open voice; tests change what they look at.
+    VantleParameterSnapshot openSnapshot (const std::vector<float>& vibrato)
+    {
+        VantleParameterSnapshot s;
+        s.sampleRate = kRate;
+        s.osc1Wave = s.osc2Wave = (int) VantleWaveform::saw;
+        s.oscMix = 10.0f;
+        s.filterEnv = 5.0f;
+        s.widthEnv = 5.0f;
+        s.cutoff = 10.0f;
+        s.ampSustain = 10.0f;
+        s.volume = 4.0f;
+        s.glideRate = 440.0f * std::exp2 (-0.5f - 5.0f);
+        s.vibrato = vibrato.data();
+        s.seqDecay = 3.0f;
+        return s;
+    }
+
+    struct VoiceFixture : ::testing::Test
+    {
+        std::vector<float> vibrato = std::vector<float> (4096, 0.0f);
+        VantleParameterSnapshot s = openSnapshot (vibrato);
+        VantleVoice voice;
+        std::vector<float> mix = std::vector<float> (4096, 0.0f);
+
+        void SetUp() override { voice.prepare (kRate); }
+
+        float renderOne (int i = 0)
+        {
+            mix[(size_t) i] = 0.0f;
+            voice.render (mix.data(), i, 1, s);
+            return mix[(size_t) i];
+        }
+    };
+}
+
+TEST (VantleOscillator, StepCorrectionsAtSawWrapAndPulseMidpoint)
+{
+    struct Case
+    {
+        int wave;
+        double startPhase, inc;
+        bool corrected;
+    };
+    const Case cases[] = {
+        { (int) VantleWaveform::saw, 0.9, 0.15, true },
+        { (int) VantleWaveform::pulse, 0.9, 0.15, true },
+        { (int) VantleWaveform::triangle, 0.9, 0.15, false },
+        { (int) VantleWaveform::sine, 0.9, 0.15, false },
+    };
+    for (const auto& c : cases)
+    {
+        VantleOscillator osc;
+        osc.phase = c.startPhase;
+        osc.pending = VantleOscillator::waveform (c.wave, c.startPhase);
+        float before = 0.0f, after = 0.0f;
+        const float w = osc.tick (c.inc, c.wave, -1.0f, before);
+        const double wrapped = c.startPhase + c.inc - 1.0;
+        EXPECT_NEAR (w, wrapped / c.inc, 1.0e-6);
+        osc.tick (c.inc, c.wave, -1.0f, after);
+
+        const float plainBefore = 5.0f * VantleOscillator::waveform (c.wave, c.startPhase);
+        const float plainAfter = 5.0f * VantleOscillator::waveform (c.wave, wrapped);
+        EXPECT_NEAR (before, plainBefore + (c.corrected ? 5.0f * w * w : 0.0f), 1.0e-5) << c.wave;
+        EXPECT_NEAR (after, plainAfter - (c.corrected ? 5.0f * (1.0f - w) * (1.0f - w) : 0.0f), 1.0e-5) << c.wave;
+    }
+
+    // The pulse's falling step at its midpoint gets the opposite correction.
+    VantleOscillator pulse;
+    pulse.phase = 0.4;
+    pulse.pending = 1.0f;
+    float before = 0.0f, after = 0.0f;
+    pulse.tick (0.15, (int) VantleWaveform::pulse, -1.0f, before);
+    pulse.tick (0.15, (int) VantleWaveform::pulse, -1.0f, after);
+    const float u = (float) ((0.55 - 0.5) / 0.15);
+    EXPECT_NEAR (before, 5.0f * (1.0f - u * u), 1.0e-5);
+    EXPECT_NEAR (after, 5.0f * (-1.0f + (1.0f - u) * (1.0f - u)), 1.0e-5);
+}
+
+TEST (VantleOscillator, HardSyncRestartsTheSlaveAtEveryMasterWrap)
+{
+    VantleOscillator master, slave;
+    const double inc1 = 261.6 / kRate, inc2 = 2.0 * inc1;
+    int wraps = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        float out1 = 0.0f, out2 = 0.0f;
+        const float w = master.tick (inc1, (int) VantleWaveform::saw, -1.0f, out1);
+        slave.tick (inc2, (int) VantleWaveform::saw, w, out2);
+        ASSERT_TRUE (std::isfinite (out2));
+        if (w >= 0.0f)
+        {
+            ++wraps;
+            EXPECT_NEAR (slave.phase, w * inc2, 1.0e-9);
+        }
+    }
+    EXPECT_GE (wraps, 10);
+}
+
+TEST (VantleEnvelope, NegativeAttackEqualsZeroAndReleaseEndsIdle)
+{
+    VantleEnvelope a, b;
+    a.setup (-4.0f, 5.0f, 5.0f, 0.0f, kRate);
+    b.setup (0.0f, 5.0f, 5.0f, 0.0f, kRate);
+    EXPECT_EQ (a.attackIncrement, b.attackIncrement);
+    EXPECT_NEAR (a.attackIncrement, 1.0f / (0.002f * (float) kRate), 1.0e-7f);
+
+    a.stage = VantleEnvelope::attack;
+    int samples = 0;
+    while (a.stage == VantleEnvelope::attack && samples < 1000)
+    {
+        a.tick();
+        ++samples;
+    }
+    EXPECT_EQ (samples, 96); // 2 ms
+    EXPECT_EQ (a.value, 1.0f);
+
+    a.stage = VantleEnvelope::release;
+    for (int i = 0; i < 48000 && a.stage != VantleEnvelope::idle; ++i)
+        a.tick();
+    EXPECT_EQ (a.stage, VantleEnvelope::idle);
+    EXPECT_EQ (a.value, 0.0f);
+}
+
+TEST_F (VoiceFixture, FreshNoteStartsAtZeroAndReleasedVoiceBecomesFree)
+{
+    voice.noteOn (60, 10.0f, true, s);
+    EXPECT_EQ (renderOne (0), 0.0f);
+    float peak = 0.0f;
+    for (int i = 1; i < 256; ++i)
+        peak = std::max (peak, std::abs (renderOne (i)));
+    EXPECT_GT (peak, 0.01f);
+
+    voice.noteOff();
+    EXPECT_EQ (voice.ampEnvelope.stage, VantleEnvelope::release);
+    for (int block = 0; block < 200 && voice.note != -1; ++block)
+        voice.render (mix.data(), 0, 32, s);
+    EXPECT_EQ (voice.note, -1);
+    EXPECT_FALSE (voice.isSounding());
+}
+
+TEST_F (VoiceFixture, VibratoWaitsForItsDelayThenFollowsTheLfoAtOnce)
+{
+    std::fill (vibrato.begin(), vibrato.end(), 5.0f);
+    s.vibAmount = 0.14f;
+    s.vibDelaySeconds = 0.002f; // 96 samples
+    voice.noteOn (69, 10.0f, true, s);
+    ASSERT_EQ (voice.vibratoDelayCount, 96);
+
+    const double plain = VantleDsp::pitchToIncrement (5.0f + 0.0f, kRate);
+    const double raised = VantleDsp::pitchToIncrement (5.0f + 5.0f * 0.14f * 0.1f, kRate);
+    for (int i = 0; i < 200; ++i)
+    {
+        const double before = voice.osc1.phase;
+        renderOne (i);
+        double step = voice.osc1.phase - before;
+        if (step < 0.0)
+            step += 1.0;
+        EXPECT_NEAR (step, i < 96 ? plain : raised, 1.0e-9) << i;
+    }
+}
+
+TEST_F (VoiceFixture, ResonanceMappingAndFrequencyClamp)
+{
+    struct Case { float resonance, k; };
+    for (auto c : { Case { 0.0f, 1.41421f }, Case { 9.0f, 0.174342f }, Case { 4.5f, 1.0f / std::sqrt (0.4f * 20.25f + 0.5f) } })
+    {
+        s.resonance = c.resonance;
+        voice.prepare (kRate);
+        voice.noteOn (60, 10.0f, true, s);
+        voice.render (mix.data(), 0, 4, s);
+        for (const auto& section : voice.sections)
+        {
+            EXPECT_NEAR (section.k, c.k, 1.0e-4f);
+            // cutoff 10 plus 4 octaves lies far above 0.45 of the rate
+            EXPECT_NEAR (section.g, std::tan (3.1415927f * 0.45f), 1.0e-3f);
+        }
+    }
+
+    s.cutoff = 0.0f;
+    s.filterEnv = 0.0f;
+    s.filterSustain = 0.0f;
+    s.width = 2.0f;
+    voice.prepare (kRate);
+    voice.noteOn (60, 0.0f, true, s);
+    voice.render (mix.data(), 0, 4, s);
+    EXPECT_NEAR (voice.sections[2].g, std::tan (3.1415927f * 10.0f / (float) kRate), 1.0e-6f); // 10 Hz floor
+}
+
+TEST_F (VoiceFixture, RingDestinationMultipliesByHalfASineAt440Hz)
+{
+    VantleVoice plain;
+    plain.prepare (kRate);
+    auto ring = s;
+    ring.seqDest = (int) VantleSeqDestination::ring;
+    voice.noteOn (57, 10.0f, true, ring);
+    plain.noteOn (57, 10.0f, true, s);
+
+    std::vector<float> a (512, 0.0f), b (512, 0.0f);
+    voice.render (a.data(), 0, 512, ring);
+    plain.render (b.data(), 0, 512, s);
+    double phase = 0.0;
+    for (int i = 0; i < 512; ++i)
+    {
+        phase += 440.0 / kRate;
+        const float expected = std::sin (6.2831855f * (float) phase) * 0.5f * b[(size_t) i];
+        EXPECT_NEAR (a[(size_t) i], expected, 1.0e-5f) << i;
+    }
+}
+
+TEST_F (VoiceFixture, FirstNoteDoesNotGlideLaterNotesDo)
+{
+    s.glideOn = true;
+    voice.noteOn (60, 10.0f, true, s);
+    const float first = (60 - 69) / 12.0f + 5.0f;
+    EXPECT_EQ (voice.glidedPitch, first);
+    voice.render (mix.data(), 0, 32, s);
+    EXPECT_NEAR (voice.glidedPitch, first, 1.0e-6f);
+
+    voice.noteOff();
+    voice.noteOn (72, 10.0f, false, s);
+    voice.render (mix.data(), 0, 32, s);
+    const float target = (72 - 69) / 12.0f + 5.0f;
+    EXPECT_GT (voice.glidedPitch, first + 0.01f);
+    EXPECT_LT (voice.glidedPitch, target - 0.1f);
+
+    // The smoother tracks even with glide off, so the pitch arrives eventually.
+    for (int i = 0; i < 200; ++i)
+        voice.render (mix.data(), 0, 32, s);
+    EXPECT_NEAR (voice.glidedPitch, target, 1.0e-3f);
+}
+
+TEST_F (VoiceFixture, PulseLengthSendsThePulseEnvelopeIntoRelease)
+{
+    s.seqDecay = 5.0f; // a decay of about a quarter second
+    s.pulseSeconds = 200.0f / (float) kRate;
+    voice.noteOn (60, 10.0f, true, s);
+    voice.startPulse (3, s);
+    EXPECT_EQ (voice.step, 3);
+    EXPECT_EQ (voice.pulseEnvelope.stage, VantleEnvelope::attack);
+    EXPECT_EQ (voice.pulseCount, 200);
+    voice.render (mix.data(), 0, 199, s);
+    EXPECT_EQ (voice.pulseEnvelope.stage, VantleEnvelope::decay);
+    const float held = voice.pulseEnvelope.value;
+    voice.render (mix.data(), 199, 1, s);
+    EXPECT_EQ (voice.pulseEnvelope.stage, VantleEnvelope::release);
+    EXPECT_GT (held, 0.5f);
+
+    // The shortest decay is over before the longest pulse ends: nothing audible is cut.
+    s.seqDecay = 2.5f;
+    s.pulseSeconds = 0.3f;
+    voice.startPulse (4, s);
+    for (int i = 0; i < 449; ++i)
+        voice.render (mix.data(), 0, 32, s);
+    ASSERT_EQ (voice.pulseCount, 32);
+    EXPECT_LT (voice.pulseEnvelope.value, 0.01f);
+    voice.render (mix.data(), 0, 32, s);
+    EXPECT_EQ (voice.pulseEnvelope.stage, VantleEnvelope::release);
+}
+
+TEST (VantleVoiceHelpers, ScalesAndIncrements)
+{
+    EXPECT_EQ (VantleDsp::velocityScale (0.0f, 3.0f), 10.0f);
+    EXPECT_EQ (VantleDsp::velocityScale (10.0f, 0.0f), 0.0f);
+    EXPECT_EQ (VantleDsp::velocityScale (10.0f, 10.0f), 15.0f);
+    EXPECT_FLOAT_EQ (VantleDsp::velocityToLevel (127), 10.0f);
+    EXPECT_NEAR (VantleDsp::pitchToIncrement (5.0f, 44100.0), 440.0 / 44100.0, 1.0e-12);
+    EXPECT_EQ (VantleDsp::pitchToIncrement (20.0f, 44100.0), 0.45);
+}
+
+TEST_F (VoiceFixture, SampleCounterWrapsWithoutBreakingTheCadence)
+{
+    voice.sampleCounter = 0xffffffffu - 5u;
+    voice.noteOn (60, 10.0f, true, s);
+    voice.render (mix.data(), 0, 32, s);
+    EXPECT_EQ (voice.sampleCounter, 26u);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_TRUE (std::isfinite (mix[(size_t) i]));
+}
