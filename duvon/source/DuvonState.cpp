@@ -1,6 +1,7 @@
 #include "DuvonProcessor.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -51,13 +52,28 @@ void DuvonProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto id : { "program", "programName", "trim" })
         tree.removeProperty (id, nullptr);
 
-    // A value that is not a finite number counts as missing: the parameter keeps its value.
+    // A parameter keeps its present value when the state has no child for it or a value
+    // that is not a finite number; the value-tree state would otherwise reset it to its default.
+    std::set<juce::String> present;
+
     for (auto child : tree)
     {
-        if (auto* parameter = parameters.getParameter (child.getProperty ("id").toString()))
+        const auto id = child.getProperty ("id").toString();
+
+        if (auto* parameter = parameters.getParameter (id))
+        {
+            present.insert (id);
+
             if (child.hasProperty ("value") && holdsNonFiniteNumber (child.getProperty ("value")))
                 child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        }
     }
+
+    for (const auto& row : kParameterTable)
+        if (auto* parameter = parameters.getParameter (row.id); parameter != nullptr && present.count (row.id) == 0)
+            tree.appendChild (juce::ValueTree ("PARAM", { { "id", row.id },
+                                                          { "value", parameter->convertFrom0to1 (parameter->getValue()) } }),
+                              nullptr);
 
     parameters.replaceState (tree);
 }
