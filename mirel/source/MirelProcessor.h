@@ -3,6 +3,8 @@
 #include "MirelModuleIndexMap.h"
 #include "MirelParameters.h"
 #include "MirelPrograms.h"
+#include "engine/MirelLfoWave.h"
+#include "engine/MirelVoice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,6 +18,19 @@ public:
     using ModuleIndexMap = MirelModuleIndexMap;
     using Program = MirelProgram;
     using Bank = MirelBank;
+
+    // Engine types (engine/).
+    using Voice = mirel::Voice;
+    using VoiceParams = mirel::VoiceParams;
+    using MatrixEntry = mirel::MatrixEntry;
+    using Envelope = mirel::Envelope;
+    using PinkNoise = mirel::PinkNoise;
+    using DelayLine = mirel::DelayLine;
+    using FilterChannel = mirel::FilterChannel;
+    using EnsembleStage = mirel::EnsembleStage;
+    using Ensemble = mirel::Ensemble;
+    using Phaser = mirel::Phaser;
+    using DcBlocker = mirel::DcBlocker;
 
     MirelProcessor();
     ~MirelProcessor() override;
@@ -87,6 +102,20 @@ public:
     std::atomic<float> trim { 1.0f };
 
     // Engine members follow here.
+
+    //==============================================================================
+    // Engine (engine/).
+    static float lfoWave (int wave, float x, juce::Random& random, PinkNoise& pink) { return mirel::lfoWave (wave, x, random, pink); }
+    // Semitones of a 0..10 "Bend Range" value: 0..12.
+    static int bendSemitones (float bendRange);
+    // Fills the snapshot from the parameters; once per block, before the block's MIDI.
+    void updateVoiceParams (VoiceParams& p) const;
+
+    VoiceParams voiceParams;
+    double sampleRate = 44100.0;
+    float pitchBend = 0.0f;       // -1 .. just under 1
+    float modWheel = 0.0f;        // 0..1
+    float channelPressure = 0.0f; // 0..1
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirelProcessor)
