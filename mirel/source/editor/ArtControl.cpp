@@ -238,11 +238,15 @@ int ArtControl::currentFrame() const
     if (kind == "meter")
     {
         const int channel = juce::jlimit (0, 1, subIndex);
-        const float db = MirelProcessorCalls::meterDb (processor, channel);
-        const float p = juce::jlimit (0.0f, 1.0f, (db + 20.0f) / 23.0f);
-        return nearest (p * (float) last);
+        return meterFrame (MirelProcessorCalls::meterDb (processor, channel), numFrames);
     }
     return -1;
+}
+
+int ArtControl::meterFrame (float db, int frames)
+{
+    const float p = juce::jlimit (0.0f, 1.0f, (db + 20.0f) / 23.0f);
+    return nearest (p * (float) (juce::jmax (frames, 1) - 1));
 }
 
 int ArtControl::faderThumbY() const

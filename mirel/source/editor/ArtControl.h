@@ -42,6 +42,8 @@ public:
 
     // Frame of the strip that paint draws now (-1 for kinds without frames).
     int currentFrame() const;
+    // Meter frame for a level in dB: -20 dB and below frame 0, +3 dB and above the last.
+    static int meterFrame (float db, int numFrames);
     // Top of a fader's thumb in control pixels.
     int faderThumbY() const;
 
