@@ -1,0 +1,268 @@
+#include "VantleRenderHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using namespace VantleRow;
+
+    struct Bank : ::testing::Test
+    {
+        VantleRender r;
+        VantleVoiceBank& bank = r.processor.voiceBank;
+
+        void SetUp() override
+        {
+            r.cleanSine();
+            r.set (ampRelease, 6.0f); // released voices ring for a while
+        }
+
+        int voicePlaying (int note) const
+        {
+            for (int i = 0; i < VantleVoiceBank::numVoices; ++i)
+                if (bank.voices[(size_t) i].note == note && bank.voices[(size_t) i].isSounding())
+                    return i;
+            return -1;
+        }
+
+        // Plays the MIDI events at the current position and renders one block.
+        void play (std::initializer_list<int> notesOn, std::initializer_list<int> notesOff = {})
+        {
+            for (int n : notesOff)
+                r.noteOff (r.position, n);
+            for (int n : notesOn)
+                r.noteOn (r.position, n);
+            r.render (r.blockSize);
+        }
+    };
+}
+
+TEST_F (Bank, SeventhNoteTakesTheOldestHeldVoice)
+{
+    for (int note : { 60, 62, 64, 65, 67, 69 })
+        play ({ note });
+    const int notes[] = { 60, 62, 64, 65, 67, 69 };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (bank.voices[(size_t) i].note, notes[i]);
+
+    play ({ 71 });
+    EXPECT_EQ (bank.voices[0].note, 71);
+    EXPECT_EQ (bank.voices[0].ampEnvelope.stage != VantleEnvelope::idle, true);
+
+    play ({}, { 60 }); // no gated voice plays 60 any more
+    for (const auto& voice : bank.voices)
+        EXPECT_TRUE (voice.gate);
+}
+
+TEST_F (Bank, RepressedNoteReusesItsVoiceWhileHeldAndAFreeOneAfterRelease)
+{
+    play ({ 60 });
+    play ({ 64 });
+    play ({ 60 });
+    EXPECT_EQ (voicePlaying (60), 0);
+    EXPECT_EQ (bank.voices[2].note, -1);
+
+    play ({}, { 60 });
+    EXPECT_TRUE (bank.voices[0].isSounding());
+    EXPECT_FALSE (bank.voices[0].gate);
+    play ({ 60 });
+    EXPECT_EQ (bank.voices[2].note, 60);
+    EXPECT_TRUE (bank.voices[2].gate);
+    EXPECT_TRUE (bank.voices[0].isSounding()); // the released voice rings on
+    EXPECT_EQ (bank.voices[0].note, 60);
+}
+
+TEST_F (Bank, IdleVoiceIsTakenBeforeAnOlderReleasedOne)
+{
+    for (int note : { 60, 62, 64, 65, 67, 69 })
+        play ({ note });
+    play ({}, { 60, 62, 64, 65, 67, 69 });
+    // Voices 3 and 4 fall silent at once; the rest are still releasing.
+    bank.voices[3].reset();
+    bank.voices[4].reset();
+    play ({ 72 });
+    EXPECT_EQ (bank.voices[3].note, 72);
+    play ({ 74 });
+    EXPECT_EQ (bank.voices[4].note, 74);
+    play ({ 76 }); // no idle voice left: the oldest released, voice 0
+    EXPECT_EQ (bank.voices[0].note, 76);
+}
+
+TEST_F (Bank, MonoPriorityPicksTheFallbackNoteByMeasuredPitch)
+{
+    struct Case { float priority; int expected; };
+    for (auto c : { Case { 0.0f, 60 }, Case { 10.0f, 64 } })
+    {
+        VantleRender m;
+        m.cleanSine();
+        m.set (mono, 10.0f);
+        m.set (priority, c.priority);
+        m.render (256);
+        m.noteOn (m.position, 60);
+        m.noteOn (m.position + 256, 64);
+        m.noteOn (m.position + 512, 67);
+        m.noteOff (m.position + 4800, 67);
+        m.render (4800 + 9600);
+        const int from = (int) m.output.size() - 7200;
+        EXPECT_NEAR (m.frequency (from, (int) m.output.size()), VantleRender::noteHz (c.expected), 1.0) << c.priority;
+        EXPECT_EQ (m.processor.voiceBank.voices[0].note, c.expected);
+        for (int i = 1; i < 6; ++i)
+            EXPECT_FALSE (m.processor.voiceBank.voices[(size_t) i].isSounding());
+    }
+}
+
+TEST_F (Bank, MonoLegatoChangesPitchAndRetriggerRestartsTheEnvelopes)
+{
+    for (float retrig : { 0.0f, 10.0f })
+    {
+        VantleRender m;
+        m.cleanSine();
+        m.set (mono, 10.0f);
+        m.set (retrigger, retrig);
+        m.set (ampAttack, 4.0f); // 0.32 s from 0 to 1
+        m.set (ampSustain, 5.0f);
+        m.render (256);
+        m.noteOn (m.position, 57);
+        m.render (48000);
+        auto& voice = m.processor.voiceBank.voices[0];
+        ASSERT_EQ (voice.ampEnvelope.stage, VantleEnvelope::sustain);
+        m.noteOn (m.position, 69);
+        m.render (256);
+        EXPECT_EQ (voice.ampEnvelope.stage, retrig > 5.0f ? VantleEnvelope::attack : VantleEnvelope::sustain);
+        m.render (24000);
+        const int end = (int) m.output.size();
+        EXPECT_NEAR (m.frequency (end - 9600, end), 440.0, 1.0);
+
+        // Releasing the legato note while the first is still held falls back to it.
+        m.noteOff (m.position, 69);
+        m.render (9600);
+        EXPECT_TRUE (voice.gate);
+        EXPECT_EQ (voice.note, 57);
+    }
+}
+
+TEST_F (Bank, MonoReleaseOfANoteNotSoundingOnlyLeavesTheList)
+{
+    r.set (mono, 10.0f);
+    r.render (256);
+    play ({ 60 });
+    play ({ 64 });
+    play ({ 67 });
+    ASSERT_EQ (bank.heldNotes.size(), 3u);
+    play ({}, { 64 });
+    EXPECT_EQ (bank.voices[0].note, 67);
+    EXPECT_EQ (bank.heldNotes.size(), 2u);
+    play ({}, { 60, 67 });
+    EXPECT_FALSE (bank.voices[0].gate);
+    EXPECT_TRUE (bank.heldNotes.empty());
+}
+
+TEST_F (Bank, HeldNoteListNeverOutgrowsItsReservation)
+{
+    r.set (mono, 10.0f);
+    r.render (256);
+    const auto capacity = bank.heldNotes.capacity();
+    ASSERT_GE (capacity, 128u);
+    for (int round = 0; round < 2; ++round)
+        for (int note = 0; note < 128; ++note)
+            r.noteOn (r.position + note, note);
+    r.render (256);
+    EXPECT_EQ (bank.heldNotes.size(), 128u);
+    EXPECT_EQ (bank.heldNotes.capacity(), capacity);
+}
+
+TEST_F (Bank, KeyedModeStepsOncePerNoteStartAndWraps)
+{
+    r.set (seqTrigger, 1.0f);
+    r.render (256);
+    EXPECT_EQ (r.processor.displayStep.load(), -1);
+    for (int k = 0; k < 10; ++k)
+    {
+        play ({ 60 + k });
+        EXPECT_EQ (r.processor.displayStep.load(), k % 8);
+        EXPECT_EQ (bank.voices[(size_t) voicePlaying (60 + k)].step, k % 8);
+        play ({}, { 60 + k });
+    }
+}
+
+TEST_F (Bank, KeyedMonoLegatoStepsOnlyWithRetrigger)
+{
+    for (float retrig : { 0.0f, 10.0f })
+    {
+        VantleRender m;
+        m.cleanSine();
+        m.set (seqTrigger, 1.0f);
+        m.set (mono, 10.0f);
+        m.set (retrigger, retrig);
+        m.render (256);
+        m.noteOn (m.position, 60);
+        m.noteOn (m.position + 256, 62);
+        m.noteOff (m.position + 512, 62);
+        m.render (768);
+        EXPECT_EQ (m.processor.displayStep.load(), retrig > 5.0f ? 2 : 0);
+    }
+}
+
+TEST (VantleClock, FreeRunningStepsEveryEighthSecondAt120Bpm)
+{
+    VantleRender r (44100.0, 32);
+    r.cleanSine();
+    r.set (VantleRow::seqRate, 16.0f);
+    r.set (VantleRow::seqTrigger, 0.0f);
+    std::vector<int> changes; // the sample position at which each new step shows
+    int last = -1;
+    for (int b = 0; b < 44100 * 2 / 32; ++b)
+    {
+        r.render (32);
+        const int step = r.processor.displayStep.load();
+        if (step != last)
+        {
+            changes.push_back (r.position);
+            last = step;
+        }
+    }
+    ASSERT_GE (changes.size(), 15u);
+    for (size_t k = 0; k < changes.size(); ++k)
+        EXPECT_NEAR (changes[k], (k + 1) * 0.125 * 44100.0, 32.0) << k;
+    EXPECT_EQ (last, (int) (changes.size() - 1) % 8);
+}
+
+TEST (VantleClock, HostPositionAdvancesAtBoundariesAndOnceAtALoopJump)
+{
+    VantleRender r (48000.0, 480); // 10 ms blocks
+    r.cleanSine();
+    r.set (VantleRow::seqRate, 16.0f); // sixteenth notes: 0.25 beat
+    VantleRender::PlayHead head;
+    head.info.setBpm (120.0);
+    head.info.setIsPlaying (true);
+    r.processor.setPlayHead (&head);
+
+    // 120 bpm: a beat every 0.5 s, 50 blocks; a sixteenth every 12.5 blocks.
+    std::vector<int> steps;
+    auto run = [&] (double startPpq, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            head.info.setPpqPosition (startPpq + b * 0.02);
+            r.render (480);
+            steps.push_back (r.processor.displayStep.load());
+        }
+    };
+    run (1.0, 50); // from beat 1: boundaries fall inside blocks 12, 25 and 37
+    EXPECT_EQ (steps[0], 0);
+    EXPECT_EQ (steps[11], 0);
+    EXPECT_EQ (steps[12], 1);
+    EXPECT_EQ (steps[25], 2);
+    EXPECT_EQ (steps[49], 3);
+
+    run (1.0, 1); // loop back to beat 1: one step on
+    EXPECT_EQ (steps.back(), 4);
+    run (1.02, 2); // same sixteenth: nothing
+    EXPECT_EQ (steps.back(), 4);
+
+    head.info.setIsPlaying (false); // stopped: free running from phase 0
+    EXPECT_EQ (r.processor.lastHostStep, 4); // the sixteenth index at beat 1.04
+    r.render (480);
+    EXPECT_EQ (r.processor.lastHostStep, -1);
+    EXPECT_NEAR (r.processor.clockPhase, 480.0 / 48000.0 * 2.0 / 0.25, 1.0e-9);
+}
