@@ -262,7 +262,8 @@ def build():
     seq_filters = all_filter_envs(0.002, 0.12, 0.1, 0.1, (2.5, 2.0, 1.5, 1.0))
 
     def sequence(name, divide, a, b, f=(150, 500, 1400, 3500), q=(6.0, 5.0), depths=(9.0, 8.0, 6.0, 5.0), **extra):
-        values = {"runMode": CLOCK, "clockDivide": divide, "pulseLength": 0.6,
+        # Gates last at most half a step at 120 bpm, so each step has a rising edge.
+        values = {"runMode": CLOCK, "clockDivide": divide, "pulseLength": min(0.6, 10.0 / divide),
                   "seq1": depths[0], "seq2": depths[1], "seq3": depths[2], "seq4": depths[3]}
         values.update(extra)
         program(name, seq_amp, seq_filters, filters(f[0], f[1], f[2], f[3], q[0], q[1]), row_a(a), row_b(b), **values)
