@@ -1,0 +1,308 @@
+#include "VantleRenderHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+    using namespace VantleRow;
+
+    int firstNonZero (const std::vector<float>& samples)
+    {
+        for (size_t i = 0; i < samples.size(); ++i)
+            if (samples[i] != 0.0f)
+                return (int) i;
+        return -1;
+    }
+
+    bool anySounding (const VantleProcessor& p)
+    {
+        for (const auto& v : p.voiceBank.voices)
+            if (v.isSounding())
+                return true;
+        return false;
+    }
+}
+
+TEST (VantleBlock, NotesStartAtTheirSlice)
+{
+    struct Case { int position, firstSample; };
+    // A fresh note's first sample is 0, so sound shows one sample after the slice start.
+    for (auto c : { Case { 0, 1 }, Case { 31, 1 }, Case { 32, 33 }, Case { 40, 33 }, Case { 99, 97 } })
+    {
+        VantleRender r (48000.0, 100); // slices of 32, 32, 32 and 4
+        r.cleanSine();
+        r.set (osc1Wave, 1.0f);
+        r.noteOn (c.position, 60);
+        r.render (100);
+        EXPECT_EQ (firstNonZero (r.output), c.firstSample) << c.position;
+    }
+}
+
+TEST (VantleBlock, NoteMessagesOnAnyChannelAndVelocityZero)
+{
+    VantleRender r;
+    r.cleanSine();
+    r.noteOn (0, 60, 100, 10);
+    r.render (256);
+    EXPECT_EQ (r.processor.voiceBank.voices[0].note, 60);
+    EXPECT_TRUE (r.processor.voiceBank.voices[0].gate);
+
+    r.add (r.position, juce::MidiMessage::noteOn (3, 60, (juce::uint8) 0));
+    r.render (256);
+    EXPECT_FALSE (r.processor.voiceBank.voices[0].gate);
+
+    r.add (r.position + 10, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
+    r.add (r.position + 10, juce::MidiMessage::programChange (1, 5));
+    r.add (r.position + 10, juce::MidiMessage::controllerEvent (1, 7, 0));
+    r.add (r.position + 10, juce::MidiMessage::channelPressureChange (1, 30));
+    r.render (256);
+    EXPECT_EQ (r.processor.voiceBank.voices[1].note, 64);
+    EXPECT_EQ (r.processor.getCurrentProgram(), 0);
+}
+
+TEST (VantleBlock, AllNotesOffAndAllSoundOffSilenceVoicesButNotTheEcho)
+{
+    for (int controller : { 120, 123 })
+    {
+        VantleRender r;
+        r.cleanSine();
+        r.set (ampRelease, 8.0f);
+        r.set (echoAmount, 5.0f);
+        r.set (echoRepeat, 8.0f);
+        r.set (echoDelay, 0.1f);
+        for (int note : { 60, 64, 67 })
+            r.noteOn (0, note);
+        r.add (9600 + 40, juce::MidiMessage::controllerEvent (2, controller, 0));
+        r.render (9600 + 64);
+        EXPECT_FALSE (anySounding (r.processor)) << controller;
+        EXPECT_TRUE (r.processor.voiceBank.heldNotes.empty());
+        r.render (4800);
+        const int end = (int) r.output.size();
+        EXPECT_GT (r.rms (end - 2400, end), 1.0e-3) << "the echo rings on";
+    }
+}
+
+TEST (VantleBlock, SwitchingMonoSilencesEveryVoice)
+{
+    VantleRender r;
+    r.cleanSine();
+    r.set (ampRelease, 8.0f);
+    r.noteOn (0, 60);
+    r.noteOn (0, 64);
+    r.render (512);
+    ASSERT_TRUE (anySounding (r.processor));
+    r.set (mono, 10.0f);
+    r.render (256);
+    EXPECT_FALSE (anySounding (r.processor));
+    r.noteOn (r.position, 67);
+    r.render (256);
+    EXPECT_EQ (r.processor.voiceBank.voices[0].note, 67);
+    r.set (mono, 0.0f);
+    r.render (256);
+    EXPECT_FALSE (anySounding (r.processor));
+}
+
+TEST (VantleBlock, PitchWheelEndsAndCentre)
+{
+    struct Case { int lsb, msb; float bend; };
+    for (auto c : { Case { 0x7f, 0x7f, 8191.0f / 8192.0f }, Case { 0, 0x40, 0.0f }, Case { 0, 0, -1.0f } })
+    {
+        VantleRender r;
+        const juce::uint8 bytes[] = { 0xe5, (juce::uint8) c.lsb, (juce::uint8) c.msb };
+        r.add (0, juce::MidiMessage (bytes, 3));
+        r.render (256);
+        EXPECT_EQ (r.processor.pitchBend, c.bend);
+        EXPECT_EQ (r.processor.snapshot.pitchBend, c.bend);
+    }
+
+    VantleRender r;
+    r.cleanSine();
+    r.add (0, juce::MidiMessage::pitchWheel (1, 0));
+    r.noteOn (0, 69);
+    r.render (9600);
+    EXPECT_NEAR (r.frequency (2400, 9600), 220.0, 0.5);
+}
+
+TEST (VantleBlock, EventsBeyondTheBlockAreDropped)
+{
+    VantleRender r;
+    r.cleanSine();
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 64);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 500);
+    r.processor.processBlock (buffer, midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_FALSE (anySounding (r.processor));
+
+    juce::AudioBuffer<float> empty (2, 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    r.processor.processBlock (empty, midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_FALSE (anySounding (r.processor));
+}
+
+TEST (VantleBlock, OutputStaysBoundedIdenticalAndClearsExtraChannels)
+{
+    VantleProcessor processor;
+    processor.setCurrentProgram (25); // resonant bass
+    processor.trim = 100.0f;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (4, 512);
+    bool bounded = true, same = true, cleared = true, finite = true;
+    for (int block = 0; block < 60; ++block)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.7f, 512);
+        juce::MidiBuffer midi;
+        if (block == 0)
+            for (int note : { 36, 48, 60, 72, 84, 96 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+        processor.processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+        {
+            const float l = buffer.getSample (0, i);
+            finite &= std::isfinite (l);
+            bounded &= std::abs (l) <= 1.0f; // float tanh rounds to 1 only when driven far past it
+            same &= l == buffer.getSample (1, i);
+            cleared &= buffer.getSample (2, i) == 0.0f && buffer.getSample (3, i) == 0.0f;
+        }
+    }
+    EXPECT_TRUE (finite);
+    EXPECT_TRUE (bounded);
+    EXPECT_TRUE (same);
+    EXPECT_TRUE (cleared);
+
+    // At the program's own trim even a full-velocity chord stays below full scale.
+    VantleRender r;
+    r.processor.setCurrentProgram (25);
+    for (int note : { 36, 48, 60, 72, 84, 96 })
+        r.noteOn (0, note, 127);
+    r.render (48000);
+    float peak = 0.0f;
+    for (float x : r.output)
+        peak = std::max (peak, std::abs (x));
+    EXPECT_LT (peak, 1.0f);
+    EXPECT_GT (peak, 0.05f);
+}
+
+TEST (VantleBlock, SilentVoicesLeaveTailsThatDecay)
+{
+    VantleRender r;
+    r.cleanSine();
+    r.noteOn (0, 60);
+    r.noteOff (4800, 60);
+    r.render (4800 * 3);
+    EXPECT_FALSE (anySounding (r.processor));
+    r.render (48000 * 2);
+    const int end = (int) r.output.size();
+    EXPECT_LT (r.rms (end - 4800, end), 1.0e-6);
+    EXPECT_FALSE (r.channelsDiffer);
+}
+
+TEST (VantleEffectsUnit, EchoAndFlangerDelayAnImpulse)
+{
+    VantleEffects fx;
+    fx.prepare (48000.0);
+    VantleEffectParameters p { -10.0f, 0.0f, 0.005f, 0.0f, 10.0f, 0.1f, 5.0f, 5.0f };
+    std::vector<float> mix (12000, 0.0f);
+    mix[0] = 1.0f;
+    fx.process (mix.data(), (int) mix.size(), p);
+    // Flanger fully wet at 5 ms: the impulse moves to 240; the echo adds it again 4800 later at half, fed back at half.
+    EXPECT_NEAR (mix[0], 0.0f, 1.0e-6f);
+    EXPECT_NEAR (mix[240], 0.5f, 1.0e-3f);
+    EXPECT_NEAR (mix[240 + 4800], 0.5f, 1.0e-3f);
+    EXPECT_NEAR (mix[240 + 9600], 0.25f, 1.0e-3f);
+
+    VantleDelayLine line;
+    line.resize (10);
+    EXPECT_EQ (line.samples.size(), 14u);
+    for (int i = 0; i < 20; ++i)
+        line.write ((float) i);
+    EXPECT_EQ (line.read (1.0f), 19.0f);
+    EXPECT_EQ (line.read (3.5f), 16.5f);
+    EXPECT_EQ (line.read (100.0f), 8.0f); // limited to length - 2 = 12 writes back
+}
+
+TEST (VantleBlock, DisplayStepFollowsTheSequencer)
+{
+    VantleRender r;
+    r.cleanSine();
+    r.set (seqTrigger, 1.0f);
+    EXPECT_EQ (r.processor.displayStep.load(), -1);
+    r.noteOn (0, 60);
+    r.noteOn (300, 62);
+    r.render (256);
+    EXPECT_EQ (r.processor.displayStep.load(), 0);
+    r.render (256);
+    EXPECT_EQ (r.processor.displayStep.load(), 1);
+    r.processor.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (r.processor.displayStep.load(), -1);
+}
+
+//==============================================================================
+namespace
+{
+    std::atomic<bool> countAllocations { false };
+    std::atomic<int> allocations { 0 };
+}
+
+void* operator new (std::size_t size)
+{
+    if (countAllocations.load (std::memory_order_relaxed))
+        allocations.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new[] (std::size_t size) { return operator new (size); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (VantleBlock, SteadyStateAllocatesNothing)
+{
+    VantleProcessor processor;
+    processor.setCurrentProgram (96); // keyed sequence with echo
+    processor.prepareToPlay (48000.0, 256);
+    VantleRender::PlayHead head;
+    head.info.setBpm (128.0);
+    head.info.setIsPlaying (true);
+    processor.setPlayHead (&head);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    auto block = [&] (int index)
+    {
+        midi.clear();
+        for (int k = 0; k < 6; ++k)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (index * 7 + k * 5) % 40, (juce::uint8) 90), k * 40);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (index * 3 + k * 11) % 40), k * 40 + 20);
+        }
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (index * 977) % 16384), 100);
+        head.info.setPpqPosition (index * 0.0667);
+        processor.processBlock (buffer, midi);
+    };
+    for (int i = 0; i < 50; ++i)
+        block (i);
+
+    allocations = 0;
+    countAllocations = true;
+    for (int i = 50; i < 300; ++i)
+    {
+        // Mono on and off as well: the held-note list works within its reservation.
+        if (i == 150)
+            processor.parameters.getParameter ("mono")->setValueNotifyingHost (1.0f);
+        block (i);
+    }
+    countAllocations = false;
+    // The blocks' own MIDI is added before the render call; count only what processBlock did.
+    EXPECT_EQ (allocations.load(), 0);
+}
