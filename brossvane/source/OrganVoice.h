@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // Organ voice: up to sixteen drawbar harmonics, a percussion partial, a transistor-style
@@ -42,10 +44,51 @@ struct EngineParams
 };
 
 // Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16).
-int maxHarmonicCount (float frequency, double rate);
+inline int maxHarmonicCount (float frequency, double rate)
+{
+    // The quotient is never negative, so truncation is the floor.
+    const double limit = std::max (std::min (0.45 * rate, 20000.0), 0.0);
+    const double count = limit / std::max ((double) frequency, 1.0);
+    return count >= (double) kMaxHarmonics ? kMaxHarmonics : (int) count;
+}
 
 // Sum over k = 1..count of levels[k - 1] * sin(k * 2 pi phase), by the sine recurrence.
-float sumHarmonicSeries (double phase, const float* levels, int count);
+inline float sumHarmonicSeries (double phase, const float* levels, int count)
+{
+    if (count <= 0)
+        return 0.0f;
+
+    const float theta = 6.28318530717958647692f * (float) phase;
+    const float s1 = std::sin (theta);
+    const float c1 = std::cos (theta);
+
+    // sin(k theta) by the recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4], run as four
+    // independent lanes so the terms do not wait on one another.
+    const float s2 = 2.0f * c1 * s1;
+    const float s3 = 2.0f * c1 * s2 - s1;
+    const float s4 = 2.0f * c1 * s3 - s2;
+    const float c2 = 2.0f * c1 * c1 - 1.0f;
+    const float twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
+
+    float current[4] = { s1, s2, s3, s4 };
+    float previous[4] = { -s3, -s2, -s1, 0.0f };
+    float sum[4] = {};
+
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            sum[lane] += levels[k + lane] * current[lane];
+            const float next = twoCos4 * current[lane] - previous[lane];
+            previous[lane] = current[lane];
+            current[lane] = next;
+        }
+    for (int lane = 0; k + lane < count; ++lane)
+        sum[lane] += levels[k + lane] * current[lane];
+
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
 
 struct Voice
 {
@@ -70,4 +113,45 @@ struct Voice
 
     // Adds `count` samples into mix; vib holds the vibrato offset in octaves per sample.
     void render (float* mix, const float* vib, int count, const EngineParams& params);
+
+private:
+    // Next key-click sample: pink noise through the band-pass that follows the click level.
+    float clickBand (float clickLevel, float rate);
 };
+
+inline void Envelope::step()
+{
+    switch (stage)
+    {
+        case EnvelopeStage::attack:
+            level += attackInc;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = EnvelopeStage::decay;
+            }
+            break;
+        case EnvelopeStage::decay:
+            level = (level - sustain) * decayCoef + sustain;
+            if (std::abs (level - sustain) < 0.0005f)
+            {
+                level = sustain;
+                stage = sustain > 0.0f ? EnvelopeStage::sustain : EnvelopeStage::idle;
+            }
+            break;
+        case EnvelopeStage::sustain:
+            level = sustain;
+            break;
+        case EnvelopeStage::release:
+            level *= releaseCoef;
+            if (level < 0.0002f)
+            {
+                stage = EnvelopeStage::idle;
+                level = 0.0f;
+            }
+            break;
+        case EnvelopeStage::idle:
+            break;
+    }
+}
+

@@ -1,3 +1,4 @@
+#include "FastMath.h"
 #include "OrganTestRig.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +184,15 @@ TEST (BrossvaneVoice, ShaperClampsShapeAndLimit)
     EXPECT_EQ (render (20.0f, 6.0f), render (12.0f, 6.0f));
     EXPECT_EQ (render (4.0f, 0.1f), render (4.0f, 0.5f));
     EXPECT_NE (render (4.0f, 0.5f), render (4.0f, 0.6f));
+}
+
+TEST (BrossvaneVoice, FastExpAndLogStayWithinAFewUlps)
+{
+    for (float x = -30.0f; x <= 30.0f; x += 0.0137f)
+        ASSERT_NEAR (fastmath::exp2 (x) / std::exp2 (x), 1.0f, 4.0e-7f) << x;
+    for (float x = 1.0e-6f; x < 1.0e6f; x *= 1.0173f)
+        ASSERT_NEAR (fastmath::log2 (x), std::log2 (x), 3.0e-7f * std::max (1.0f, std::abs (std::log2 (x)))) << x;
+    EXPECT_EQ (fastmath::exp2 (-1000.0f) * 1.0e30f < 1.0e-6f, true);
+    EXPECT_EQ (fastmath::log2 (1.0f), 0.0f);
+    EXPECT_TRUE (std::isfinite (fastmath::log2 (0.0f)));
 }
