@@ -574,3 +574,41 @@ TEST_F (MirelPanelCommands, MenuResultAfterThePanelIsGoneIsIgnored)
     EXPECT_TRUE (anyMenuOpen()); // dismissing runs the callback with 0
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
+
+namespace
+{
+juce::AlertWindow* findAlert()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            return w;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (MirelPanelCommands, BadBankFileShowsTheErrorBoxAndKeepsTheBank)
+{
+    juce::TemporaryFile temp (".mirelbank");
+    ASSERT_TRUE (temp.getFile().replaceWithText ("just some text, not a bank"));
+    processor.setCurrentProgram (7);
+    const auto nameBefore = processor.getProgramName (7);
+
+    panel.onLoadBankChosen (temp.getFile());
+    pumpMessages (50);
+    auto* alert = findAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Mirel");
+    EXPECT_EQ (alert->getDescription(), "Mirel. This is not a Mirel bank."); // title, then the message
+    EXPECT_EQ (processor.getCurrentProgram(), 7);
+    EXPECT_EQ (processor.getProgramName (7), nameBefore);
+    EXPECT_EQ (processor.getNumPrograms(), 128);
+    alert->exitModalState (0);
+    pumpMessages (50);
+    EXPECT_EQ (findAlert(), nullptr);
+
+    // A path that is no existing file does nothing and shows nothing.
+    panel.onLoadBankChosen (juce::File());
+    panel.onLoadBankChosen (temp.getFile().getParentDirectory());
+    pumpMessages (30);
+    EXPECT_EQ (findAlert(), nullptr);
+}

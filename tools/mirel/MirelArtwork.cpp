@@ -367,8 +367,8 @@ void drawBackground (Graphics& g)
 
     // Header with the name display and the patch and bank keys.
     section (g, { 0, 0, 410, 38 }, {});
-    text (g, "MIREL", 10, 6, 110, 26, 22.0f, titleColour, Justification::centredLeft);
-    text (g, "wavetable synthesizer", 84, 18, 70, 12, 7.0f, dimLabel, Justification::centredLeft);
+    text (g, "MIREL", 10, 3, 110, 24, 21.0f, titleColour, Justification::centredLeft);
+    text (g, "wavetable synthesizer", 11, 25, 110, 10, 7.0f, dimLabel, Justification::centredLeft);
     for (auto [cx, caption] : { std::pair { 156, "COPY" }, { 176, "LOAD" }, { 196, "SAVE" }, { 216, "LOAD" }, { 236, "SAVE" } })
         label (g, caption, cx, 18, 6.5f, labelColour, 20);
     label (g, "PATCH", 176, 2, 7.0f, dimLabel, 60);
@@ -408,6 +408,8 @@ void drawBackground (Graphics& g)
 
     // Oscillator 3: waveform display, octave and the two harmonic sets.
     section (g, { 410, 0, 373, 141 }, "OSC 3  HARMONICS", 418, 3);
+    text (g, "the green set draws the waveform; red and green blend in the voice", 530, 21, 219, 10, 6.5f, dimLabel,
+          Justification::centredLeft);
     label (g, "OCTAVE", 465, 106, 7.0f, labelColour, 50);
     for (auto [cx, t] : { std::pair { 442, "-2" }, { 458, "-1" }, { 474, "0" }, { 490, "+1" } })
         label (g, t, cx, 130, 7.0f, dimLabel, 16);
@@ -419,8 +421,8 @@ void drawBackground (Graphics& g)
         g.fillRect (r.expanded (1.0f));
         g.setColour (sectionEdge);
         g.drawRect (r.expanded (2.0f), 1.0f);
-        text (g, set == 0 ? "RED SET" : "GREEN SET  (shown in the display)", lv.x, lv.y - 12, 200, 10, 7.5f,
-              set == 0 ? Colour (0xffff6b5e) : Colour (0xff7cf35a), Justification::centredLeft);
+        verticalText (g, set == 0 ? "RED" : "GREEN", { 515.0f, (float) lv.y, 12.0f, (float) lv.height }, 7.5f,
+                      set == 0 ? Colour (0xffff6b5e) : Colour (0xff7cf35a));
         const float w = (float) lv.width / 16.0f;
         for (int i = 0; i < 16; ++i)
             text (g, juce::String (i + 1), lv.x + (int) std::round (w * (float) i), lv.y + lv.height + 2,
@@ -428,9 +430,9 @@ void drawBackground (Graphics& g)
     }
 
     // Mixer with sends, routes, pans and levels, and the two returns.
-    section (g, { 0, 148, 260, 162 }, "MIXER", 6, 150);
+    section (g, { 0, 148, 260, 162 }, "MIXER", 200, 151);
     for (int ch = 0; ch < 5; ++ch)
-        label (g, juce::String (ch + 1), 48 + 32 * ch, 140 + 0, 7.0f, titleColour, 14);
+        label (g, juce::String (ch + 1), 48 + 32 * ch, 301, 7.0f, titleColour, 14);
     for (auto [y, t] : { std::pair { 155, "ENS" }, { 179, "PHA" }, { 231, "PAN" }, { 268, "LEVEL" } })
         text (g, t, 3, y - 1, 32, 9, 7.0f, labelColour, Justification::centredLeft);
     text (g, "SEND", 3, 163, 32, 9, 6.0f, dimLabel, Justification::centredLeft);
@@ -451,7 +453,7 @@ void drawBackground (Graphics& g)
         label (g, t, 302, y - 1, 6.0f, dimLabel, 22);
     section (g, { 260, 228, 100, 82 }, "AMP", 266, 231);
     for (auto [cx, t] : { std::pair { 280, "A" }, { 296, "D" }, { 312, "S" }, { 328, "R" } })
-        label (g, t, cx, 235, 7.5f, labelColour, 12);
+        label (g, t, cx, 301, 7.0f, labelColour, 12);
 
     // Sample and hold.
     section (g, { 360, 141, 100, 80 }, "S&H", 366, 143);
@@ -484,7 +486,7 @@ void drawBackground (Graphics& g)
     for (int f = 0; f < 2; ++f)
     {
         const int dy = f * 124;
-        section (g, { 660, 141 + dy, 123, f == 0 ? 125 : 120 }, "FILTER " + juce::String (f + 1), 666, 142 + dy - f * 2);
+        section (g, { 660, 141 + dy + f * 3, 123, f == 0 ? 127 : 118 }, "FILTER " + juce::String (f + 1), 666, 142 + dy + f * 3);
         for (auto [cx, t] : { std::pair { 687, "CUT1" }, { 703, "CUT2" }, { 719, "CUT3" }, { 737, "RES" } })
             label (g, t, cx, 213 + dy, 6.0f, labelColour, 18);
         label (g, f == 0 ? "MIX 2" : "MIX 2", 691, 251 + dy, 6.5f);
@@ -519,6 +521,8 @@ void drawBackground (Graphics& g)
     }
     for (int i = 0; i < 11; ++i)
         text (g, sources[i], 3, 341 + 18 * i + 3, 64, 10, 7.0f, labelColour, Justification::centredRight);
+    g.setColour (titleColour.withAlpha (0.7f));
+    g.drawVerticalLine (287, 312.0f, 539.0f);
 
     // Envelopes 1 to 3.
     section (g, { 392, 311, 108, 248 }, "ENVELOPES", 396, 314);
