@@ -190,13 +190,12 @@ void ArtControl::stepChoice (int steps)
 }
 
 //==============================================================================
-void ArtControl::showChoiceMenu()
+juce::PopupMenu ArtControl::buildChoiceMenu() const
 {
     juce::PopupMenu menu;
     const int value = roundedValue();
-    const bool divide = parameterIndex == Row::clockDivide;
 
-    if (divide)
+    if (parameterIndex == Row::clockDivide)
     {
         for (int n : kClockDivideChoices)
             menu.addItem (n, juce::String (n) + " per bar", true, n == value);
@@ -210,18 +209,34 @@ void ArtControl::showChoiceMenu()
             menu.addItem (i + 1, choices[i], true, i == current);
     }
 
-    juce::Component::SafePointer<ArtControl> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [safe, divide] (int result)
-                        {
-                            if (safe == nullptr || result <= 0)
-                                return;
+    return menu;
+}
 
-                            if (divide)
-                                safe->onDivideMenuResult (result);
-                            else
-                                safe->onChoiceMenuResult (result);
-                        });
+void ArtControl::showChoiceMenu()
+{
+    const bool divide = parameterIndex == Row::clockDivide;
+    juce::Component::SafePointer<ArtControl> safe (this);
+
+    buildChoiceMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                     [safe, divide] (int result)
+                                     {
+                                         if (safe == nullptr || result <= 0)
+                                             return;
+
+                                         if (divide)
+                                             safe->onDivideMenuResult (result);
+                                         else
+                                             safe->onChoiceMenuResult (result);
+                                     });
+}
+
+juce::String ArtControl::getListText() const
+{
+    if (parameterIndex == Row::clockDivide)
+        return juce::String (roundedValue()) + "/bar";
+
+    const auto choices = DuvonProcessor::choiceText (parameterIndex);
+    return choices.isEmpty() ? juce::String() : choices[juce::jlimit (0, choices.size() - 1, roundedValue())];
 }
 
 void ArtControl::onDivideMenuResult (int result)
@@ -271,19 +286,7 @@ void ArtControl::paint (juce::Graphics& g)
 
     if (kind == "list")
     {
-        juce::String text;
-
-        if (parameterIndex == Row::clockDivide)
-        {
-            text = juce::String (roundedValue()) + "/bar";
-        }
-        else
-        {
-            const auto choices = DuvonProcessor::choiceText (parameterIndex);
-
-            if (! choices.isEmpty())
-                text = choices[juce::jlimit (0, choices.size() - 1, roundedValue())];
-        }
+        const auto text = getListText();
 
         if (*info.caption != 0)
         {

@@ -27,7 +27,11 @@ public:
     float getNormalisedPosition() const;
     void sendValue (float value, bool partOfGesture);
     void stepChoice (int steps);
+    // The list's menu: "N per bar" items for the clock divide, else the choices.
+    juce::PopupMenu buildChoiceMenu() const;
     void showChoiceMenu();
+    // What a list shows in its box.
+    juce::String getListText() const;
     void onDivideMenuResult (int result);
     void onChoiceMenuResult (int result);
     void updateTooltip();

@@ -200,7 +200,7 @@ void DuvonPanel::onProgramMenuResult (int result)
     else if (result == kSavePatchItem)
     {
         const auto name = processor.getProgramName (processor.getCurrentProgram());
-        const auto start = docs.getChildFile (juce::File::createLegalFileName (name) + ".duvon");
+        const auto start = proposedPatchFile (docs, name);
 
         chooser = chooseSavePatchFile (start);
         chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
@@ -214,6 +214,11 @@ void DuvonPanel::onProgramMenuResult (int result)
     {
         processor.setCurrentProgram (result - 1);
     }
+}
+
+juce::File DuvonPanel::proposedPatchFile (const juce::File& folder, const juce::String& programName)
+{
+    return folder.getChildFile (juce::File::createLegalFileName (programName) + ".duvon");
 }
 
 std::unique_ptr<juce::FileChooser> DuvonPanel::chooseLoadPatchFile (const juce::File& start)

@@ -33,6 +33,8 @@ public:
     // Writes the patch to the chosen file with the extension "duvon"; when that changed the
     // name of a file that already exists, asks before overwriting it.
     void savePatchTo (const juce::File& chosen);
+    // The file the save chooser proposes: the program's name made legal, with ".duvon".
+    static juce::File proposedPatchFile (const juce::File& folder, const juce::String& programName);
 
     // Asks whether an existing file may be replaced and reports the answer; a dialog by
     // default, replaceable so that the question can be answered without a display.
