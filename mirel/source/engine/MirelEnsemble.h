@@ -1,8 +1,11 @@
 #pragma once
 
 #include "MirelDelayLine.h"
+#include "MirelWavetables.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace mirel
@@ -45,4 +48,56 @@ struct Phaser
     // lfo 0..10, mod 0..7, shift 0..20, depth 0..7.
     std::pair<float, float> process (float inLeft, float inRight, float lfo, float mod, float shift, float depth) noexcept;
 };
+
+inline float EnsembleStage::process (float x, float up, float down) noexcept
+{
+    const auto& cosineTable = getSineTable();
+    line.write (x);
+
+    float sum = 0.0f;
+    const float ratios[2] = { up, down };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        float& phase = phases[(size_t) i];
+        phase -= (ratios[i] - 1.0f) / maxDelay;
+        phase -= std::floor (phase);
+
+        // Two taps half a sweep apart; the second one's window is the first one's cosine negated.
+        float g2 = phase + 0.5f;
+        if (g2 >= 1.0f)
+            g2 -= 1.0f;
+        const float c = 0.5f * readCosine (cosineTable, phase); // the engine's sine table, within 3e-7 of std::cos
+        sum += line.read ((maxDelay - 2.0f) * phase + 1.0f) * (0.5f - c);
+        sum += line.read ((maxDelay - 2.0f) * g2 + 1.0f) * (0.5f + c);
+    }
+
+    return sum;
+}
+
+inline std::pair<float, float> Phaser::process (float inLeft, float inRight, float lfo, float mod, float shift,
+                                         float depth) noexcept
+{
+    auto& [leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift] = lines;
+
+    const float fb = std::clamp (depth * 0.1f, -0.95f, 0.95f);
+    const float sweep = lfo * mod * 0.1f;
+    const float d = std::max (sweep + 3.0f, 1.0f);
+
+    const float a = leftShift.read (std::max (shift, 1.0f));
+    leftShift.write (a * fb + inLeft);
+    const float b = leftChain.read (d);
+    leftChain.write (b * fb + a);
+    const float c = leftDirect.read (d);
+    leftDirect.write (c * fb + inLeft);
+
+    const float ar = rightShift.read (std::max (sweep + shift, 1.0f));
+    rightShift.write (ar * fb + inRight);
+    const float br = rightChain.read (d);
+    rightChain.write (br * fb + ar);
+    const float cr = rightDirect.read (d);
+    rightDirect.write (cr * fb + inRight);
+
+    return { c + b, cr + br };
+}
 }

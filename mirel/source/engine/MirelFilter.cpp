@@ -5,21 +5,7 @@
 
 namespace mirel
 {
-float FilterChannel::process (float x, float mix2, float mix3) noexcept
-{
-    for (auto& cell : cells)
-        cell.process (x);
 
-    const float low = cells[0].low;
-    float out = low;
-
-    if (mix2 != 0.0f)
-        out += (mix2 * 0.1f) * 5.0f * std::tanh (low * (1.0f + 0.5f * std::min (std::abs (cells[1].high), 10.0f)) / 5.0f);
-    if (mix3 != 0.0f)
-        out += (mix3 * 0.1f) * 5.0f * std::tanh (low * (1.0f + 0.5f * std::min (std::abs (cells[2].band), 10.0f)) / 5.0f);
-
-    return out;
-}
 
 float filterCellFrequency (float cutoffPlusModulation, float rate) noexcept
 {
@@ -33,17 +19,28 @@ float filterCellFrequency (float cutoffPlusModulation, float rate) noexcept
 void setFilterCoefficients (FilterChannel& left, FilterChannel& right, const FilterSettings& settings,
                             float modulation, float rate) noexcept
 {
+    FilterTuning fresh;
+    setFilterCoefficients (left, right, settings, modulation, rate, fresh);
+}
+
+void setFilterCoefficients (FilterChannel& left, FilterChannel& right, const FilterSettings& settings,
+                            float modulation, float rate, FilterTuning& tuning) noexcept
+{
     constexpr float pi = 3.14159265358979323846f;
+    const bool sameShape = settings.resonance == tuning.resonance && rate == tuning.rate;
     const float k = filterDamping (settings.resonance);
-    const float frequencies[3] = { filterCellFrequency (modulation + settings.cutoff1, rate),
-                                   filterCellFrequency (settings.cutoff2, rate),
-                                   filterCellFrequency (settings.cutoff3, rate) };
+    const float pitches[3] = { modulation + settings.cutoff1, settings.cutoff2, settings.cutoff3 };
 
     for (int c = 0; c < 3; ++c)
     {
-        const float g = std::tan (pi * frequencies[c] / rate);
+        if (sameShape && pitches[c] == tuning.pitch[(size_t) c])
+            continue;
+        tuning.pitch[(size_t) c] = pitches[c];
+        const float g = std::tan (pi * filterCellFrequency (pitches[c], rate) / rate);
         left.cells[(size_t) c].setCoefficients (g, k);
         right.cells[(size_t) c].setCoefficients (g, k);
     }
+    tuning.resonance = settings.resonance;
+    tuning.rate = rate;
 }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace mirel
 {
@@ -47,7 +50,33 @@ struct FilterChannel
             cell.clearState();
     }
 
-    float process (float x, float mix2, float mix3) noexcept;
+    float process (float x, float mix2, float mix3) noexcept
+    {
+        // Silence into a filter at rest stays exactly silent: skip the arithmetic.
+        if (x == 0.0f && isAtRest())
+            return 0.0f;
+
+        for (auto& cell : cells)
+            cell.process (x);
+
+        const float low = cells[0].low;
+        float out = low;
+
+        if (mix2 != 0.0f)
+            out += (mix2 * 0.1f) * 5.0f * std::tanh (low * (1.0f + 0.5f * std::min (std::abs (cells[1].high), 10.0f)) / 5.0f);
+        if (mix3 != 0.0f)
+            out += (mix3 * 0.1f) * 5.0f * std::tanh (low * (1.0f + 0.5f * std::min (std::abs (cells[2].band), 10.0f)) / 5.0f);
+
+        return out;
+    }
+
+    bool isAtRest() const noexcept
+    {
+        for (const auto& cell : cells)
+            if (cell.ic1eq != 0.0f || cell.ic2eq != 0.0f || cell.low != 0.0f || cell.band != 0.0f || cell.high != 0.0f)
+                return false;
+        return true;
+    }
 };
 
 // One filter's settings as the voice reads them (0..10 cutoffs on the pitch scale).
@@ -68,4 +97,17 @@ float filterCellFrequency (float cutoffPlusModulation, float rate) noexcept;
 // Sets the coefficients of a filter's left and right channel; only cell 1 follows the modulation.
 void setFilterCoefficients (FilterChannel& left, FilterChannel& right, const FilterSettings& settings,
                             float modulation, float rate) noexcept;
+
+// The inputs of a filter's last coefficient computation: cells whose inputs did not
+// change keep their coefficients and skip the tangent.
+struct FilterTuning
+{
+    static constexpr float unset = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 3> pitch { unset, unset, unset }; // cutoff (plus modulation for cell 1)
+    float resonance = unset;
+    float rate = unset;
+};
+
+void setFilterCoefficients (FilterChannel& left, FilterChannel& right, const FilterSettings& settings,
+                            float modulation, float rate, FilterTuning& tuning) noexcept;
 }

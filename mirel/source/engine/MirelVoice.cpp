@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mirel
 {
@@ -24,6 +25,8 @@ void Voice::prepare (double newSampleRate)
 
     ensemble.prepare (sampleRate);
     phaser.prepare (sampleRate);
+    filterTuning = {};
+    incrementExponent.fill (std::numeric_limits<float>::quiet_NaN());
     kill();
 }
 
@@ -92,8 +95,8 @@ void Voice::kill() noexcept
 void Voice::updateFilterCoefficients (const VoiceParams& p, float modulation1, float modulation2) noexcept
 {
     const float rate = (float) sampleRate;
-    setFilterCoefficients (filters[0][0], filters[0][1], p.filter[0], modulation1, rate);
-    setFilterCoefficients (filters[1][0], filters[1][1], p.filter[1], modulation2, rate);
+    setFilterCoefficients (filters[0][0], filters[0][1], p.filter[0], modulation1, rate, filterTuning[0]);
+    setFilterCoefficients (filters[1][0], filters[1][1], p.filter[1], modulation2, rate, filterTuning[1]);
 }
 
 void Voice::render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
@@ -156,16 +159,30 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
             coefCountdown = 7;
             updateFilterCoefficients (p, dest[Destination::filter1], dest[Destination::filter2]);
             const float a = std::clamp (dest[Destination::osc3Wave], -10.0f, 20.0f) * 0.1f;
+            harmonicCount = 0;
             for (size_t h = 0; h < harmonics.size(); ++h)
+            {
                 harmonics[h] = (1.0f - a) * p.green[h] + a * p.red[h];
+                if (harmonics[h] != 0.0f)
+                    harmonicCount = (int) h + 1;
+            }
         }
 
         // 5-6. Pitch and increments in cycles per sample.
         pitch += (targetPitch - pitch) * glideCoef;
         const float q = pitch + p.bend;
-        const float inc1 = std::min (440.0f * std::exp2 (q + osc1.tune + dest[Destination::osc1Pitch] - 5.0f) / rate, 0.45f);
-        const float inc2 = std::min (440.0f * std::exp2 (q + osc2.tune + dest[Destination::osc2Pitch] - 5.0f) / rate, 0.45f);
-        const float inc3 = 440.0f * std::exp2 (q + p.osc3Octave + dest[Destination::osc3Pitch] - 5.0f) / rate;
+        const float exponents[3] = { q + osc1.tune + dest[Destination::osc1Pitch] - 5.0f,
+                                     q + osc2.tune + dest[Destination::osc2Pitch] - 5.0f,
+                                     q + p.osc3Octave + dest[Destination::osc3Pitch] - 5.0f };
+        for (size_t o = 0; o < 3; ++o)
+        {
+            if (exponents[o] == incrementExponent[o])
+                continue;
+            incrementExponent[o] = exponents[o];
+            const float cycles = 440.0f * std::exp2 (exponents[o]) / rate;
+            increment[o] = o < 2 ? std::min (cycles, 0.45f) : cycles; // Osc 3 drops aliasing harmonics itself
+        }
+        const float inc1 = increment[0], inc2 = increment[1], inc3 = increment[2];
 
         // 7-8. Oscillators.
         masterPhase += inc1;
@@ -176,7 +193,7 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
         const float o1 = renderWavetableOscillator (unisonPhases1, osc1.wave, unison1, inc1, false);
         const float o2 = osc2Dc.process (renderWavetableOscillator (unisonPhases2, osc2.wave, unison2, inc2,
                                                                     osc2.sync && wrapped));
-        const float o3 = osc3Dc.process (renderHarmonicOscillator (osc3Phase, harmonics.data(), inc3));
+        const float o3 = osc3Dc.process (renderHarmonicOscillator (osc3Phase, harmonics.data(), inc3, harmonicCount));
 
         // 9. Noise.
         const float white = 2.0f * rng.nextFloat() - 1.0f;

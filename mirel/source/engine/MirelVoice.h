@@ -57,6 +57,12 @@ struct Voice
 
     juce::Random rng;
 
+    // Caches that skip repeated work without changing any result.
+    std::array<FilterTuning, 2> filterTuning {};
+    int harmonicCount = kHarmonicLevels;       // up to the last non-zero harmonic level
+    std::array<float, 3> incrementExponent {}; // last pitch exponent of Osc 1..3 (NaN: none)
+    std::array<float, 3> increment {};
+
     bool isFree() const noexcept { return ampEnvelope.isIdle(); }
 
     // Sizes the lines and resets the voice; index must be set first.

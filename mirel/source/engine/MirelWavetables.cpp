@@ -119,29 +119,7 @@ void UnisonRatios::set (int voices, float detune) noexcept
     rootCount = std::sqrt ((float) count);
 }
 
-float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, const UnisonRatios& unison,
-                                 float increment, bool reset) noexcept
-{
-    const auto& store = getWavetables();
-    const int w = wave < 0 ? 0 : (wave >= kWavetableWaves ? kWavetableWaves - 1 : wave);
-    float sum = 0.0f;
 
-    for (int i = 0; i < unison.count; ++i)
-    {
-        float& phase = phases[(size_t) i];
-        if (reset)
-            phase = 0.0f;
-
-        const float voiceIncrement = increment * unison.ratio[(size_t) i];
-        sum += readWavetableLevel (store.level (w, mipLevelFor (voiceIncrement)), phase);
-
-        phase += voiceIncrement;
-        if (phase >= 1.0f)
-            phase -= std::floor (phase);
-    }
-
-    return sum * 5.0f / unison.rootCount;
-}
 
 float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, int count, float detune,
                                  float increment, bool reset) noexcept
@@ -151,30 +129,5 @@ float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave
     return renderWavetableOscillator (phases, wave, unison, increment, reset);
 }
 
-float renderHarmonicOscillator (float& phase, const float* levels, float increment) noexcept
-{
-    const auto& table = getSineTable();
-    const float s1 = readSine (table, phase);
-    const float c2 = 2.0f * readCosine (table, phase);
 
-    float previous = 0.0f; // sin((m - 1) theta)
-    float current = s1;    // sin(m theta)
-    float sum = 0.0f;
-
-    for (int m = 1; m <= 16; ++m)
-    {
-        if ((float) m * increment >= 0.45f)
-            break;
-        sum += levels[m - 1] * current;
-        const float next = c2 * current - previous;
-        previous = current;
-        current = next;
-    }
-
-    phase += increment;
-    if (phase >= 1.0f)
-        phase -= std::floor (phase);
-
-    return sum * 0.5f;
-}
 }

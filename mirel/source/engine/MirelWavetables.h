@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cmath>
 #include <vector>
 
 namespace mirel
@@ -77,8 +78,29 @@ struct UnisonRatios
 };
 
 // One sample of a unison wavetable oscillator; advances the phases.
-float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, const UnisonRatios& unison,
-                                 float increment, bool reset) noexcept;
+inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, const UnisonRatios& unison,
+                                        float increment, bool reset) noexcept
+{
+    const auto& store = getWavetables();
+    const int w = wave < 0 ? 0 : (wave >= kWavetableWaves ? kWavetableWaves - 1 : wave);
+    float sum = 0.0f;
+
+    for (int i = 0; i < unison.count; ++i)
+    {
+        float& phase = phases[(size_t) i];
+        if (reset)
+            phase = 0.0f;
+
+        const float voiceIncrement = increment * unison.ratio[(size_t) i];
+        sum += readWavetableLevel (store.level (w, mipLevelFor (voiceIncrement)), phase);
+
+        phase += voiceIncrement;
+        if (phase >= 1.0f)
+            phase -= std::floor (phase);
+    }
+
+    return sum * 5.0f / unison.rootCount;
+}
 float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, int count, float detune,
                                  float increment, bool reset) noexcept;
 
@@ -100,5 +122,36 @@ inline float readCosine (const std::array<float, kSineTableLength + 1>& table, f
 
 // One sample of the 16-harmonic oscillator (levels 0..10); advances the phase.
 // Harmonics from the first one at or above 0.45 cycles per sample are left out.
-float renderHarmonicOscillator (float& phase, const float* levels, float increment) noexcept;
+// Levels past `count` are taken as 0, so a caller that knows where the non-zero levels end can say so.
+inline float renderHarmonicOscillator (float& phase, const float* levels, float increment, int count = 16) noexcept
+{
+    float sum = 0.0f;
+
+    if (count > 0)
+    {
+        const auto& table = getSineTable();
+        const float s1 = readSine (table, phase);
+        const float c2 = 2.0f * readCosine (table, phase);
+
+        float previous = 0.0f; // sin((m - 1) theta)
+        float current = s1;    // sin(m theta)
+        const int top = count < 16 ? count : 16;
+
+        for (int m = 1; m <= top; ++m)
+        {
+            if ((float) m * increment >= 0.45f)
+                break;
+            sum += levels[m - 1] * current;
+            const float next = c2 * current - previous;
+            previous = current;
+            current = next;
+        }
+    }
+
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= std::floor (phase);
+
+    return sum * 0.5f;
+}
 }
