@@ -29,6 +29,14 @@ juce::Image paintControl (ArtControl& c)
     return img;
 }
 
+juce::AlertWindow* findAlert()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            return w;
+    return nullptr;
+}
+
 // Closes the open menus (their windows go away on the message loop).
 bool anyMenuOpen()
 {
@@ -575,17 +583,6 @@ TEST_F (MirelPanelCommands, MenuResultAfterThePanelIsGoneIsIgnored)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
 
-namespace
-{
-juce::AlertWindow* findAlert()
-{
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            return w;
-    return nullptr;
-}
-} // namespace
-
 TEST_F (MirelPanelCommands, BadBankFileShowsTheErrorBoxAndKeepsTheBank)
 {
     juce::TemporaryFile temp (".mirelbank");
@@ -611,4 +608,121 @@ TEST_F (MirelPanelCommands, BadBankFileShowsTheErrorBoxAndKeepsTheBank)
     panel.onLoadBankChosen (temp.getFile().getParentDirectory());
     pumpMessages (30);
     EXPECT_EQ (findAlert(), nullptr);
+}
+
+TEST_F (MirelPanelCommands, ChosenFilesGetTheirExtension)
+{
+    juce::TemporaryFile folderHolder;
+    const auto folder = folderHolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    panel.onSavePatchChosen (folder.getChildFile ("lead.txt"));
+    EXPECT_TRUE (folder.getChildFile ("lead.mirelpatch").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("lead.txt").exists());
+
+    panel.onSaveBankChosen (folder.getChildFile ("mine"));
+    EXPECT_TRUE (folder.getChildFile ("mine.mirelbank").existsAsFile());
+
+    // A cancelled dialog writes nothing.
+    const int before = folder.getNumberOfChildFiles (juce::File::findFiles);
+    panel.onSavePatchChosen (juce::File());
+    panel.onSaveBankChosen (juce::File());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), before);
+
+    // Loading the saved patch brings back the value it held.
+    const int volume = row ("Volume");
+    setPlain (processor, volume, 1.25f);
+    panel.onSavePatchChosen (folder.getChildFile ("quiet"));
+    setPlain (processor, volume, 4.0f);
+    panel.onLoadPatchChosen (folder.getChildFile ("quiet.mirelpatch"));
+    EXPECT_NEAR (plain (processor, volume), 1.25f, 1e-4f);
+    setPlain (processor, volume, 4.0f);
+    panel.onLoadPatchChosen (folder.getChildFile ("missing.mirelpatch"));
+    panel.onLoadPatchChosen (folder);
+    EXPECT_FLOAT_EQ (plain (processor, volume), 4.0f);
+
+    // A good bank file loads without a box, and the bank menu takes the built-in bank back.
+    panel.onLoadBankChosen (folder.getChildFile ("mine.mirelbank"));
+    pumpMessages (30);
+    EXPECT_EQ (findAlert(), nullptr);
+    EXPECT_EQ (processor.bankIndex, -1);
+    panel.onBankMenuResult (0);
+    EXPECT_EQ (processor.bankIndex, -1);
+    panel.onBankMenuResult (1);
+    EXPECT_EQ (processor.bankIndex, 0);
+    folder.deleteRecursively();
+}
+
+TEST_F (MirelPanelCommands, CopyButtonCopiesOnlyWhenReleasedInside)
+{
+    auto* copy = findControl (panel, "button", 150, 28);
+    processor.setCurrentProgram (4);
+    const auto name = processor.getProgramName (4);
+
+    copy->mouseDown (mouseEvent (*copy, { 6.0f, 4.0f }, { 6.0f, 4.0f }, juce::ModifierKeys::leftButtonModifier));
+    copy->mouseUp (mouseEvent (*copy, { 6.0f, 8.0f }, { 6.0f, 4.0f })); // y = height: outside
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_FALSE (processor.bankChanged);
+
+    click (*copy, { 6.0f, 4.0f });
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_TRUE (processor.bankChanged);
+    EXPECT_EQ (processor.getProgramName (5), ("(Copy 5) " + name).substring (0, 32));
+    panel.timerCallback();
+    EXPECT_TRUE (panel.getProgramText().startsWith ("006 "));
+
+    panel.runCommand ("Copy"); // names match exactly
+    panel.runCommand ("unknown");
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+}
+
+TEST_F (MirelPanelCommands, SaveDialogOfJuceOwnBrowserCanPickAFile)
+{
+    if (juce::File ("/usr/bin/zenity").exists() || juce::File ("/usr/bin/kdialog").exists())
+        GTEST_SKIP() << "a native dialog program is installed";
+
+    auto findBrowser = [] () -> std::pair<juce::Component*, juce::FileBrowserComponent*>
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            {
+                std::function<juce::FileBrowserComponent* (juce::Component&)> search = [&] (juce::Component& c) -> juce::FileBrowserComponent*
+                {
+                    if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (&c))
+                        return b;
+                    for (auto* child : c.getChildren())
+                        if (auto* b = search (*child))
+                            return b;
+                    return nullptr;
+                };
+                return { box, search (*box) };
+            }
+        return { nullptr, nullptr };
+    };
+
+    struct Case { void (MirelPanel::*choose)(); const char* title; bool save; const char* extension; };
+    const Case cases[] = {
+        { &MirelPanel::chooseSavePatchFile, "Save patch", true, ".mirelpatch" },
+        { &MirelPanel::chooseSaveBankFile, "Save bank", true, ".mirelbank" },
+        { &MirelPanel::chooseLoadPatchFile, "Load patch", false, ".mirelpatch" },
+        { &MirelPanel::chooseLoadBankFile, "Load bank", false, ".mirelbank" },
+    };
+    juce::TemporaryFile candidate;
+    for (auto& c : cases)
+    {
+        (panel.*c.choose)();
+        pumpMessages (100);
+        auto [box, browser] = findBrowser();
+        ASSERT_NE (box, nullptr) << c.title;
+        ASSERT_NE (browser, nullptr) << c.title;
+        EXPECT_EQ (box->getName(), c.title);
+        EXPECT_EQ (browser->isSaveMode(), c.save) << c.title;
+        const auto file = candidate.getFile().withFileExtension (c.extension);
+        file.replaceWithText ("x");
+        EXPECT_TRUE (browser->isFileSuitable (file)) << c.title;
+        file.deleteFile();
+        box->exitModalState (0);
+        pumpMessages (50);
+        EXPECT_EQ (findBrowser().first, nullptr);
+    }
 }

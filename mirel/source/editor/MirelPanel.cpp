@@ -1,7 +1,7 @@
 #include "MirelPanel.h"
 
 #include "MirelFont.h"
-#include "MirelProcessorCalls.h"
+#include "MirelProcessor.h"
 
 MirelPanel::MirelPanel (MirelProcessor& p)
     : processor (p)
@@ -104,7 +104,7 @@ void MirelPanel::mouseDown (const juce::MouseEvent& e)
 void MirelPanel::runCommand (const juce::String& command)
 {
     if (command == "copy")
-        MirelProcessorCalls::copyProgramToNextSlot (processor);
+        processor.copyProgramToNextSlot();
     else if (command == "loadPatch")
         chooseLoadPatchFile();
     else if (command == "savePatch")
@@ -168,7 +168,7 @@ void MirelPanel::onPatchMenuResult (int result)
 void MirelPanel::onBankMenuResult (int result)
 {
     if (result == 1)
-        MirelProcessorCalls::revertToBuiltInBank (processor);
+        processor.revertToBuiltInBank();
     else if (result == 2)
         chooseLoadBankFile();
 }
@@ -235,13 +235,13 @@ void MirelPanel::onSaveBankChosen (const juce::FileChooser& fc) { onSaveBankChos
 void MirelPanel::onLoadPatchChosen (const juce::File& file)
 {
     if (file.existsAsFile())
-        MirelProcessorCalls::loadPatchFile (processor, file);
+        processor.loadPatchFile (file);
 }
 
 void MirelPanel::onSavePatchChosen (const juce::File& file)
 {
     if (file != juce::File())
-        MirelProcessorCalls::savePatchFile (processor, file.withFileExtension ("mirelpatch"));
+        processor.savePatchFile (file.withFileExtension ("mirelpatch"));
 }
 
 void MirelPanel::onLoadBankChosen (const juce::File& file)
@@ -249,7 +249,7 @@ void MirelPanel::onLoadBankChosen (const juce::File& file)
     if (! file.existsAsFile())
         return;
     juce::String error;
-    if (! MirelProcessorCalls::loadBankFile (processor, file, error))
+    if (! processor.loadBankFile (file, error))
         juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                           .withIconType (juce::MessageBoxIconType::WarningIcon)
                                           .withTitle ("Mirel")
@@ -261,5 +261,5 @@ void MirelPanel::onLoadBankChosen (const juce::File& file)
 void MirelPanel::onSaveBankChosen (const juce::File& file)
 {
     if (file != juce::File())
-        MirelProcessorCalls::saveBankFile (processor, file.withFileExtension ("mirelbank"));
+        processor.saveBankFile (file.withFileExtension ("mirelbank"));
 }
