@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 
 namespace
@@ -144,4 +145,41 @@ TEST (MirelFactoryContent, ShippedBankIsWellFormed)
                 EXPECT_EQ (v, first.values[(size_t) row]) << info.name;
         }
     }
+}
+
+TEST (MirelFactoryParser, HostileDataGivesWholePrograms)
+{
+    std::mt19937 rng (7);
+    std::vector<std::string> inputs = {
+        std::string (100000, ','),
+        std::string (50000, '\n') + "Late,1",
+        "\xff\xfe" + std::string ("N\0a\0m\0e\0,\0001\0", 12),   // UTF-16 with a byte-order mark
+        "\xef\xbb\xbfName,2,3",                                      // UTF-8 byte-order mark
+        "Name," + std::string (5000, '9') + ",1e-400,-1e400,0x10,--5,  7  ",
+    };
+    for (int k = 0; k < 20; ++k)
+    {
+        std::string bytes (1 + rng() % 4000, ' ');
+        for (auto& b : bytes)
+            b = (char) " ,\n\r0123456789.-eEnaif\x80\xff"[rng() % 26];
+        inputs.push_back (bytes);
+    }
+
+    for (const auto& input : inputs)
+    {
+        const auto bank = parse (input, &input);
+        for (const auto& program : bank.programs)
+        {
+            ASSERT_EQ (program.values.size(), (size_t) kNumParameters);
+            for (auto v : program.values)
+                ASSERT_TRUE (std::isfinite (v));
+            ASSERT_TRUE (std::isfinite (program.trim));
+        }
+    }
+
+    const auto utf16 = parse (inputs[2], nullptr);
+    ASSERT_EQ (utf16.programs.size(), 1u);
+    EXPECT_EQ (utf16.programs[0].name, "Name");
+    EXPECT_EQ (utf16.programs[0].values[0], 1.0f);
+    EXPECT_EQ (parse (inputs[3], nullptr).programs[0].name, "Name");
 }
