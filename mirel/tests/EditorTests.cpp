@@ -581,6 +581,14 @@ TEST_F (MirelPanelCommands, MenuResultAfterThePanelIsGoneIsIgnored)
     second.reset();
     EXPECT_TRUE (anyMenuOpen()); // dismissing runs the callback with 0
     EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+    // A file dialog open while its panel goes away closes without calling back into it.
+    second.reset (dynamic_cast<MirelEditor*> (processor.createEditor()));
+    second->getPanel().chooseLoadBankFile();
+    pumpMessages (50);
+    second.reset();
+    pumpMessages (50);
+    EXPECT_EQ (processor.bankIndex, 0);
 }
 
 TEST_F (MirelPanelCommands, BadBankFileShowsTheErrorBoxAndKeepsTheBank)
