@@ -335,7 +335,7 @@ def lead(title, w1="Saw", w2="Square", semis2=0.1, cutoff=2200, res=3.0, sweep=2
 
 
 def bass(title, w1="Saw", w2="Square", octave2=-1, cutoff=300, res=3.0, sweep=35, decay=4.5, sustain=4.0,
-         release=1.5, mono=True, drive=0.0, sub_sine=False, detune=0.0, voices=1, click=0.0):
+         release=1.5, mono=True, drive=0.0, sub_sine=False, detune=0.0, voices=1, click=0.0, held=8.0):
     p = Patch(title)
     p.osc(1, w1, voices=voices, detune=detune, tune=-1)
     p.osc(2, w2, voices=1, detune=0, tune=-1 + octave2)
@@ -346,7 +346,7 @@ def bass(title, w1="Saw", w2="Square", octave2=-1, cutoff=300, res=3.0, sweep=35
         p['Osc 3 Octave'] = 0
         p.mix(3, 6, route="direct")
     p.filter(1, cutoff, res, mix2=drive, c2_hz=600)
-    p.env('Amp', 0.2, decay + 1.0, 8.0, release)
+    p.env('Amp', 0.2, decay + 1.0, held, release)
     p.env('Env 1', 0.0, decay, sustain * 0.5, release)
     p.mod('Env 1', 'Filter 1', sweep)
     p.mod('Velocity', 'Filter 1', 20)
@@ -558,7 +558,7 @@ def make_bank():
     b.append(bass("Rubber Bass", w1="Soft Ramp", w2="Triangle", cutoff=180, res=5.5, sweep=45, decay=4))
     b.append(bass("Fat Unison Bass", voices=3, detune=3, cutoff=350, drive=3))
     b.append(bass("Driven Bass", drive=8, cutoff=300, res=3, sweep=40))
-    b.append(bass("Pluck Bass", sweep=60, decay=3.0, sustain=0, release=1.0, cutoff=150))
+    b.append(bass("Pluck Bass", sweep=60, decay=3.0, sustain=0, release=1.0, cutoff=150, held=0))
     b.append(bass("Synth Bass Poly", mono=False, cutoff=400, sweep=35))
     b.append(bass("Woody Bass", w1="Triangle", w2="Sine", cutoff=600, res=1, sweep=20, decay=4, sustain=2,
                   click=10))
