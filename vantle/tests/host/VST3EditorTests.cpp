@@ -1,0 +1,83 @@
+// The Vantle editor as a VST3 host shows it: opened through the plug-in view, on screen.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> createVantle()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, VANTLE_VST3_PATH);
+    if (types.size() != 1)
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+}
+
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+// JUCE installs its forgiving X error handler only inside a JUCE application; a test
+// process gets Xlib's default, which exits on the window-manager hints a bare virtual
+// display rejects. Install a forgiving one, as a host application does.
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+} // namespace
+
+TEST (HostEditor, OpensAtItsOpeningSizeAndStaysThereOnScreen)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    ignoreXErrors();
+    auto plugin = createVantle();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 825);
+    EXPECT_EQ (editor->getHeight(), 691);
+
+    // Put on the desktop, the view attaches to a real window and keeps its size.
+    editor->setTopLeftPosition (20, 20);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    EXPECT_TRUE (editor->isShowing());
+    EXPECT_EQ (editor->getWidth(), 825);
+    EXPECT_EQ (editor->getHeight(), 691);
+
+    editor->removeFromDesktop();
+    editor.reset();
+}
+
+TEST (HostEditor, ClosingAndReopeningGivesAFreshEditorAtTheOpeningSize)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    auto plugin = createVantle();
+    ASSERT_NE (plugin, nullptr);
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 825);
+        EXPECT_EQ (editor->getHeight(), 691);
+        editor.reset();
+    }
+}
