@@ -2,6 +2,7 @@
 
 #include "DuvonProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,7 +16,8 @@ namespace DuvonReference
     constexpr int lengthSamples = 3 * 48000;
 
     // RMS of program index's reference render; trim < 0 keeps the program's own trim.
-    inline double renderRms (int programIndex, float trim = -1.0f)
+    // peak, when given, receives the largest magnitude of the render.
+    inline double renderRms (int programIndex, float trim = -1.0f, float* peak = nullptr)
     {
         auto processor = std::make_unique<DuvonProcessor>();
         processor->setPlayConfigDetails (0, 2, sampleRate, blockSize);
@@ -27,6 +29,7 @@ namespace DuvonReference
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         double sum = 0.0;
+        float largest = 0.0f;
 
         for (int start = 0; start < lengthSamples; start += blockSize)
         {
@@ -37,9 +40,15 @@ namespace DuvonReference
 
             processor->processBlock (buffer, midi);
             for (int i = 0; i < blockSize; ++i)
-                sum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+            {
+                const float x = buffer.getSample (0, i);
+                sum += (double) x * x;
+                largest = std::max (largest, std::abs (x));
+            }
         }
 
+        if (peak != nullptr)
+            *peak = largest;
         return std::sqrt (sum / lengthSamples);
     }
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-    constexpr double kTargetRms = 0.1; // -20 dBFS
+    constexpr double kTargetRms = 0.063; // -24 dBFS: leaves percussive programs headroom for their attacks
 
     float calibrate (int program)
     {
@@ -44,9 +44,11 @@ int main (int argc, char** argv)
     {
         const float trim = calibrate (program);
         lines.add (juce::String (trim, 3));
-        std::printf ("%3d %-32s %7.3f  %.2f dBFS\n", program,
+        float peak = 0.0f;
+        const double level = DuvonReference::renderRms (program, lines[program].getFloatValue(), &peak);
+        std::printf ("%3d %-32s %7.3f  rms %.2f dBFS  peak %.2f dBFS\n", program,
                      DuvonProcessor::getFactoryPrograms()[(size_t) program].name.toRawUTF8(), trim,
-                     juce::Decibels::gainToDecibels (DuvonReference::renderRms (program, lines[program].getFloatValue())));
+                     juce::Decibels::gainToDecibels (level), juce::Decibels::gainToDecibels (peak));
     }
 
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
