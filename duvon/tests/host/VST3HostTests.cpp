@@ -176,3 +176,48 @@ TEST (DuvonVst3, RenderedNoteSoundsAndStaysFinite)
     EXPECT_TRUE (finite);
     EXPECT_GT (std::sqrt (sum / (200.0 * 512.0 * 2.0)), 0.005);
 }
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+namespace
+{
+    // Runs the message loop for a while, as a host's idle time would.
+    void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (5);
+    }
+}
+
+// The plug-in's editor in a host window on the X display opens at its starting size and
+// closes cleanly.
+TEST (DuvonVst3, EditorOpensInAHostWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1110);
+    EXPECT_EQ (editor->getHeight(), 553);
+
+    editor->setTopLeftPosition (10, 10);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (300);
+    EXPECT_TRUE (editor->isShowing());
+
+    // Once attached, the plug-in's fixed aspect ratio (740 : 369) may move the width by a pixel.
+    EXPECT_NEAR (editor->getWidth(), 1110, 1);
+    EXPECT_EQ (editor->getHeight(), 553);
+
+    // Destroyed while still on the desktop, so the embedded view detaches before its window goes.
+    editor.reset();
+    pumpMessages (50);
+}
