@@ -178,3 +178,50 @@ TEST (DuvonFactoryBank, ShippedDataIsWellFormed)
     for (const auto& line : trimLines)
         EXPECT_EQ (line.fromFirstOccurrenceOf (".", false, false).length(), 3) << line;
 }
+
+TEST (DuvonFactoryParser, SurvivesMutatedAndRandomData)
+{
+    // Seeded mutations of the shipped bank and random bytes: every program keeps 74 finite
+    // values inside their ranges, and never more programs than non-blank lines appear.
+    const std::string shipped (BinaryData::factory_csv, (size_t) BinaryData::factory_csvSize);
+    const std::string pieces[] { ",", "\r\n", "nan", "-inf", "1e39", "-", ".", "\"", "\xff\xfe", "\0", "99999999999", " " };
+    juce::Random random (20261216);
+
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string data;
+        if (round % 3 == 0)
+        {
+            data.resize ((size_t) random.nextInt (4000));
+            for (auto& c : data)
+                c = (char) random.nextInt (256);
+        }
+        else
+        {
+            data = shipped.substr (0, (size_t) random.nextInt ((int) shipped.size()));
+            for (int edit = 0; edit < 40; ++edit)
+            {
+                const auto at = (size_t) random.nextInt ((int) data.size() + 1);
+                const auto& piece = pieces[random.nextInt (12)];
+                if (random.nextBool() && at < data.size())
+                    data.erase (at, (size_t) random.nextInt (8));
+                data.insert (std::min (at, data.size()), piece.empty() ? std::string (1, '\0') : piece);
+            }
+        }
+
+        const auto list = DuvonProcessor::parseFactoryData (data.data(), data.size(), data.data(), std::min<size_t> (data.size(), 300));
+        ASSERT_LE (list.size(), (size_t) std::count (data.begin(), data.end(), '\n') + std::count (data.begin(), data.end(), '\r') + 1);
+        for (const auto& program : list)
+        {
+            ASSERT_EQ (program.values.size(), (size_t) kNumParameters);
+            for (int row = 0; row < kNumParameters; ++row)
+            {
+                const float v = program.values[(size_t) row];
+                ASSERT_TRUE (std::isfinite (v));
+                ASSERT_GE (v, kParameterTable[(size_t) row].min);
+                ASSERT_LE (v, kParameterTable[(size_t) row].max);
+            }
+            ASSERT_TRUE (std::isfinite (program.trim));
+        }
+    }
+}
