@@ -2,6 +2,7 @@
 # Starts the Duvon standalone program on the X display, waits for its window, checks that
 # the window holds the editor at its starting size, saves a screenshot and ends the program.
 #   standalone_window.sh <standalone binary> <screenshot.xwd>
+# Without an X display it exits with 77, which ctest reports as skipped.
 # A PNG of the window's area is written beside the screenshot when python3 is installed.
 set -u
 binary="$1"
@@ -9,7 +10,7 @@ shot="$2"
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "no X display: run under xvfb-run" >&2
-  exit 1
+  exit 77
 fi
 
 # A fresh home, so no settings file of an earlier run changes what opens.
