@@ -27,7 +27,7 @@ int main (int argc, char** argv)
     processor.programs = VantleProcessor::loadFactoryPrograms (csv.getData(), (int) csv.getSize(), nullptr, 0);
     const int count = (int) processor.programs.size();
 
-    constexpr double targetRms = 0.1; // -20 dBFS
+    constexpr double targetRms = 0.08; // about -22 dBFS
     juce::StringArray lines;
     for (int i = 0; i < count; ++i)
     {

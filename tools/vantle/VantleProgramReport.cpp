@@ -1,0 +1,58 @@
+// Authoring aid: VantleProgramReport [first last] prints, for each factory program played
+// with the reference triad at its own trim, the level over time, the peak and the zero
+// crossings per second (a rough brightness), so that a program that does not match its
+// name stands out.
+#include "VantleReferenceRender.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    VantleProcessor processor;
+    const int first = argc > 2 ? std::atoi (argv[1]) : 0;
+    const int last = argc > 2 ? std::atoi (argv[2]) : processor.getNumPrograms() - 1;
+
+    constexpr int segments[] = { 0, 4800, 24000, 48000, 96000, 108000, 120000 };
+    std::printf ("%-3s %-22s %6s | dB 0-.1 .1-.5 .5-1 1-2 rel1 rel2 | peak  zc/s\n", "#", "name", "trim");
+    for (int i = first; i <= last && i < processor.getNumPrograms(); ++i)
+    {
+        processor.setCurrentProgram (i);
+        processor.prepareToPlay (VantleReference::sampleRate, VantleReference::blockSize);
+        juce::AudioBuffer<float> buffer (2, VantleReference::blockSize);
+        std::vector<float> out;
+        for (int start = 0; start < VantleReference::totalSamples; start += VantleReference::blockSize)
+        {
+            juce::MidiBuffer midi;
+            for (int note : { 60, 64, 67 })
+            {
+                if (start == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                if (start <= VantleReference::heldSamples && VantleReference::heldSamples < start + VantleReference::blockSize)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), VantleReference::heldSamples - start);
+            }
+            processor.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + VantleReference::blockSize);
+        }
+
+        std::printf ("%-3d %-22s %6.3f |", i, processor.getProgramName (i).toRawUTF8(), processor.trim.load());
+        for (size_t s = 0; s + 1 < std::size (segments); ++s)
+        {
+            double sum = 0.0;
+            for (int k = segments[s]; k < segments[s + 1]; ++k)
+                sum += (double) out[(size_t) k] * out[(size_t) k];
+            const double rms = std::sqrt (sum / (segments[s + 1] - segments[s]));
+            std::printf (" %5.0f", 20.0 * std::log10 (std::max (rms, 1.0e-9)));
+        }
+        float peak = 0.0f;
+        int crossings = 0;
+        for (size_t k = 1; k < (size_t) VantleReference::heldSamples; ++k)
+        {
+            peak = std::max (peak, std::abs (out[k]));
+            crossings += (out[k - 1] < 0.0f) != (out[k] < 0.0f);
+        }
+        std::printf (" | %.2f %6.0f\n", peak, crossings / 2.0);
+    }
+    return 0;
+}
