@@ -36,8 +36,12 @@ void DuvonProcessor::setStateInformation (const void* data, int sizeInBytes)
     juce::ValueTree tree (parameters.state.getType());
     tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
 
+    // Clamped as a number first, so that a huge or non-finite index cannot wrap around.
     const int count = (int) programs.size();
-    const int program = count > 0 ? juce::jlimit (0, count - 1, (int) tree.getProperty ("program", 0)) : 0;
+    double index = tree.getProperty ("program", 0);
+    if (! std::isfinite (index))
+        index = 0.0;
+    const int program = count > 0 ? (int) juce::jlimit (0.0, (double) (count - 1), index) : 0;
     currentProgram.store (program);
 
     const auto name = tree.getProperty ("programName").toString();
