@@ -214,6 +214,35 @@ TEST_F (Editor, SaveProposalAndOverwriteQuestion)
     folder.deleteRecursively();
 }
 
+TEST_F (Editor, LoadingAChosenPatch)
+{
+    juce::TemporaryFile holder;
+    const auto folder = holder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto patch = folder.getChildFile ("Hollow Bell.duvon");
+    ASSERT_TRUE (patch.replaceWithText ("<Duvon><PARAM id=\"cutoff1\" value=\"1.5\"/></Duvon>"));
+
+    // A cancelled dialog or a folder changes nothing.
+    for (const auto& chosen : { juce::File(), folder, folder.getChildFile ("gone.duvon") })
+    {
+        panel.loadPatchFrom (chosen);
+        EXPECT_NE (plain (processor, Row::cutoff1), 1.5f);
+    }
+
+    const auto before = panel.getProgramText();
+    panel.timerCallback();
+    EXPECT_EQ (panel.getProgramText(), before);
+
+    // A loaded patch sets the parameters at once; the strip shows its name at the next tick.
+    panel.loadPatchFrom (patch);
+    EXPECT_FLOAT_EQ (plain (processor, Row::cutoff1), 1.5f);
+    EXPECT_EQ (panel.getProgramText(), before);
+    panel.timerCallback();
+    EXPECT_EQ (panel.getProgramText(), juce::String ("1   Hollow Bell"));
+
+    folder.deleteRecursively();
+}
+
 TEST (DuvonEditorLifetime, AnswerAfterTheEditorIsGone)
 {
     DuvonProcessor processor;

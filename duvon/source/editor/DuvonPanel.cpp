@@ -233,10 +233,13 @@ std::unique_ptr<juce::FileChooser> DuvonPanel::chooseSavePatchFile (const juce::
 
 void DuvonPanel::onLoadPatchChosen (const juce::FileChooser& fc)
 {
-    const auto file = fc.getResult();
+    loadPatchFrom (fc.getResult());
+}
 
-    if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
-        processor.loadPatchFile (file);
+void DuvonPanel::loadPatchFrom (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isNotEmpty() && chosen.existsAsFile())
+        processor.loadPatchFile (chosen);
 }
 
 void DuvonPanel::onSavePatchChosen (const juce::FileChooser& fc)

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<juce::FileChooser> chooseSavePatchFile (const juce::File& start);
     void onLoadPatchChosen (const juce::FileChooser& chooser);
     void onSavePatchChosen (const juce::FileChooser& chooser);
+    // Loads the chosen file when it is an existing file; a folder or a cancelled dialog does nothing.
+    void loadPatchFrom (const juce::File& chosen);
     // Writes the patch to the chosen file with the extension "duvon"; when that changed the
     // name of a file that already exists, asks before overwriting it.
     void savePatchTo (const juce::File& chosen);
