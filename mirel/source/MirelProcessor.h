@@ -4,7 +4,10 @@
 #include "MirelParameters.h"
 #include "MirelPrograms.h"
 #include "engine/MirelLfoWave.h"
+#include "engine/MirelEcho.h"
+#include "engine/MirelReverbUnit.h"
 #include "engine/MirelVoice.h"
+#include "engine/MirelVoiceBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,6 +34,9 @@ public:
     using Ensemble = mirel::Ensemble;
     using Phaser = mirel::Phaser;
     using DcBlocker = mirel::DcBlocker;
+    using VoiceBank = mirel::VoiceBank;
+    using Echo = mirel::Echo;
+    using ReverbUnit = mirel::ReverbUnit;
 
     MirelProcessor();
     ~MirelProcessor() override;
@@ -91,6 +97,7 @@ public:
 
     //==============================================================================
     // Engine members that precede the parameters go here.
+    double defaultTempo = 120.0; // beats per minute when the host gives none
 
     juce::MidiKeyboardState keyboardState;
     juce::AudioProcessorValueTreeState parameters;
@@ -110,12 +117,35 @@ public:
     static int bendSemitones (float bendRange);
     // Fills the snapshot from the parameters; once per block, before the block's MIDI.
     void updateVoiceParams (VoiceParams& p) const;
+    // One MIDI message's bytes: notes, bend, wheel, pressure, sustain and all-notes-off, on
+    // any channel. A message with a data byte of 128 or more is ignored.
+    void handleMidiMessage (const juce::uint8* data, int numBytes);
+    static std::array<PinkNoise, 5> seededGeneratorPink();
 
     VoiceParams voiceParams;
     double sampleRate = 44100.0;
     float pitchBend = 0.0f;       // -1 .. just under 1
     float modWheel = 0.0f;        // 0..1
     float channelPressure = 0.0f; // 0..1
+
+    VoiceBank voiceBank;
+    Echo echo;
+    ReverbUnit reverb;
+    std::array<DcBlocker, 2> outputDcBlockers {};
+    juce::AudioBuffer<float> voiceMixBuffer { 2, 32 };   // the voices' stereo mix
+    juce::AudioBuffer<float> modulationBuffer { 6, 32 }; // LFO 1-4, S&H, phaser LFO
+    juce::AudioBuffer<float> effectBuffer { 4, 32 };     // echo left, right, reverb left, right
+    bool sustainPedal = false;
+    bool lastMonoMode = false;
+    std::vector<int> sustainedKeys;                      // released under the pedal; may repeat
+    std::array<double, 4> lfoPhases {};
+    std::array<PinkNoise, 5> generatorPink = seededGeneratorPink(); // LFO 1-4 and the S&H
+    double sampleHoldPhase = 0.0, phaserLfoPhase = 0.0;
+    double beatPosition = 0.0;                           // quarter notes
+    float sampleHoldValue = 0.0f;
+    juce::int64 sampleHoldStep = -1;
+    std::array<std::atomic<float>, 2> meterDb { -60.0f, -60.0f }; // output level in dB, read by the panel
+    juce::Random generatorRandom { 1 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirelProcessor)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace mirel
+{
+// The global reverb: its output holds the reverb's own dry share besides the wet signal.
+struct ReverbUnit
+{
+    juce::Reverb reverb;
+    juce::AudioBuffer<float> work { 2, 32 };
+
+    void prepare (double sampleRate, int blockSize)
+    {
+        reverb.setSampleRate (sampleRate);
+        reverb.reset();
+        if (work.getNumChannels() != 2 || work.getNumSamples() != blockSize)
+            work.setSize (2, blockSize);
+    }
+
+    // size, width and damp 0..10; mix -5..0 (wet level (mix + 5) / 10).
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                  float size, float width, float damp, float mix) noexcept
+    {
+        juce::Reverb::Parameters parameters;
+        parameters.roomSize = juce::jlimit (0.0f, 1.0f, size * 0.068f + 0.3f);
+        parameters.damping = juce::jlimit (0.0f, 1.0f, damp * 0.1f);
+        parameters.width = juce::jlimit (0.0f, 1.0f, width * 0.1f);
+        parameters.wetLevel = juce::jlimit (0.0f, 1.0f, (mix + 5.0f) * 0.1f);
+        parameters.dryLevel = 1.0f - parameters.wetLevel;
+        parameters.freezeMode = 0.0f;
+        reverb.setParameters (parameters);
+
+        if (work.getNumSamples() < n)
+            work.setSize (2, n, false, false, true);
+
+        std::copy (inLeft, inLeft + n, work.getWritePointer (0));
+        std::copy (inRight, inRight + n, work.getWritePointer (1));
+        reverb.processStereo (work.getWritePointer (0), work.getWritePointer (1), n);
+        std::copy (work.getReadPointer (0), work.getReadPointer (0) + n, outLeft);
+        std::copy (work.getReadPointer (1), work.getReadPointer (1) + n, outRight);
+    }
+};
+}

@@ -1,0 +1,391 @@
+#include "MirelRenderHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using R = MirelRender;
+
+int gatedVoices (const MirelProcessor& p)
+{
+    return p.voiceBank.countGated();
+}
+
+int soundingVoices (const MirelProcessor& p)
+{
+    int count = 0;
+    for (const auto& v : p.voiceBank.voices)
+        count += v.isFree() ? 0 : 1;
+    return count;
+}
+
+struct FakePlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> position;
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+};
+}
+
+TEST (MirelRender, NotesStartAtTheSliceThatHoldsThem)
+{
+    // White noise sounds from its first sample, so the onset shows the slice start.
+    struct Case { int eventSample; int onset; };
+    const Case cases[] = { { 40, 32 }, { 31, 0 }, { 32, 32 }, { 63, 32 }, { 0, 0 } };
+    for (const auto& c : cases)
+    {
+        R r (48000.0, 64);
+        r.plainPatch();
+        r.set ("Mix 1 Level", 0.0f);
+        r.set ("Mix 4 Level", 10.0f);
+        const auto out = r.render (64, { R::on (c.eventSample, 60) });
+        EXPECT_EQ (firstNonZero (out), c.onset) << c.eventSample;
+    }
+
+    // Events at or beyond the block's end are dropped with the rest of the buffer.
+    R r (48000.0, 64);
+    r.plainPatch();
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 64);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 500);
+    r.processor.processBlock (block, midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (soundingVoices (r.processor), 0);
+    r.render (256);
+    EXPECT_EQ (soundingVoices (r.processor), 0);
+}
+
+TEST (MirelRender, EmptyBlockRendersNothingAndKeepsTheMeters)
+{
+    R r;
+    r.plainPatch();
+    r.render (4800, { R::on (0, 69) });
+    const float meter = r.processor.meterDb[0].load();
+    EXPECT_GT (meter, -30.0f);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0);
+    r.processor.processBlock (empty, midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (r.processor.meterDb[0].load(), meter);
+    EXPECT_EQ (soundingVoices (r.processor), 1);
+}
+
+TEST (MirelRender, SeventhHeldNoteTakesTheOldestVoiceWhileThreeAreFree)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 10.0f);
+    std::vector<R::Event> events;
+    for (int i = 0; i < 7; ++i)
+        events.push_back (R::on (i * 64, 60 + i));
+    r.render (1024, events);
+
+    const auto& voices = r.processor.voiceBank.voices;
+    EXPECT_EQ (voices[0].note, 66); // the first note's voice, taken over
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ (voices[(size_t) i].note, 60 + i);
+    for (int i = 6; i < 9; ++i)
+        EXPECT_TRUE (voices[(size_t) i].isFree()) << i;
+    EXPECT_EQ (gatedVoices (r.processor), 6);
+
+    // Released voices serve new notes before held ones: release 61, strike 70.
+    r.render (256, { R::off (0, 61), R::on (64, 70) });
+    EXPECT_EQ (voices[6].note, 70); // a free voice first
+    r.render (256, { R::on (0, 71), R::on (0, 72), R::on (0, 73) });
+    EXPECT_EQ (gatedVoices (r.processor), 6); // never more than six held
+}
+
+TEST (MirelRender, ReleasedVoiceIsReusedWhenNoneIsFree)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 10.0f);
+    std::vector<R::Event> events;
+    for (int i = 0; i < 5; ++i)
+        events.push_back (R::on (i * 32, 60 + i));
+    for (int i = 0; i < 5; ++i)
+        events.push_back (R::off (200 + i * 32, 60 + i));
+    for (int i = 0; i < 4; ++i)
+        events.push_back (R::on (400 + i * 32, 70 + i));
+    r.render (1024, events); // nine voices busy: five released tails, four held
+
+    r.render (256, { R::on (0, 80) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].note, 80); // the oldest released voice
+    EXPECT_TRUE (r.processor.voiceBank.voices[0].gate);
+}
+
+TEST (MirelRender, SustainPedalQueuesReleases)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 3.0f);
+    // Pedal down, 60 released (queued), 62 released twice (queued twice), 60 struck again.
+    r.render (2048, { R::cc (0, 64, 127), R::on (0, 60), R::on (0, 62), R::off (256, 60), R::off (300, 62),
+                      R::off (310, 62), R::on (600, 60) });
+    EXPECT_EQ (gatedVoices (r.processor), 3);
+    EXPECT_EQ (r.processor.sustainedKeys, (std::vector<int> { 62, 62 }));
+
+    // Lifting the pedal releases 62 but not the restruck 60.
+    r.render (256, { R::cc (0, 64, 0) });
+    EXPECT_TRUE (r.processor.sustainedKeys.empty());
+    EXPECT_EQ (gatedVoices (r.processor), 2); // 60's first voice was struck once and queued: released too
+    int held60 = 0;
+    for (const auto& v : r.processor.voiceBank.voices)
+        held60 += (v.gate && v.note == 60) ? 1 : 0;
+    EXPECT_EQ (held60, 2);
+}
+
+TEST (MirelRender, AllNotesOffControllersSilenceAtOnceAndKeepThePedal)
+{
+    for (const int controller : { 120, 123 })
+    {
+        R r;
+        r.plainPatch();
+        r.set ("Amp Release", 10.0f);
+        r.render (1024, { R::cc (0, 64, 127), R::on (0, 60), R::on (0, 64), R::off (100, 60) });
+        EXPECT_EQ (soundingVoices (r.processor), 2);
+        const auto out = r.render (512, { R::cc (0, controller, 0) });
+        EXPECT_EQ (soundingVoices (r.processor), 0) << controller;
+        EXPECT_TRUE (r.processor.sustainPedal);
+        EXPECT_TRUE (r.processor.sustainedKeys.empty());
+        EXPECT_LT (std::abs (out.getSample (0, 511)), 1e-3f); // only the DC blocker's and reverb's tails remain
+    }
+}
+
+TEST (MirelRender, BendRangeByMeasuredFrequency)
+{
+    struct Case { float range; int d1, d2; double semitones; };
+    const Case cases[] = { { 10.0f, 127, 127, 12.0 * 8191.0 / 8192.0 }, { 10.0f, 0, 64, 0.0 }, { 2.0f, 0, 0, -2.0 },
+                           { 0.77f, 127, 127, 8191.0 / 8192.0 }, { 0.0f, 0, 0, 0.0 } };
+    for (const auto& c : cases)
+    {
+        R r;
+        r.plainPatch();
+        r.set ("Bend Range", c.range);
+        const auto out = r.render (24000, { R::on (0, 69), { 100, juce::MidiMessage::pitchWheel (1, c.d2 * 128 + c.d1) } });
+        EXPECT_NEAR (measureFrequency (out, 48000.0, 2400), 440.0 * std::pow (2.0, c.semitones / 12.0), 0.05) << c.range;
+    }
+}
+
+TEST (MirelRender, MonoPriorityLegatoAndRetrigger)
+{
+    struct Step { R::Event event; int expectedNote; bool restarted; };
+    struct Case { const char* what; float priority; bool retrigger; std::vector<Step> steps; };
+    const std::vector<Case> cases = {
+        { "low", 1.0f, false, { { R::on (0, 60), 60, true }, { R::on (0, 64), 60, false }, { R::off (0, 60), 64, false } } },
+        { "low, retrigger", 1.0f, true, { { R::on (0, 60), 60, true }, { R::on (0, 64), 60, false }, { R::off (0, 60), 64, true } } },
+        { "high", 2.0f, false, { { R::on (0, 60), 60, true }, { R::on (0, 64), 64, false }, { R::off (0, 60), 64, false } } },
+        { "last", 3.0f, false, { { R::on (0, 64), 64, true }, { R::on (0, 60), 60, false }, { R::off (0, 60), 64, false } } },
+        { "last, retrigger", 3.0f, true, { { R::on (0, 64), 64, true }, { R::on (0, 60), 60, true }, { R::off (0, 60), 64, true } } },
+        { "off acts as last", 0.0f, false, { { R::on (0, 64), 64, true }, { R::on (0, 67), 67, false } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        R r;
+        r.plainPatch();
+        r.set ("Mono/Poly", 0.0f);
+        r.set ("Note Priority", c.priority);
+        r.set ("Mono Retrigger", c.retrigger ? 10.0f : 0.0f);
+        r.set ("Amp Attack", 3.0f); // 0.137 s from 0 to 1; a restart climbs from the sustain at 0.5
+        r.set ("Amp Sustain", 5.0f);
+        r.render (256);
+        for (const auto& step : c.steps)
+        {
+            r.render (256, { step.event });
+            const auto& voice = r.processor.voiceBank.voices[0];
+            EXPECT_EQ (voice.note, step.expectedNote);
+            EXPECT_EQ (voice.ampEnvelope.stage == mirel::Envelope::attack, step.restarted);
+            r.render (8192); // let the attack finish
+        }
+        for (size_t i = 1; i < 9; ++i)
+            EXPECT_TRUE (r.processor.voiceBank.voices[i].isFree());
+    }
+
+    // All keys up: the voice releases; the next note is not legato.
+    R r;
+    r.plainPatch();
+    r.set ("Mono/Poly", 0.0f);
+    r.set ("Amp Attack", 3.0f);
+    r.render (9000, { R::on (0, 60) });
+    r.render (256, { R::off (0, 60) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].ampEnvelope.stage, mirel::Envelope::releaseStage);
+    r.render (256, { R::on (0, 62) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].ampEnvelope.stage, mirel::Envelope::attack);
+}
+
+TEST (MirelRender, ModeSwitchSilencesAtTheNextBlockEvenUnderThePedal)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 10.0f);
+    r.render (1024, { R::cc (0, 64, 127), R::on (0, 60), R::on (0, 64) });
+    EXPECT_EQ (soundingVoices (r.processor), 2);
+    r.set ("Mono/Poly", 0.0f);
+    r.render (256);
+    EXPECT_EQ (soundingVoices (r.processor), 0);
+    r.render (256, { R::on (0, 67) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].note, 67);
+}
+
+TEST (MirelRender, SampleAndHoldFollowsTheClock)
+{
+    // Without a play head: 120 bpm, one step per beat = 24000 samples, running across blocks.
+    R r;
+    r.plainPatch();
+    r.set ("S&H Clock", 1.0f);
+    r.set ("S&H Wave", 5.0f); // white noise: a new value at each step
+    std::vector<float> values;
+    for (int block = 0; block < 400; ++block)
+    {
+        r.render (256);
+        const float* sh = r.processor.modulationBuffer.getReadPointer (4);
+        for (int k = 0; k < 256; ++k)
+            values.push_back (sh[k]);
+    }
+    std::vector<size_t> changes;
+    for (size_t k = 1; k < values.size(); ++k)
+        if (values[k] != values[k - 1])
+            changes.push_back (k);
+    EXPECT_EQ (changes, (std::vector<size_t> { 24000, 48000, 72000, 96000 }));
+
+    // A clock of 0 or below acts as 0.01 beats: a step every 240 samples at 120 bpm.
+    r.set ("S&H Clock", -1.0f);
+    int steps = 0;
+    float previous = r.processor.modulationBuffer.getSample (4, 255);
+    for (int block = 0; block < 15; ++block)
+    {
+        r.render (256);
+        const float* sh = r.processor.modulationBuffer.getReadPointer (4);
+        for (int k = 0; k < 256; ++k)
+        {
+            steps += sh[k] != previous ? 1 : 0;
+            previous = sh[k];
+        }
+    }
+    EXPECT_NEAR (steps, 16, 1);
+
+    // A playing host sets the beat position at each block start, and its tempo drives the steps.
+    R hosted;
+    FakePlayHead head;
+    hosted.processor.setPlayHead (&head);
+    hosted.set ("S&H Clock", 1.0f);
+    hosted.set ("S&H Wave", 5.0f);
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (60.0);
+    info.setPpqPosition (2.999);
+    head.position = info;
+    hosted.render (256);
+    const float* hostSh = hosted.processor.modulationBuffer.getReadPointer (4);
+    int firstChange = -1;
+    for (int k = 1; k < 256 && firstChange < 0; ++k)
+        if (hostSh[k] != hostSh[k - 1])
+            firstChange = k;
+    EXPECT_NEAR (firstChange, 48, 1); // 0.001 beats at 60 bpm
+    EXPECT_NEAR (hosted.processor.beatPosition, 2.999 + 256.0 / 48000.0, 1e-9);
+    hosted.processor.setPlayHead (nullptr);
+}
+
+TEST (MirelRender, EchoDelayFeedbackAndPingPong)
+{
+    mirel::Echo echo;
+    echo.prepare (1000.0);
+    std::vector<float> left (1000, 0.0f), right (1000, 0.0f);
+    left[0] = 1.0f;
+    echo.process (left.data(), right.data(), 1000, 0.1f, 5.0f, 10.0f, false);
+    // 0.1 s at 1 kHz = delay 100: the input reappears 99 samples after it was written, then x 0.5.
+    EXPECT_FLOAT_EQ (left[100], 1.0f);
+    EXPECT_FLOAT_EQ (left[200], 0.5f);
+    EXPECT_FLOAT_EQ (left[300], 0.25f);
+    EXPECT_EQ (left[0], 0.0f); // no dry signal
+    for (float x : right)
+        EXPECT_EQ (x, 0.0f);
+
+    mirel::Echo pingPong;
+    pingPong.prepare (1000.0);
+    std::fill (left.begin(), left.end(), 0.0f);
+    std::fill (right.begin(), right.end(), 0.0f);
+    left[0] = 1.0f;
+    pingPong.process (left.data(), right.data(), 1000, 0.1f, -5.0f, 5.0f, true);
+    EXPECT_FLOAT_EQ (left[100], 0.5f);
+    EXPECT_FLOAT_EQ (right[200], -0.25f);
+    EXPECT_FLOAT_EQ (left[300], 0.125f);
+    EXPECT_EQ (left[200], 0.0f);
+
+    // Feedback clamps at 0.98; the delay glides towards a new time.
+    mirel::Echo clamp;
+    clamp.prepare (1000.0);
+    std::fill (left.begin(), left.end(), 0.0f);
+    left[0] = 1.0f;
+    clamp.process (left.data(), right.data(), 1000, 0.1f, 30.0f, 10.0f, false);
+    EXPECT_NEAR (left[200], 0.98f, 1e-6f);
+    clamp.process (left.data(), right.data(), 1000, 0.5f, 0.0f, 10.0f, false);
+    EXPECT_GT (clamp.smoothedDelay, 100.0f);
+    EXPECT_LT (clamp.smoothedDelay, 500.0f);
+}
+
+TEST (MirelRender, MetersFallTwentyDecibelsPerSecondToTheFloor)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 0.0f);
+    r.render (4800, { R::on (0, 69) });
+    const float loud = r.processor.meterDb[0].load();
+    EXPECT_NEAR (loud, 20.0f * std::log10 (std::tanh (15.0f * 0.5f * 0.0155f * r.processor.trim.load())), 0.3f);
+
+    r.render (4800, { R::off (0, 69) }); // silent after the short release and the reverb's dry path
+    const float start = r.processor.meterDb[0].load();
+    r.render (24000);
+    EXPECT_NEAR (r.processor.meterDb[0].load(), std::max (start - 10.0f, -60.0f), 0.01f);
+    r.render (48000 * 4);
+    EXPECT_EQ (r.processor.meterDb[0].load(), -60.0f);
+    EXPECT_EQ (r.processor.meterDb[1].load(), -60.0f);
+}
+
+TEST (MirelRender, ExtraOutputChannelsAreSilent)
+{
+    R r;
+    r.plainPatch();
+    const auto out = r.render (2048, { R::on (0, 60) }, 4);
+    EXPECT_GT (rmsOf (out, 0, 0), 0.01);
+    EXPECT_GT (rmsOf (out, 0, 1), 0.01);
+    EXPECT_EQ (rmsOf (out, 0, 2), 0.0);
+    EXPECT_EQ (rmsOf (out, 0, 3), 0.0);
+}
+
+TEST (MirelRender, OutputStaysFiniteAndBoundedForAnyMidi)
+{
+    // Every factory program (a few), driven hard with a random score including malformed bytes.
+    juce::Random random (7);
+    for (const int program : { 0, 17, 42, 77, 127 })
+    {
+        R r;
+        r.processor.setCurrentProgram (program);
+        r.processor.trim.store (200.0f); // drive the output stage into tanh
+        juce::AudioBuffer<float> block (2, 256);
+        float peak = 0.0f;
+        for (int b = 0; b < 60; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (int e = 0; e < 8; ++e)
+            {
+                const juce::uint8 bytes[3] = { (juce::uint8) (0x80 + random.nextInt (0x80)), (juce::uint8) random.nextInt (256),
+                                               (juce::uint8) random.nextInt (256) };
+                midi.addEvent (bytes, 3, random.nextInt (300));
+            }
+            r.processor.processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 256; ++k)
+                {
+                    const float y = block.getSample (c, k);
+                    ASSERT_TRUE (std::isfinite (y)) << program;
+                    ASSERT_LE (std::abs (y), 1.0f);
+                    peak = std::max (peak, std::abs (y));
+                }
+        }
+        EXPECT_GT (peak, 0.5f) << program;
+    }
+}
