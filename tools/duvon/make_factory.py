@@ -447,9 +447,11 @@ def build():
     program("Underwater", filters(150, 450, 1200, 3000, 8.0, 8.0), amp(0.3, 1.5, 0.9, 1.2),
             lfoAWave=LFO_TRIANGLE, lfoARate=RATE["1/1"], lfoBRate=RATE["2/1"], lfo1=3.0, lfo2=4.0, lfo3=3.0, lfo4=4.0,
             osc1Wave=TRIANGLE, osc2Octave=-1, sub=6.0)
-    program("Heartbeat", amp(0.002, 0.25, 0.0, 0.2), filters(60, 120, 400, 1200, 4.0, 4.0), runMode=CLOCK,
-            clockDivide=4, pulseLength=1.0, seq1=6.0, seq2=6.0, osc1Wave=SINE, osc2Wave=SINE, osc2Octave=-1, sub=15.0,
-            volume=5.0, **row_a([1.0, 0.5] * 4))
+    # Sixteen steps per bar: a "lub-dub" on two steps, the filters shut on the other six.
+    program("Heartbeat", amp(0.002, 0.25, 1.0, 0.2), filters(70, 90, 300, 900, 6.0, 6.0), runMode=CLOCK,
+            clockDivide=16, pulseLength=0.5, seq1=10.0, seq2=10.0, seq3=10.0, seq4=10.0,
+            osc1Wave=SINE, osc2Wave=SINE, osc2Octave=-1, sub=15.0, volume=5.0,
+            **row_a([0.6, 0.2, -2, -2, -2, -2, -2, -2]), **row_b([0.0, 0.0, -2, -2, -2, -2, -2, -2]))
 
 
 def check_and_format(name, values):
