@@ -56,8 +56,7 @@ void VantleProcessor::dispatchMidi (const juce::uint8* data, int size)
 
 void VantleProcessor::clockSequencer (int start, int length)
 {
-    const int divisions = std::max (1, juce::roundToInt ((double) rawValue (VantleRow::seqRate)));
-    const double stepBeats = 4.0 / divisions;
+    const double stepBeats = 4.0 / seqDivisions;
 
     double bpm = 120.0;
     if (blockPosition.hasValue())
@@ -115,6 +114,7 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
     snapshot.vibrato = vibrato;
 
+    seqDivisions = std::max (1, juce::roundToInt ((double) rawValue (VantleRow::seqRate)));
     blockPosition.reset();
     if (auto* head = getPlayHead())
         blockPosition = head->getPosition();

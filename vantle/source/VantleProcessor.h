@@ -115,7 +115,9 @@ private:
     float rawValue (int row) const;
     void dispatchMidi (const juce::uint8* data, int size);
 
+    // What the sequencer clock reads of the block: the play-head position and the step division.
     juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;
+    int seqDivisions = 32;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantleProcessor)
 };

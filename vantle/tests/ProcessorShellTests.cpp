@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -167,4 +168,42 @@ TEST (VantlePrograms, SelectingAProgramAppliesItsStoredValues)
     processor.setCurrentProgram (5);
     EXPECT_NEAR (plainValue (processor, VantleRow::cutoff), stored, 1.0e-5f);
     EXPECT_EQ (processor.programs[5].values[VantleRow::cutoff], VantleProcessor::getFactoryPrograms()[5].values[VantleRow::cutoff]);
+}
+
+TEST (VantleProgramParser, HostileFactoryBytesGiveProgramsInRange)
+{
+    juce::Random random (20261216);
+    const char* pieces[] = { ",", "\r\n", "\n", "nan", "-inf", "1e39", "-", ".", "9", "Pad", " ", "\0", "\xff" };
+    for (int run = 0; run < 300; ++run)
+    {
+        juce::MemoryBlock csv, trims;
+        for (auto* block : { &csv, &trims })
+        {
+            const int parts = random.nextInt (400);
+            for (int i = 0; i < parts; ++i)
+            {
+                if (random.nextInt (4) == 0)
+                {
+                    const char byte = (char) random.nextInt (256);
+                    block->append (&byte, 1);
+                }
+                else
+                {
+                    const char* piece = pieces[random.nextInt ((int) std::size (pieces))];
+                    block->append (piece, std::max<size_t> (1, std::strlen (piece)));
+                }
+            }
+        }
+        const auto list = VantleProcessor::loadFactoryPrograms (csv.getData(), (int) csv.getSize(),
+                                                                trims.getData(), (int) trims.getSize());
+        for (const auto& program : list)
+        {
+            EXPECT_TRUE (std::isfinite (program.trim));
+            for (int r = 0; r < kNumParameters; ++r)
+            {
+                const float v = program.values[(size_t) r];
+                ASSERT_TRUE (v >= kParameterTable[(size_t) r].min && v <= kParameterTable[(size_t) r].max) << run << " " << r;
+            }
+        }
+    }
 }
