@@ -1,0 +1,266 @@
+#include "PanelTestSupport.h"
+
+using namespace PanelTest;
+
+namespace
+{
+struct BrossvaneEditorPanel : ::testing::Test
+{
+    BrossvaneProcessor processor;
+    std::unique_ptr<BrossvaneEditor> editor { static_cast<BrossvaneEditor*> (processor.createEditor()) };
+    Brossvane::Panel& panel = editor->panel;
+};
+} // namespace
+
+TEST_F (BrossvaneEditorPanel, SizeLimitsAndScale)
+{
+    EXPECT_EQ (editor->getWidth(), 610);
+    EXPECT_EQ (editor->getHeight(), 379);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 610, 379));
+    EXPECT_TRUE (editor->isResizable());
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 457);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 284);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1220);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 758);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 610.0 / 379.0);
+
+    editor->setSize (1220, 758);
+    const auto t = panel.getTransform();
+    EXPECT_FLOAT_EQ (t.mat00, 2.0f);
+    EXPECT_FLOAT_EQ (t.mat11, 2.0f);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 610, 379));
+
+    EXPECT_EQ (editor->tooltipWindow.getName(), "tooltip");
+    EXPECT_EQ (editor->tooltipWindow.getParentComponent(), editor.get());
+
+    const auto image = paint (*editor);
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 255);
+
+    // BROSSVANE_PANEL_SNAPSHOT=<file.png> keeps a picture of the panel for a look.
+    if (const auto* file = std::getenv ("BROSSVANE_PANEL_SNAPSHOT"))
+    {
+        editor->setSize (610, 379);
+        juce::File out (file);
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        juce::PNGImageFormat().writeImageToStream (paint (*editor), stream);
+    }
+}
+
+TEST_F (BrossvaneEditorPanel, ThirtyControlsWhereTheTablesPutThem)
+{
+    ASSERT_EQ (panel.knobs.size(), 12);
+    ASSERT_EQ (panel.drawbars.size(), 9);
+    ASSERT_EQ (panel.radioButtons.size(), 7);
+    ASSERT_EQ (panel.trims.size(), 2);
+    EXPECT_EQ (panel.getNumChildComponents(), 30);
+
+    for (int i = 0; i < kNumKnobs; ++i)
+    {
+        const auto& row = kKnobTable[i];
+        auto* k = panel.knobs[i];
+        EXPECT_EQ (juce::String (kParameterTable[k->getParameterIndex()].id), row.id);
+        EXPECT_EQ (k->getBounds(), juce::Rectangle<int> (row.x, row.y, 40, 40)) << row.id;
+        EXPECT_EQ (k->shadowOffset, juce::Point<int> (13, 13));
+        EXPECT_EQ (k->getTooltip(), juce::String (kParameterTable[k->getParameterIndex()].name));
+    }
+    for (int i = 0; i < 9; ++i)
+    {
+        auto* d = panel.drawbars[i];
+        EXPECT_EQ (d->getParameterIndex(), i);
+        EXPECT_EQ (d->getBounds(), juce::Rectangle<int> (kDrawbarTable[i].x - 2, 186, 29, 126));
+        EXPECT_EQ (d->stripOffset, juce::Point<int> (0, 1));
+        EXPECT_EQ (d->getTooltip(), juce::String (kParameterTable[i].name) + " (drag down to pull it out)");
+        EXPECT_EQ (d->getCapBounds().getX(), 3);
+    }
+    EXPECT_EQ (panel.drawbars[1]->getTooltip(), "Drawbar 5 1/3' (drag down to pull it out)");
+    for (int i = 0; i < kNumRadioButtons; ++i)
+    {
+        const auto& row = kRadioButtonTable[i];
+        auto* b = panel.radioButtons[i];
+        EXPECT_EQ (b->getBounds(), juce::Rectangle<int> (row.x, row.y, 40, 70));
+        EXPECT_EQ (b->getParameterIndex(), i < 4 ? ParamRow::vibrato : ParamRow::percussion);
+        EXPECT_EQ (b->getChoiceIndex(), row.choice);
+    }
+    EXPECT_EQ (panel.radioButtons[2]->getTooltip(), "Vibrato: V2");
+    EXPECT_EQ (panel.radioButtons[6]->getTooltip(), "Percussion: Hi");
+    EXPECT_EQ (panel.trims[0]->getBounds(), juce::Rectangle<int> (73, 29, 36, 36));
+    EXPECT_EQ (panel.trims[1]->getBounds(), juce::Rectangle<int> (133, 29, 36, 36));
+    EXPECT_EQ (panel.trims[0]->getParameterIndex(), ParamRow::vibRate);
+    EXPECT_EQ (panel.trims[1]->getParameterIndex(), ParamRow::vibDepth);
+}
+
+TEST_F (BrossvaneEditorPanel, CircuitSwitchAndViews)
+{
+    for (auto* t : panel.trims)
+        EXPECT_FALSE (t->isVisible());
+    const auto compactPixel = pixel (panel, 120, 40);
+
+    // (22, 50) is just right of the switch: it only clears the read-out.
+    click (panel, { 22, 50 });
+    EXPECT_FALSE (processor.circuitView.load());
+
+    click (panel, { 21, 98 });
+    EXPECT_TRUE (processor.circuitView.load());
+    EXPECT_TRUE (panel.circuitShown);
+    for (auto* t : panel.trims)
+        EXPECT_TRUE (t->isVisible());
+    for (auto* k : panel.knobs)
+        EXPECT_TRUE (k->isVisible());
+    EXPECT_NE (pixel (panel, 120, 40), compactPixel); // the circuit board covers the logo
+
+    click (panel, { 5, 19 });
+    EXPECT_FALSE (processor.circuitView.load());
+    for (auto* t : panel.trims)
+        EXPECT_FALSE (t->isVisible());
+    EXPECT_EQ (pixel (panel, 120, 40), compactPixel);
+}
+
+TEST_F (BrossvaneEditorPanel, RestoredCircuitViewShowsAtTheNextTick)
+{
+    BrossvaneProcessor source;
+    source.circuitView = true;
+    source.setCurrentProgram (9);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FALSE (panel.circuitShown);
+    panel.timerCallback();
+    EXPECT_TRUE (panel.circuitShown);
+    EXPECT_TRUE (panel.trims[0]->isVisible());
+    EXPECT_EQ (panel.lastProgram, 9);
+    EXPECT_TRUE (panel.getProgramStripText().startsWith ("10  "));
+}
+
+TEST_F (BrossvaneEditorPanel, ProgramStripArrowsWrap)
+{
+    EXPECT_EQ (panel.getProgramStripText(), "01  " + processor.getProgramName (0));
+
+    struct Case
+    {
+        int from;
+        juce::Point<float> at;
+        int to;
+    };
+    const Case cases[] = {
+        { 0, { 25, 340 }, 31 }, { 0, { 260, 340 }, 1 }, { 31, { 269, 353 }, 0 }, { 31, { 20, 330 }, 30 },
+        { 5, { 41, 341 }, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setCurrentProgram (c.from);
+        click (panel, c.at);
+        EXPECT_EQ (processor.getCurrentProgram(), c.to) << c.from << " at " << c.at.x;
+    }
+    processor.setCurrentProgram (31);
+    EXPECT_EQ (panel.getProgramStripText(), "32  Empty");
+
+    processor.changeProgramName (31, "Renamed");
+    EXPECT_EQ (panel.getProgramStripText(), "32  Renamed");
+}
+
+TEST_F (BrossvaneEditorPanel, ProgramMenuListsEveryProgram)
+{
+    processor.setCurrentProgram (6);
+    const auto menu = panel.buildProgramMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    int count = 0;
+    while (items.next())
+    {
+        const auto& item = items.getItem();
+        EXPECT_EQ (item.itemID, count + 1);
+        EXPECT_EQ (item.text, juce::String (count + 1).paddedLeft ('0', 2) + "  " + processor.getProgramName (count));
+        EXPECT_TRUE (item.isEnabled);
+        EXPECT_EQ (item.isTicked, count == 6);
+        ++count;
+    }
+    EXPECT_EQ (count, 32);
+
+    panel.onProgramMenuResult (5);
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    panel.onProgramMenuResult (0);
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+}
+
+TEST (BrossvaneEditorMenu, CallbackAfterThePanelIsGoneDoesNothing)
+{
+    BrossvaneProcessor processor;
+    std::function<void (int)> callback;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        callback = static_cast<BrossvaneEditor&> (*editor).panel.makeProgramMenuCallback();
+        callback (3);
+        EXPECT_EQ (processor.getCurrentProgram(), 2);
+    }
+    callback (8);
+    EXPECT_EQ (processor.getCurrentProgram(), 2);
+}
+
+TEST_F (BrossvaneEditorPanel, ReadoutFollowsTheHoveredControl)
+{
+    auto& mix = knob (panel, ParamRow::mix);
+    set (processor, ParamRow::mix, 3.83f);
+    mix.mouseEnter (mouseEvent (mix, { 20, 20 }, { 20, 20 }));
+    EXPECT_EQ (panel.readoutControl, &mix);
+    EXPECT_EQ (panel.readoutText, "Reverb Mix  88% wet");
+    EXPECT_EQ (panel.readoutBounds, mix.getBounds());
+
+    // The read-out follows the value while hovered.
+    set (processor, ParamRow::mix, -5.0f);
+    EXPECT_EQ (panel.readoutText, "Reverb Mix  0% wet");
+
+    // Leaving another control leaves it alone; leaving this one clears it.
+    auto& damp = knob (panel, ParamRow::damp);
+    damp.mouseExit (mouseEvent (damp, { 0, 0 }, { 0, 0 }));
+    EXPECT_EQ (panel.readoutControl, &mix);
+    mix.mouseExit (mouseEvent (mix, { 0, 0 }, { 0, 0 }));
+    EXPECT_EQ (panel.readoutControl, nullptr);
+
+    // A click on empty space clears it too.
+    mix.mouseEnter (mouseEvent (mix, { 20, 20 }, { 20, 20 }));
+    click (panel, { 300, 360 });
+    EXPECT_EQ (panel.readoutControl, nullptr);
+}
+
+TEST_F (BrossvaneEditorPanel, ReadoutBoxIsDrawnUnderItsControlInsideThePanel)
+{
+    auto& volume = knob (panel, ParamRow::volume); // near the right edge
+    const auto before = paint (panel);
+    volume.mouseEnter (mouseEvent (volume, { 20, 20 }, { 20, 20 }));
+    const auto after = paint (panel);
+
+    // Dark box below the knob, starting 3 pixels under it.
+    const int y = volume.getBottom() + 3 + 9;
+    EXPECT_NE (before.getPixelAt (volume.getX() + 20, y), after.getPixelAt (volume.getX() + 20, y));
+    EXPECT_LT (after.getPixelAt (volume.getX() - 30, y).getBrightness(), 0.2f);
+    // Never in the outer two pixels.
+    for (int x = 600; x < 610; ++x)
+        if (x >= 608)
+            EXPECT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x;
+
+    // A drawbar near the bottom keeps the box within the panel too.
+    auto& bar = *panel.drawbars[8];
+    bar.mouseEnter (mouseEvent (bar, { 10, 10 }, { 10, 10 }));
+    const auto low = paint (panel);
+    EXPECT_EQ (panel.readoutText, "Drawbar 1'  " + parameterValueToText (8, raw (processor, 8)));
+    EXPECT_NE (low.getPixelAt (bar.getX() + 14, bar.getBottom() + 10), after.getPixelAt (bar.getX() + 14, bar.getBottom() + 10));
+}
+
+TEST_F (BrossvaneEditorPanel, KnobShadowFollowsTheValueOutsideTheKnob)
+{
+    auto& drive = knob (panel, ParamRow::drive);
+    const auto shadow = drive.getShadowBounds();
+    EXPECT_EQ (shadow, juce::Rectangle<int> (285, 133, 30, 30));
+    EXPECT_GT (shadow.getRight(), drive.getRight());
+
+    // A program change repaints the whole shadow, including the part outside the knob.
+    processor.setCurrentProgram (0);
+    const auto lowFrame = filmStripFrameIndex (drive.getNormalisedValue(), panel.knurlShadow, 30);
+    processor.setCurrentProgram (10);
+    const auto highFrame = filmStripFrameIndex (drive.getNormalisedValue(), panel.knurlShadow, 30);
+    EXPECT_NE (lowFrame, highFrame);
+}
