@@ -11,7 +11,7 @@ namespace
     constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!", as juce::AudioProcessor writes it
 
     const juce::Identifier programId ("program"), bankId ("bank"), trimId ("trim"), bankDataId ("bankData");
-    const juce::Identifier paramType ("PARAM"), valueId ("value");
+    const juce::Identifier valueId ("value");
 
     // copyXmlToBinary's block, with the big "bankData" attribute spliced in as JUCE would write it.
     void writeStateBlock (const juce::XmlElement& xml, const juce::String& bankData, juce::MemoryBlock& destination)
@@ -153,8 +153,9 @@ void MirelProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto id : { programId, bankId, bankDataId, trimId })
         tree.removeProperty (id, nullptr);
 
+    // replaceState takes a parameter's value from any child carrying its "id", whatever its tag.
     for (auto child : tree)
-        if (child.hasType (paramType) && child.hasProperty (valueId) && ! isFiniteNumber (child.getProperty (valueId)))
+        if (child.hasProperty (valueId) && ! isFiniteNumber (child.getProperty (valueId)))
             child.removeProperty (valueId, nullptr);
 
     parameters.replaceState (tree);

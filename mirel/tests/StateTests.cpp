@@ -216,16 +216,20 @@ TEST (MirelState, NonFiniteParameterValuesAreIgnored)
     MirelProcessor processor;
     processor.setParameterByIndex (volumeRow, 2.0f);
 
-    for (const char* value : { "nan", "inf", "-inf", "1e39" })
+    // JUCE's state reader takes a child of any tag by its "id", so the tag does not matter.
+    for (const char* tag : { "PARAM", "param", "Other" })
     {
-        juce::XmlElement xml ("Mirel");
-        auto* param = xml.createNewChildElement ("PARAM");
-        param->setAttribute ("id", kParameterTable[(size_t) volumeRow].id);
-        param->setAttribute ("value", value);
+        for (const char* value : { "nan", "inf", "-inf", "1e39" })
+        {
+            juce::XmlElement xml ("Mirel");
+            auto* param = xml.createNewChildElement (tag);
+            param->setAttribute ("id", kParameterTable[(size_t) volumeRow].id);
+            param->setAttribute ("value", value);
 
-        const auto block = blockOf (xml);
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_TRUE (std::isfinite (raw (processor, volumeRow))) << value;
+            const auto block = blockOf (xml);
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+            EXPECT_TRUE (std::isfinite (raw (processor, volumeRow))) << tag << " " << value;
+        }
     }
 }
 
