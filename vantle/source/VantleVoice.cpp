@@ -165,6 +165,10 @@ void VantleFilterSection::setFrequency (float newG, float newK)
 void VantleVoice::prepare (double rate)
 {
     sampleRate = rate;
+    osc1Increment = {};
+    osc2Increment = {};
+    ringIncrement = {};
+    filterInputs.fill (-1.0e30f);
     reset();
     glidedPitch = -100.0f;
 }
@@ -246,6 +250,29 @@ void VantleVoice::startPulse (int newStep, const Snapshot& s)
     pulseCount = std::max (1, (int) (s.pulseSeconds * sampleRate));
 }
 
+void VantleVoice::setFilter (float upper, float lower, float centre, float vf, float k)
+{
+    const std::array<float, 6> inputs { upper, lower, centre, vf, filterOffset, k };
+    if (inputs == filterInputs)
+        return;
+    filterInputs = inputs;
+
+    const float sr = (float) sampleRate;
+    const float nyq = 0.45f * sr;
+    const OnePole onePole { sr, nyq };
+    upperPoleCoefficient = onePole (hz (upper));
+    lowerPoleCoefficient = onePole (hz (lower));
+    const float frequencies[3] = { hz (upper + vf + filterOffset), hz (lower + vf + filterOffset),
+                                   hz (centre + vf + filterOffset) };
+    for (int path = 0; path < 3; ++path)
+    {
+        const float f = std::clamp (frequencies[path], 10.0f, nyq);
+        const float g = std::tan (kPiF * f / sr);
+        sections[(size_t) (2 * path)].setFrequency (g, k);
+        sections[(size_t) (2 * path + 1)].setFrequency (g, k);
+    }
+}
+
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 {
     const float sr = (float) sampleRate;
@@ -272,7 +299,9 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     const float filterTarget = dest == VantleSeqDestination::filter ? 2.0f * sv : 0.0f;
     const float widthOffset = dest == VantleSeqDestination::width ? sv : 0.0f;
     const float ringTarget = dest == VantleSeqDestination::ring ? sv + 5.0f : 5.0f;
-    const float nyq = 0.45f * sr;
+    const double rate = sampleRate;
+    auto increment = [rate] (float pitch) { return VantleDsp::pitchToIncrement (pitch, rate); };
+    auto ringStep = [rate] (float pitch) { return std::min ((double) hz (pitch) / rate, 0.45); };
 
     for (int i = start; i < start + count; ++i)
     {
@@ -302,8 +331,8 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
         const float pitch2 = voicePitch + s.osc2Octave + s.osc2Detune + vib + osc2Offset + sweep;
 
         float out1 = 0.0f, out2 = 0.0f;
-        const float w1 = osc1.tick (VantleDsp::pitchToIncrement (pitch1, sampleRate), s.osc1Wave, -1.0f, out1);
-        osc2.tick (VantleDsp::pitchToIncrement (pitch2, sampleRate), s.osc2Wave, s.syncOn ? w1 : -1.0f, out2);
+        const float w1 = osc1.tick (osc1Increment (pitch1, increment), s.osc1Wave, -1.0f, out1);
+        osc2.tick (osc2Increment (pitch2, increment), s.osc2Wave, s.syncOn ? w1 : -1.0f, out2);
 
         const std::uint32_t c = sampleCounter++;
 
@@ -318,18 +347,7 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
             const float centre = ((10.0f - s.filterEnv) * fe + s.filterEnv * fi) * 0.1f * 0.8f + s.cutoff;
             const float upper = spread + centre;
             const float lower = centre - spread;
-            const float vf = lfo * s.vibFilter * 0.1f;
-            upperPoleCoefficient = onePole (hz (upper));
-            lowerPoleCoefficient = onePole (hz (lower));
-            const float frequencies[3] = { hz (upper + vf + filterOffset), hz (lower + vf + filterOffset),
-                                           hz (centre + vf + filterOffset) };
-            for (int pathIndex = 0; pathIndex < 3; ++pathIndex)
-            {
-                const float f = std::clamp (frequencies[pathIndex], 10.0f, nyq);
-                const float g = std::tan (kPiF * f / sr);
-                sections[(size_t) (2 * pathIndex)].setFrequency (g, k);
-                sections[(size_t) (2 * pathIndex + 1)].setFrequency (g, k);
-            }
+            setFilter (upper, lower, centre, lfo * s.vibFilter * 0.1f, k);
         }
 
         const float w = s.peakOn ? -x : x;
@@ -360,7 +378,7 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
             out = s.volume * a * 0.1f * sum * 0.1f;
             if (dest == VantleSeqDestination::ring)
             {
-                ringPhase += std::min ((double) hz (ringPitch) / sampleRate, 0.45);
+                ringPhase += ringIncrement (ringPitch, ringStep);
                 ringPhase -= std::floor (ringPhase);
                 out = std::sin (kTwoPiF * (float) ringPhase) * 5.0f * 0.1f * out;
             }

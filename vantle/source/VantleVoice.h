@@ -39,7 +39,7 @@ struct VantleFilterSection
     float g = 0.0f, k = 1.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
     float ic1eq = 0.0f, ic2eq = 0.0f, low = 0.0f, band = 0.0f, high = 0.0f;
 
-    void setFrequency (float g, float k);
+    void setFrequency (float newG, float newK);
     void run (float x0)
     {
         const float u3 = x0 - ic2eq;
@@ -52,6 +52,25 @@ struct VantleFilterSection
         high = x0 - k * u1 - u2;
     }
     void clearState() { ic1eq = ic2eq = low = band = high = 0.0f; }
+};
+
+// The last result of a pure function of one float, kept so that a steady input (a held
+// pitch, a settled smoother) skips the transcendental call.
+struct VantleMemo
+{
+    float input = -1.0e30f;
+    double output = 0.0;
+
+    template <typename Function>
+    double operator() (float x, Function&& f)
+    {
+        if (x != input)
+        {
+            input = x;
+            output = f (x);
+        }
+        return output;
+    }
 };
 
 // One voice: two oscillators with sync, vibrato, glide, a three-path filter, three envelopes
@@ -84,6 +103,10 @@ struct VantleVoice
     // Only its four-sample cadence is used; unsigned so it wraps instead of overflowing.
     std::uint32_t sampleCounter = 0;
 
+    // Memos of the per-sample increments and of the filter coefficients' inputs.
+    VantleMemo osc1Increment, osc2Increment, ringIncrement;
+    std::array<float, 6> filterInputs { -1.0e30f };
+
     void prepare (double rate);
     void reset();
     void noteOn (int newNote, float level, bool fresh, const Snapshot& s);
@@ -92,6 +115,9 @@ struct VantleVoice
     void noteOff();
     void startPulse (int newStep, const Snapshot& s);
     void render (float* mix, int start, int count, const Snapshot& s);
+
+    // Recomputes the six sections and the two poles unless their inputs are unchanged.
+    void setFilter (float upper, float lower, float centre, float vibratoOffset, float k);
 
     bool isSounding() const { return gate || ampEnvelope.stage != VantleEnvelope::idle; }
 };
