@@ -171,6 +171,40 @@ TEST (MirelControlMeters, LevelToFrame)
         EXPECT_EQ (ArtControl::meterFrame (db, 61), frame) << db;
 }
 
+TEST_F (MirelControlFrames, MetersShowTheProcessorsChannelLevels)
+{
+    auto* left = findControl (panel, "meter", 364, 232);
+    ASSERT_NE (left, nullptr);
+    ArtControl* right = nullptr;
+    for (auto* c : panel.getControls())
+        if (c->kind == "meter" && c != left)
+            right = c;
+    ASSERT_NE (right, nullptr);
+    EXPECT_EQ (left->currentFrame(), 0); // the meters rest at -60 dB
+
+    processor.meterDb[0].store (0.0f);
+    processor.meterDb[1].store (-20.0f);
+    EXPECT_EQ (left->currentFrame(), 52);
+    EXPECT_EQ (right->currentFrame(), 0);
+
+    // A held chord (two seconds of the slow first program) lifts both meters.
+    processor.meterDb[0].store (-60.0f);
+    processor.setPlayConfigDetails (0, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int note : { 60, 64, 67 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 0);
+    for (int block = 0; block < 200; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+    EXPECT_GT (left->currentFrame(), 0);
+    EXPECT_GT (right->currentFrame(), 0);
+    processor.releaseResources();
+}
+
 TEST_F (MirelControlFrames, MatrixDrawsNonZeroCellsInTheirColours)
 {
     auto* matrix = findControl (panel, "matrix", 69, 341);

@@ -2,7 +2,7 @@
 
 #include "MirelFont.h"
 #include "MirelPanel.h"
-#include "MirelProcessorCalls.h"
+#include "MirelProcessor.h"
 
 #include <BinaryData.h>
 
@@ -238,7 +238,7 @@ int ArtControl::currentFrame() const
     if (kind == "meter")
     {
         const int channel = juce::jlimit (0, 1, subIndex);
-        return meterFrame (MirelProcessorCalls::meterDb (processor, channel), numFrames);
+        return meterFrame (processor.meterDb[(size_t) channel].load(), numFrames);
     }
     return -1;
 }
