@@ -248,3 +248,35 @@ TEST (DuvonOutputStage, EveryFactoryProgramStaysBoundedAndFinite)
         r.render (48000); // let the notes die
     }
 }
+
+TEST (DuvonBlock, PrepareResetsTheEngineAndOversizedBlocksStillRender)
+{
+    DuvonRender r (48000.0, 256);
+    r.render (48000, { DuvonRender::noteOn (0, 60), { 0, juce::MidiMessage::pitchWheel (1, 12000) } });
+    ASSERT_TRUE (r.processor.engine.voices[0].held);
+    const float bend = r.processor.pitchBend;
+
+    r.processor.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (r.processor.sampleRate, 44100.0);
+    EXPECT_EQ (r.processor.workBuffer.getNumSamples(), 128);
+    EXPECT_FALSE (r.processor.engine.voices[0].isSounding());
+    EXPECT_EQ (r.processor.engine.voices[0].sampleRate, 44100.0);
+    EXPECT_EQ (r.processor.engine.step, 0);
+    EXPECT_EQ (r.processor.engine.lfoPhase[0], 0.0);
+    EXPECT_EQ (r.processor.freeStepPhase, 0.0);
+    EXPECT_EQ (r.processor.lastHostStep, -1);
+    EXPECT_EQ (r.processor.dcBlocker.y1, 0.0f);
+    EXPECT_EQ (r.processor.pitchBend, bend); // the wheel stays where it was
+
+    r.processor.prepareToPlay (48000.0, 8);
+    EXPECT_EQ (r.processor.workBuffer.getNumSamples(), 32);
+
+    // A block longer than announced grows the work buffer and renders every sample.
+    juce::AudioBuffer<float> big (2, 3000);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 2900);
+    r.processor.processBlock (big, midi);
+    EXPECT_GE (r.processor.workBuffer.getNumSamples(), 3000);
+    EXPECT_EQ (big.getSample (0, 2879), 0.0f);
+    EXPECT_NE (big.getSample (0, 2999), 0.0f);
+}
