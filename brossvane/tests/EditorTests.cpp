@@ -250,17 +250,46 @@ TEST_F (BrossvaneEditorPanel, ReadoutBoxIsDrawnUnderItsControlInsideThePanel)
     EXPECT_NE (low.getPixelAt (bar.getX() + 14, bar.getBottom() + 10), after.getPixelAt (bar.getX() + 14, bar.getBottom() + 10));
 }
 
-TEST_F (BrossvaneEditorPanel, KnobShadowFollowsTheValueOutsideTheKnob)
+namespace
+{
+// Records the areas of the panel that are asked to repaint.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    juce::RectangleList<int>* areas;
+    explicit RepaintRecorder (juce::RectangleList<int>& target) : areas (&target) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas->add (area);
+        return false;
+    }
+    void releaseResources() override {}
+};
+} // namespace
+
+TEST_F (BrossvaneEditorPanel, KnobShadowIsRepaintedWithItsValue)
 {
     auto& drive = knob (panel, ParamRow::drive);
     const auto shadow = drive.getShadowBounds();
     EXPECT_EQ (shadow, juce::Rectangle<int> (285, 133, 30, 30));
-    EXPECT_GT (shadow.getRight(), drive.getRight());
+    EXPECT_FALSE (drive.getBounds().contains (shadow)); // it reaches past the knob
 
-    // A program change repaints the whole shadow, including the part outside the knob.
-    processor.setCurrentProgram (0);
-    const auto lowFrame = filmStripFrameIndex (drive.getNormalisedValue(), panel.knurlShadow, 30);
+    // A program change, and a restored state, repaint the whole shadow.
+    juce::RectangleList<int> areas;
+    panel.setCachedComponentImage (new RepaintRecorder (areas));
     processor.setCurrentProgram (10);
-    const auto highFrame = filmStripFrameIndex (drive.getNormalisedValue(), panel.knurlShadow, 30);
-    EXPECT_NE (lowFrame, highFrame);
+    EXPECT_TRUE (areas.containsRectangle (shadow));
+
+    BrossvaneProcessor other;
+    other.setCurrentProgram (4);
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    areas.clear();
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (areas.containsRectangle (shadow));
+    panel.setCachedComponentImage (nullptr);
+
+    const auto frame = filmStripFrameIndex (drive.getNormalisedValue(), panel.knurlShadow, 30);
+    EXPECT_EQ (frame, juce::roundToInt (62.0f * (kFactoryPrograms[4].values[ParamRow::drive] - 10.0f) / 2.0f));
 }
