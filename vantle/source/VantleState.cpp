@@ -81,6 +81,14 @@ void VantleProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
+    // The tag matched without regard to case; what is written later keeps the state type.
+    if (! tree.hasType (kStateType))
+    {
+        juce::ValueTree typed (kStateType);
+        typed.copyPropertiesAndChildrenFrom (tree, nullptr);
+        tree = typed;
+    }
+
     // Without programs there is no index to select and no name to change.
     const int count = getNumPrograms();
     if (count > 0)

@@ -255,6 +255,19 @@ TEST (VantleState, RootTagIsComparedWithoutCaseAndForeignRootsAreIgnored)
             EXPECT_EQ (p.getCurrentProgram(), 2);
             EXPECT_EQ (p.trim.load(), 4.0f);
             EXPECT_FLOAT_EQ (plain (p, VantleRow::cutoff), 1.5f);
+
+            // What is written afterwards carries the state type, whatever the case read.
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+            ASSERT_NE (state, nullptr);
+            EXPECT_EQ (state->getTagName(), "Vantle");
+            const auto patch = tempPatch ("root-case.vantlepatch");
+            ASSERT_TRUE (p.savePatchFile (patch));
+            const auto patchXml = juce::parseXML (patch);
+            ASSERT_NE (patchXml, nullptr);
+            EXPECT_EQ (patchXml->getTagName(), "Vantle");
+            patch.deleteFile();
         }
         else
         {
