@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unistd.h>
 
 namespace
@@ -340,4 +341,76 @@ TEST (MirelBankFiles, FailedSaveKeepsTheOldFile)
     // A working save replaces the file, turning lone LFs into CR LF.
     EXPECT_TRUE (MirelBankFiles::writeTextFileSafely (target, "a\nb\r\nc\rd\n"));
     EXPECT_EQ (target.loadFileAsString(), "a\r\nb\r\nc\rd\r\n");
+}
+
+namespace
+{
+    struct ProgramChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            programChanges += details.programChanged ? 1 : 0;
+        }
+        int programChanges = 0;
+    };
+}
+
+TEST (MirelBankFiles, OperationsSetTheBankFlagsAndTellTheHost)
+{
+    TempDir temp;
+    const auto patch = temp / "good.mirelpatch";
+    const auto bank = temp / "good.mirelbank";
+    const auto junk = temp / "junk.txt";
+    ASSERT_TRUE (patch.replaceWithText ("<MirelPatch name=\"P\"><PARAM id=\"" + juce::String (volumeId) + "\" value=\"1\"/></MirelPatch>"));
+    ASSERT_TRUE (bank.replaceWithText ("<MirelBank name=\"B\"><MirelPatch name=\"P\"><PARAM id=\"" + juce::String (volumeId) + "\" value=\"1\"/></MirelPatch></MirelBank>"));
+    ASSERT_TRUE (junk.replaceWithText ("not xml"));
+
+    juce::MemoryBlock builtInState;
+    MirelProcessor().getStateInformation (builtInState);
+
+    struct Case
+    {
+        const char* label;
+        bool startEdited; // as after loading a bank file: bankIndex -1, bankChanged
+        std::function<void (MirelProcessor&)> run;
+        int programChanges;
+        bool bankChanged;
+        int bankIndex;
+    };
+
+    const Case cases[] = {
+        { "patch load", false, [&] (MirelProcessor& p) { EXPECT_TRUE (p.loadPatchFile (patch)); }, 1, true, 0 },
+        { "rejected patch", false, [&] (MirelProcessor& p) { EXPECT_FALSE (p.loadPatchFile (junk)); }, 0, false, 0 },
+        { "patch save", false, [&] (MirelProcessor& p) { EXPECT_TRUE (p.savePatchFile (temp / "out.mirelpatch")); }, 0, false, 0 },
+        { "bank load", false, [&] (MirelProcessor& p) { juce::String e; EXPECT_TRUE (p.loadBankFile (bank, e)); }, 1, true, -1 },
+        { "rejected bank", true, [&] (MirelProcessor& p) { juce::String e; EXPECT_FALSE (p.loadBankFile (junk, e)); }, 0, true, -1 },
+        { "bank save", true, [&] (MirelProcessor& p) { EXPECT_TRUE (p.saveBankFile (temp / "out.mirelbank")); }, 0, true, -1 },
+        { "copy to next slot", false, [] (MirelProcessor& p) { p.copyProgramToNextSlot(); }, 1, true, 0 },
+        { "revert", true, [] (MirelProcessor& p) { p.revertToBuiltInBank(); }, 1, false, 0 },
+        { "program change", true, [] (MirelProcessor& p) { p.setCurrentProgram (5); }, 0, true, -1 },
+        { "state save", true, [] (MirelProcessor& p) { juce::MemoryBlock b; p.getStateInformation (b); }, 0, true, -1 },
+        { "state restore", true, [&] (MirelProcessor& p) { p.setStateInformation (builtInState.getData(), (int) builtInState.getSize()); }, 0, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        MirelProcessor processor;
+        processor.setCurrentProgram (3);
+        if (c.startEdited)
+        {
+            processor.bankIndex = -1;
+            processor.bankChanged = true;
+        }
+
+        ProgramChangeCounter counter;
+        processor.addListener (&counter);
+        c.run (processor);
+        processor.removeListener (&counter);
+
+        EXPECT_EQ (counter.programChanges, c.programChanges);
+        EXPECT_EQ (processor.bankChanged, c.bankChanged);
+        EXPECT_EQ (processor.bankIndex, c.bankIndex);
+    }
 }
