@@ -199,7 +199,7 @@ def build():
             osc1Wave=SINE, osc2Wave=TRIANGLE, osc2Octave=1, sub=1.0, lfo1=0.4, lfoARate=RATE["1/4"], volume=5.0)
     program("Nasal Reed Lead", vowel("Ee", 5.0), amp(0.01, 0.4, 0.9, 0.2),
             osc1Wave=PULSE, osc2Wave=SAW_UP, osc2Octave=0, sub=1.0, fineTune=0.02, volume=3.5)
-    program("Whistle Lead", filters(900, 1800, 3600, 7200, 9.4, 9.4), amp(0.03, 0.4, 0.9, 0.3),
+    program("Whistle Lead", filters(900, 1800, 3600, 7200, 3.5, 3.5), amp(0.03, 0.4, 0.9, 0.3),
             osc1Wave=TRIANGLE, osc2Wave=SINE, osc2Octave=1, sub=0.0, lfo2=0.5, volume=4.0)
     program("Talking Lead", vowel("Ah", 6.0), amp(0.01, 0.6, 0.9, 0.25),
             lfoARate=RATE["1/1"], lfo1=2.5, lfo2=2.5, lfo3=1.5, lfo4=1.5, osc2Octave=0, sub=2.0)
@@ -211,7 +211,7 @@ def build():
             wild=5.0, warp=6.0, osc2Octave=1, sub=2.0)
     program("Tight Saw Lead", lead_env, filters(330, 990, 2500, 6000, 2.0, 2.0),
             amp(0.002, 0.3, 0.95, 0.15), osc2Octave=-1, sub=4.0)
-    program("Glass Lead", filters(700, 2100, 4200, 8400, 7.0, 7.0), amp(0.01, 0.8, 0.8, 0.4),
+    program("Glass Lead", filters(700, 2100, 4200, 8400, 3.0, 3.0), amp(0.01, 0.8, 0.8, 0.4),
             osc1Wave=TRIANGLE, osc2Wave=SINE, osc2Octave=2, sub=0.5, volume=4.0)
     program("Arp Burst Lead", lead_env, filters(420, 1250, 3000, 6500, 5.0, 4.0), amp(0.004, 0.5, 0.9, 0.3),
             runMode=IMPULSE, runSpeed=hz(12.0), pulseLength=1.2, seq1=10.0, seq2=8.0, seq3=6.0,
@@ -228,7 +228,7 @@ def build():
             osc2Octave=0, fineTune=0.07, sub=2.0, volume=3.5)
     program("Ooh Choir", amp(1.0, 2.0, 0.9, 1.8), vowel("Oo", 5.0), lfoARate=RATE["8/1"], lfo1=0.6, lfo2=0.6,
             osc1Wave=TRIANGLE, osc2Octave=0, fineTune=0.07, sub=2.0, volume=4.5)
-    program("Glassy Pad", amp(1.2, 2.0, 0.8, 2.0), filters(600, 1800, 3600, 7200, 7.0, 6.0), pad_lfo,
+    program("Glassy Pad", amp(1.2, 2.0, 0.8, 2.0), filters(500, 1500, 3600, 7200, 3.0, 3.0), pad_lfo,
             osc1Wave=TRIANGLE, osc2Wave=SINE, osc2Octave=2, sub=1.0, volume=4.0)
     program("Dark Drone Pad", amp(2.0, 3.0, 1.0, 2.5), filters(80, 240, 700, 1800, 3.0, 3.0), pad_lfo,
             osc2Octave=-1, fineTune=0.04, sub=8.0)
@@ -248,7 +248,7 @@ def build():
             runMode=OSCILLATOR, runSpeed=hz(0.25), seq1=6.0, seq2=8.0, seq3=4.0, seq4=3.0,
             osc2Octave=0, fineTune=0.06, sub=2.0,
             **row_a([0.0, 0.6, 1.1, 0.4, -0.3, 0.8, 0.2, 1.0]), **row_b([0.0, 0.4, 0.8, 0.2, -0.4, 0.6, 0.1, 0.9]))
-    program("Frozen Pad", amp(2.5, 3.0, 1.0, 3.0), filters(500, 1500, 3500, 7000, 6.0, 6.0), pad_lfo,
+    program("Frozen Pad", amp(2.5, 3.0, 1.0, 3.0), filters(300, 1000, 2800, 6000, 3.0, 3.0), pad_lfo,
             osc1Wave=SINE, osc2Wave=TRIANGLE, osc2Octave=1, sub=2.0, volume=4.5)
     program("Wide Saw Pad", pad_amp, filters(300, 900, 2400, 5500, 1.5, 1.5), pad_lfo,
             osc2Octave=-1, fineTune=0.1, sub=3.0)
@@ -290,7 +290,7 @@ def build():
     sequence("Sequenced Vowels", 8, [0.0, 0.8, 0.3, 1.2, 0.0, 0.6, 1.0, 0.4], [0.5, 0.0, 1.0, 0.2, 0.8, 0.0, 0.4, 1.2],
              f=VOWELS["Ah"], q=(6.0, 5.0), depths=(5.0, 6.0, 4.0, 3.0))
     sequence("Sample-and-Hold Bleeps", 16, [1.9, -1.2, 0.6, 1.4, -0.4, 1.0, -1.6, 0.2], [-1.0, 1.6, 0.2, -0.6, 1.2, -1.4, 0.8, 0.0],
-             f=(600, 1500, 3000, 6000), q=(9.4, 9.4), osc1Wave=TRIANGLE, osc2Wave=SINE, sub=2.0)
+             f=(600, 1500, 3000, 6000), q=(6.0, 6.0), osc1Wave=TRIANGLE, osc2Wave=SINE, sub=2.0)
 
     # Free-running sequences and impulse bursts.
     program("Free Running Burble", seq_amp, filters(250, 700, 1800, 4000, 7.0, 6.0),
@@ -315,7 +315,7 @@ def build():
     pluck("Bright Pluck", 0.6, (300, 900, 2400, 5000), (3.0, 2.0), (3.5, 3.0, 2.5, 2.0), sub=3.0)
     pluck("Soft Pluck", 0.8, (200, 600, 1500, 3500), (1.5, 1.5), (2.0, 1.5, 1.0, 0.5), TRIANGLE, SAW_UP, sub=3.0, volume=4.0)
     pluck("Harp Pluck", 1.5, (400, 1200, 2800, 6000), (2.0, 2.0), (2.5, 2.0, 1.5, 1.0), TRIANGLE, SINE, 1, sub=1.0, volume=4.5)
-    pluck("Kalimba", 0.9, (500, 1500, 3000, 6000), (8.0, 8.0), (1.0, 1.0, 0.5, 0.5), SINE, TRIANGLE, 2, sub=0.0, volume=5.0)
+    pluck("Kalimba", 0.9, (500, 1500, 3000, 6000), (5.0, 5.0), (1.0, 1.0, 0.5, 0.5), SINE, TRIANGLE, 2, sub=0.0, volume=5.0)
     pluck("Muted Guitar", 0.3, (250, 750, 1800, 3500), (2.5, 2.0), (2.5, 2.0, 1.5, 1.0), PULSE, SAW_UP, 0, sub=2.0)
     pluck("Clavinet Snap", 0.7, (600, 1400, 3000, 6000), (5.0, 4.0), (2.0, 2.0, 1.5, 1.0), PULSE, PULSE, 1, sub=0.0)
     pluck("Electric Piano", 2.0, (250, 700, 1800, 4000), (1.5, 1.5), (1.5, 1.2, 0.8, 0.5), SINE, TRIANGLE, 1,
