@@ -609,11 +609,32 @@ TEST_F (MirelPanelCommands, FileDialogFlags)
 
 TEST_F (MirelPanelCommands, MenuResultAfterThePanelIsGoneIsIgnored)
 {
-    // The menu's callback outlives the panel; it must not touch it.
+    // The menu outlives the panel; choosing an item then must not reach the panel.
+    processor.setCurrentProgram (5);
     auto second = std::unique_ptr<MirelEditor> (dynamic_cast<MirelEditor*> (processor.createEditor()));
     second->getPanel().showPatchMenu();
     second.reset();
-    EXPECT_TRUE (anyMenuOpen()); // dismissing runs the callback with 0
+    juce::Component* menuWindow = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != nullptr && c->isCurrentlyModal())
+            menuWindow = c;
+    ASSERT_NE (menuWindow, nullptr);
+    menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::downKey));  // highlights program 0
+    menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // and chooses it
+    pumpMessages (50);
+    EXPECT_FALSE (anyMenuOpen());
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+
+    // The same steps on a live panel select the program.
+    panel.showPatchMenu();
+    menuWindow = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != nullptr && c->isCurrentlyModal())
+            menuWindow = c;
+    ASSERT_NE (menuWindow, nullptr);
+    menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (50);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
     // A file dialog open while its panel goes away closes without calling back into it.
