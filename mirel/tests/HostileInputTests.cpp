@@ -279,3 +279,64 @@ TEST (MirelHostileInput, SeededFuzz)
     expectSound (p);
     std::cout << "fuzz runs: " << runs << "\n";
 }
+
+TEST (MirelHostileInput, FastAttributeReaderAgreesWithJuceReader)
+{
+    // Pieces of attribute text, well-formed and not, and root tags to carry them.
+    const char* const pieces[] = { "a", "Z9 ", "\xc3\xa9", "\xf0\x9f\x8e\xb9", "&amp;", "&AMP;", "&lt;", "&gt;", "&quot;",
+                                   "&apos;", "&#65;", "&#x41;", "&#X1F3B9;", "&#0;", "&#;", "&#x;", "&#12a;", "&bogus;",
+                                   "&", "&#1234567890123;", "&#xD800;", "&#x110000;", "<", ">", "\r\n", "\t", ";", "#" };
+    const char* const roots[] = { "<Mirel bankData=\"%V\" program=\"1\"><PARAM id=\"x\" value=\"1\"/></Mirel>",
+                                  "<Mirel program='1' bankData='%V'/>",
+                                  "<?xml version=\"1.0\"?>\r\n<!-- c --><Mirel  bankData = \"%V\" ></Mirel>",
+                                  "<Mirel bankData=\"%V\" bankData=\"second\"/>",
+                                  "<Mirel a=\"1\"b=\"2\" bankData=\"%V\"/>",
+                                  "<Mirel bankData=\"%V\"><unclosed></Mirel>" };
+
+    std::mt19937 rng (1216);
+    int compared = 0;
+    for (int run = 0; run < 3000; ++run)
+    {
+        const std::string root = roots[rng() % std::size (roots)];
+        const char quote = root.find ("'%V'") != std::string::npos ? '\'' : '"';
+        std::string value;
+        for (int k = 0, n = (int) (rng() % 12); k < n; ++k)
+        {
+            const std::string piece = pieces[rng() % std::size (pieces)];
+            if (piece.find (quote) == std::string::npos)
+                value += piece;
+        }
+        std::string text = root;
+        text.replace (text.find ("%V"), 2, value);
+        SCOPED_TRACE (text);
+
+        const auto juceText = juce::String::fromUTF8 (text.data(), (int) text.size());
+        const auto juceXml = juce::parseXML (juceText);
+
+        MirelXml::AttributeSpan span;
+        std::string decoded;
+        if (! MirelXml::findRootAttribute (text, "bankData", span) || ! span.found
+            || ! MirelXml::decodeAttribute (std::string_view (text).substr (span.valueBegin, span.valueEnd - span.valueBegin), decoded))
+            continue; // the state reader hands such text to JUCE's reader whole
+
+        const auto rest = text.substr (0, span.begin) + text.substr (span.end);
+        const auto restXml = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
+        ASSERT_EQ (restXml != nullptr, juceXml != nullptr);
+        if (juceXml == nullptr)
+            continue;
+
+        // JUCE keeps a repeated attribute; the value tree takes the last one, as the state reader does.
+        juce::String juceValue;
+        for (auto* a = juceXml.get(); a != nullptr; a = nullptr)
+            for (int i = 0; i < a->getNumAttributes(); ++i)
+                if (a->getAttributeName (i) == "bankData")
+                    juceValue = a->getAttributeValue (i);
+
+        const auto ours = restXml->hasAttribute ("bankData") ? restXml->getStringAttribute ("bankData")
+                                                             : juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+        EXPECT_EQ (ours, juceValue);
+        EXPECT_EQ (restXml->getNumChildElements(), juceXml->getNumChildElements());
+        ++compared;
+    }
+    EXPECT_GT (compared, 300) << "too few documents took the fast path to compare";
+}
