@@ -107,17 +107,17 @@ int ArtControl::cellIndexAt (juce::Point<int> point) const
 {
     if (kind == "matrix")
     {
+        // Division truncates toward zero: a point just left of or above the grid
+        // falls in its first column or line.
         const int column = point.x / 20, line = point.y / 18;
-        if (point.x < 0 || point.y < 0 || column >= subIndex || line >= 11)
+        if (column < 0 || column >= subIndex || line < 0 || line >= 11)
             return -1;
         return parameterIndex + line * subIndex + column;
     }
     if (kind == "levels")
     {
-        if (point.x < 0)
-            return -1;
         const int bar = (point.x * 16) / juce::jmax (getWidth(), 1);
-        return bar < 16 ? parameterIndex + bar : -1;
+        return bar >= 0 && bar < 16 ? parameterIndex + bar : -1;
     }
     return parameterIndex;
 }
