@@ -118,6 +118,15 @@ TEST_F (MirelEditorLayout, TooltipsNameTheValueOrTheCommand)
     EXPECT_EQ (matrix->getTooltip(), "S&H > Osc 2 Pitch: -37");
     matrix->mouseMove (mouseEvent (*matrix, { 219.0f, 5.0f }, { 219.0f, 5.0f }));
     EXPECT_EQ (matrix->getTooltip(), "Env 1 > Mix 5 Level: 0");
+
+    auto* pan = findControl (panel, "matrix", 289, 341);
+    pan->mouseMove (mouseEvent (*pan, { 50.0f, 199.0f }, { 50.0f, 199.0f })); // below the last line
+    EXPECT_EQ (pan->getTooltip(), "");
+
+    auto* green = findControl (panel, "levels", 530, 83);
+    setPlain (processor, row ("Osc 3 Green 16"), 2.5f);
+    green->mouseMove (mouseEvent (*green, { 218.0f, 10.0f }, { 218.0f, 10.0f }));
+    EXPECT_EQ (green->getTooltip(), "Osc 3 Green 16: 2.50");
 }
 
 //==============================================================================
