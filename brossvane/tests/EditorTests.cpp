@@ -43,10 +43,15 @@ TEST_F (BrossvaneEditorPanel, SizeLimitsAndScale)
     if (const auto* file = std::getenv ("BROSSVANE_PANEL_SNAPSHOT"))
     {
         editor->setSize (610, 379);
-        juce::File out (file);
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        juce::PNGImageFormat().writeImageToStream (paint (*editor), stream);
+        for (bool circuit : { false, true })
+        {
+            processor.circuitView = circuit;
+            panel.timerCallback();
+            juce::File out (juce::String (file).replace (".png", circuit ? "-circuit.png" : ".png"));
+            out.deleteFile();
+            juce::FileOutputStream stream (out);
+            juce::PNGImageFormat().writeImageToStream (paint (*editor), stream);
+        }
     }
 }
 

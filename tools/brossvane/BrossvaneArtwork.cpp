@@ -174,7 +174,7 @@ Image background()
     // Knob sections.
     section (g, { 262, 114, 314, 68 }, "");
     text (g, "PREAMP", { 450, 118, 64, 11 }, 9.0f, titleColour);
-    section (g, { 262, 186, 76, 136 }, "");
+    section (g, { 262, 186, 76, 136 }, "TONE");
     section (g, { 342, 186, 234, 64 }, "");
     text (g, "REVERB", { 452, 252, 120, 11 }, 9.0f, titleColour, Justification::centredRight);
     section (g, { 394, 252, 116, 70 }, "");
