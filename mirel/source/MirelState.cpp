@@ -82,6 +82,16 @@ namespace
     {
         return std::isfinite ((float) (double) value);
     }
+
+    // An integer property; one that reads as a non-finite number counts as absent.
+    int integerProperty (const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
+    {
+        if (! tree.hasProperty (id))
+            return fallback;
+
+        const auto& value = tree.getProperty (id);
+        return std::isfinite ((double) value) ? (int) value : fallback;
+    }
 }
 
 void MirelProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -128,11 +138,11 @@ void MirelProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         currentBank = std::move (restored);
         bankChanged = true;
-        bankIndex = (int) tree.getProperty (bankId, -1);
+        bankIndex = integerProperty (tree, bankId, -1);
     }
     else
     {
-        const int index = (int) tree.getProperty (bankId, 0);
+        const int index = integerProperty (tree, bankId, 0);
         const auto& factory = getFactoryPrograms();
 
         if ((unsigned) index < (unsigned) factory.size())
@@ -144,7 +154,7 @@ void MirelProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     const int lastProgram = juce::jmax ((int) currentBank.programs.size() - 1, 0);
-    currentProgram.exchange (juce::jlimit (0, lastProgram, (int) tree.getProperty (programId, 0)));
+    currentProgram.exchange (juce::jlimit (0, lastProgram, integerProperty (tree, programId, 0)));
 
     // A number that is not finite counts as absent.
     const auto savedTrim = tree.getProperty (trimId, 1.0);

@@ -83,6 +83,7 @@ TEST (MirelState, EditedBankComesBackWhole)
     source.currentBank.programs[9].trim = 3.25f;
     source.setCurrentProgram (4);
     source.setParameterByIndex (volumeRow, 0.75f);
+    source.trim = 0.5f; // a known text, whatever program 4's trim is
 
     juce::MemoryBlock block;
     source.getStateInformation (block);
@@ -90,7 +91,7 @@ TEST (MirelState, EditedBankComesBackWhole)
 
     // JUCE's reader takes many seconds on this block, so the text is checked as written.
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Mirel program=\"4\" bank=\"0\" trim=\"1.0\" bankData=\""
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Mirel program=\"4\" bank=\"0\" trim=\"0.5\" bankData=\""
                                   "&lt;?xml version=&quot;1.0&quot; encoding=&quot;UTF-8&quot;?&gt;&#13;&#10;&#13;&#10;&lt;MirelBank name=&quot;Mirel (built in)&quot; program=&quot;4&quot;&gt;&#13;&#10;"))
         << text.substring (0, 300);
     EXPECT_TRUE (text.contains ("name=&quot;Renamed &amp;amp; &amp;lt;quoted&amp;gt; &amp;quot;one&amp;quot;&quot;"));
@@ -176,6 +177,9 @@ TEST (MirelState, PropertyEdgeCases)
         { "unknown built-in bank index", "2", "5", "1", nullptr, 2, 1.0f, -1, true, builtIn },
         { "usable bankData", "9", "-1", "2", "tiny", 0, 2.0f, -1, true, 1 },
         { "usable bankData without bank", "0", nullptr, "2", "tiny", 0, 2.0f, -1, true, 1 },
+        { "overflowing program counts as absent", "1e999", "0", "1", nullptr, 0, 1.0f, 0, false, builtIn },
+        { "overflowing bank counts as absent", "2", "1e999", "1", nullptr, 2, 1.0f, 0, false, builtIn },
+        { "nan bank beside usable bankData", "0", "nan", "2", "tiny", 0, 2.0f, -1, true, 1 },
     };
 
     for (const auto& c : cases)
