@@ -456,7 +456,7 @@ def pluck(title, w1="Saw", w2="Square", semis2=0.1, cutoff=250, sweep=55, decay=
     p.mix(1, 8, pan=-1, ens=ens)
     p.mix(2, 6, pan=1, ens=ens)
     p.filter(1, cutoff, res)
-    p.env('Amp', -1, decay + 1.0, 0, release)
+    p.env('Amp', -1, decay + 1.6, 0, release)
     p.env('Env 1', -1, decay, 0, release)
     p.mod('Env 1', 'Filter 1', sweep)
     p.mod('Velocity', 'Filter 1', 20)
@@ -520,7 +520,7 @@ def make_bank():
     b.append(strings("Bright Section", cutoff=6000, attack=3.5, octave_up=True))
     b.append(strings("Film Score Strings", voices=7, detune=6, attack=6.0, release=7.0, rev=-1.0))
     b.append(strings("Tremolo Strings", attack=3.0, cutoff=3200, tremolo=25))
-    b.append(strings("Pizzicato Hall", attack=-1, decay=4.0, sustain=0, release=3.0, cutoff=2500))
+    b.append(strings("Pizzicato Hall", attack=-1, decay=5.4, sustain=0, release=3.0, cutoff=2500))
     b.append(strings("Lush Octaves", octave_up=True, voices=7, detune=7, ens=10))
     # Brass
     b.append(brass("Brass Section"))
@@ -558,7 +558,7 @@ def make_bank():
     b.append(bass("Rubber Bass", w1="Soft Ramp", w2="Triangle", cutoff=180, res=5.5, sweep=45, decay=4))
     b.append(bass("Fat Unison Bass", voices=3, detune=3, cutoff=350, drive=3))
     b.append(bass("Driven Bass", drive=8, cutoff=300, res=3, sweep=40))
-    b.append(bass("Pluck Bass", sweep=60, decay=3.0, sustain=0, release=1.0, cutoff=150, held=0))
+    b.append(bass("Pluck Bass", sweep=60, decay=4.2, sustain=0, release=1.0, cutoff=150, held=0))
     b.append(bass("Synth Bass Poly", mono=False, cutoff=400, sweep=35))
     b.append(bass("Woody Bass", w1="Triangle", w2="Sine", cutoff=600, res=1, sweep=20, decay=4, sustain=2,
                   click=10))
@@ -570,11 +570,11 @@ def make_bank():
     b.append(keys("Soft Keys", w1="Sine", w2="Triangle", semis2=12, cutoff=1800))
     b.append(keys("Bell Piano", bell=4, cutoff=4000))
     b.append(keys("Phased Keys", ph=7, tremolo=0, cutoff=2200))
-    b.append(keys("Clavi Funk", w1="Peak", w2="Square", semis2=0.1, cutoff=3500, res=3, decay=4.0, sustain=0,
+    b.append(keys("Clavi Funk", w1="Peak", w2="Square", semis2=0.1, cutoff=3500, res=3, decay=5.5, sustain=0,
                   release=1.5))
-    b.append(keys("Harpsichord", w1="Ramp", w2="Square", semis2=12, cutoff=6000, res=1.5, decay=5, sustain=0,
+    b.append(keys("Harpsichord", w1="Ramp", w2="Square", semis2=12, cutoff=6000, res=1.5, decay=6, sustain=0,
                   release=2))
-    b.append(keys("Toy Piano", w1="Square", w2="Sine", semis2=24, cutoff=5000, decay=4.5, sustain=0, bell=3))
+    b.append(keys("Toy Piano", w1="Square", w2="Sine", semis2=24, cutoff=5000, decay=5.5, sustain=0, bell=3))
     b.append(keys("Suitcase Tines", w1="Sine", w2="Peak", semis2=12, tremolo=45, ens=3, decay=7, sustain=3))
     b.append(keys("Warm Upright", w1="Soft Ramp", w2="Triangle", semis2=12, cutoff=1500, decay=7, sustain=1))
     b.append(keys("Chorus Keys", ens=9, cutoff=2500, decay=6, sustain=3))
@@ -595,7 +595,7 @@ def make_bank():
     b.append(bell("Morphing Chimes", BELL_A, BELL_B, morph=60, decay=8.5))
     b.append(bell("Ring Bell", BELL_B, ring=5, decay=7.5))
     b.append(bell("Vibraphone", [10, 0, 0, 4, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0], octave=2, decay=7, release=5))
-    b.append(bell("Marimba", [10, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], octave=2, decay=4.5, release=3))
+    b.append(bell("Marimba", [10, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], octave=2, decay=5.5, release=3))
     b.append(bell("Music Box", GLASS, octave=3, decay=6, release=5, w1="Sine", echo=2))
     b.append(bell("Gamelan", BELL_B, ring=4, octave=2, decay=7, rev=-1.5))
     b.append(bell("Crystal Swell", GLASS, BELL_A, morph=40, attack=5, decay=9, rev=-1))
@@ -608,11 +608,11 @@ def make_bank():
     b.append(pluck("Koto Pluck", w1="Peak", w2="Square", semis2=12, cutoff=900, res=3.5, decay=4.5))
     b.append(pluck("Nylon Guitar", w1="Soft Ramp", w2="Triangle", semis2=12, cutoff=700, sweep=35, res=1))
     b.append(pluck("Steel Strum", w1="Ramp", w2="Saw", semis2=12.08, cutoff=900, sweep=45, decay=5))
-    b.append(pluck("Short Blip", w1="Square", w2="Sine", semis2=12, decay=2.5, sweep=40, release=1.5))
+    b.append(pluck("Short Blip", w1="Square", w2="Sine", semis2=12, decay=3.4, sweep=40, release=1.5))
     b.append(pluck("Resonant Pluck", res=7.5, cutoff=200, sweep=50))
     b.append(pluck("Kalimba", w1="Sine", w2="Triangle", semis2=24, cutoff=2000, sweep=20, decay=4.0))
     b.append(pluck("Dub Chord Stab", w1="Saw", w2="Saw", semis2=7, cutoff=400, sweep=40, decay=3.5, echo=7))
-    b.append(pluck("Picked Bass Pluck", w1="Saw", w2="Square", semis2=-12, cutoff=180, sweep=45, decay=3.5))
+    b.append(pluck("Picked Bass Pluck", w1="Saw", w2="Square", semis2=-12, cutoff=180, sweep=45, decay=4.4))
     # Arpeggio and step sounds
     for title, clock, amount, w, echo in (("Random Filter Steps", 0.25, 35, "White Noise", 3),
                                           ("Step Pitch Pattern", 0.5, 7, "Pulse", 2),
@@ -621,6 +621,7 @@ def make_bank():
                                           ("Triangle Seq Bass", 0.25, 30, "Triangle", 0),
                                           ("Saw Step Sweep", 0.25, 30, "Saw", 3)):
         p = pluck(title, cutoff=350, sweep=30, echo=echo)
+        p.env('Amp', -1, 6, 6.5, 3.5)
         p.sample_hold(clock, 1.1, w)
         if 'Pitch' in title:
             p.mod('S&H', 'Osc 1 Pitch', amount)
@@ -666,7 +667,7 @@ def make_bank():
     p.lfo(1, "Triangle", 0.1)
     p.mod('LFO 1', 'Filter 1', 40)
     b.append(p)
-    p = pluck("Laser Zap", w1="Saw", w2="Square", semis2=12, cutoff=5000, sweep=0, decay=3)
+    p = pluck("Laser Zap", w1="Saw", w2="Square", semis2=12, cutoff=5000, sweep=0, decay=4)
     p.env('Env 2', -1, 3.0, 0, 2)
     p.mod('Env 2', 'Osc 1 Pitch', 30)
     p.mod('Env 2', 'Osc 2 Pitch', 30)
@@ -680,6 +681,7 @@ def make_bank():
     p.mod('Velocity', 'Mix 5 Level', 20)
     b.append(p)
     p = pluck("Rain Drops", w1="Sine", w2="Sine", semis2=24, cutoff=3000, sweep=10, decay=2.5, echo=7)
+    p.env('Amp', -1, 5, 5, 4)
     p.sample_hold(0.125, 1.0, "White Noise")
     p.mod('S&H', 'Osc 1 Pitch', 20)
     p.mod('S&H', 'Mix 1 Pan', 90)
@@ -704,6 +706,7 @@ def make_bank():
     p.phaser(9, rate_hz=0.1, mod=7, shift=12, depth=7)
     b.append(p)
     p = pluck("Robot Chatter", w1="Square", w2="Peak", semis2=5, cutoff=1200, res=6, sweep=20, echo=3)
+    p.env('Amp', -1, 6, 6, 3)
     p.sample_hold(0.0625, 2.0, "White Noise")
     p.mod('S&H', 'Filter 1', 45)
     p.mod('S&H', 'Osc 2 Pitch', 12)
@@ -727,8 +730,10 @@ def main():
     with open(os.path.join(resources, 'factory.csv'), 'w', newline='\n') as f:
         f.write('\n'.join(lines) + '\n')
     trims_path = os.path.join(resources, 'trims_factory.txt')
-    with open(trims_path, 'w', newline='\n') as f:
-        f.write(''.join('1.000\n' for _ in bank))
+    if not os.path.exists(trims_path):
+        # Unit trims until MirelCalibrateTrims levels the programs.
+        with open(trims_path, 'w', newline='\n') as f:
+            f.write(''.join('1.000\n' for _ in bank))
 
 
 if __name__ == '__main__':
