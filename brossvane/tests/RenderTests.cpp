@@ -191,6 +191,18 @@ TEST (BrossvaneRender, SustainPedal)
     EXPECT_FALSE (rig.processor.sustainedNotes[60]);
     EXPECT_TRUE (rig.processor.sustainedNotes[64]);
 
+    // prepareToPlay silences the voices and clears the marks but keeps pedal and bend.
+    {
+        OrganTestRig other;
+        other.render (256, { OrganTestRig::controller (0, 64, 127), OrganTestRig::bend (0, 0), OrganTestRig::noteOn (0, 50),
+                             OrganTestRig::noteOff (10, 50) });
+        other.processor.prepareToPlay (48000.0, 128);
+        EXPECT_TRUE (other.processor.sustainPedal);
+        EXPECT_FLOAT_EQ (other.processor.pitchBend, -1.0f);
+        EXPECT_FALSE (other.processor.sustainedNotes[50]);
+        EXPECT_EQ (other.activeVoices(), 0);
+    }
+
     rig.render (256, { OrganTestRig::controller (0, 64, 0) });
     EXPECT_FALSE (rig.processor.sustainPedal);
     EXPECT_FALSE (rig.processor.sustainedNotes[64]);
