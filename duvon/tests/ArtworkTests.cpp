@@ -40,6 +40,11 @@ TEST (DuvonArtwork, ImagesHaveTheirSizesAndFrames)
     }
 
     EXPECT_FALSE (ArtControl::loadImage ("Duvon_missing_png").isValid());
+    EXPECT_FALSE (ArtControl::loadImage ({}).isValid());
+
+    // A name held in a juce::String finds the same cached image as the literal.
+    EXPECT_EQ (ArtControl::loadImage (juce::String ("Duvon_knob_sm_png")).getPixelData(),
+               ArtControl::loadImage ("Duvon_knob_sm_png").getPixelData());
 
     // The strips are see-through outside their drawing, so the panel shows around them.
     EXPECT_EQ (ArtControl::loadImage ("Duvon_knob_med_png").getPixelAt (0, 0).getAlpha(), 0);

@@ -76,6 +76,8 @@ TEST_F (Editor, PaintsPanelAndStrip)
 TEST_F (Editor, StripShowsNumberAndName)
 {
     EXPECT_EQ (panel.getProgramText(), "1   " + processor.getProgramName (0));
+    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_EQ (panel.getTimerInterval(), 100);
 
     processor.setCurrentProgram (41);
     processor.changeProgramName (41, "Night Drive");

@@ -357,11 +357,11 @@ juce::Font ArtControl::makeFont (float height, int styleFlags)
     return juce::Font (face, height, styleFlags);
 }
 
-juce::Image ArtControl::loadImage (const char* resourceName)
+juce::Image ArtControl::loadImage (const juce::String& resourceName)
 {
     int size = 0;
 
-    if (const char* data = BinaryData::getNamedResource (resourceName, size); data != nullptr && size > 0)
+    if (const char* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size); data != nullptr && size > 0)
         return juce::ImageCache::getFromMemory (data, size);
 
     return {};

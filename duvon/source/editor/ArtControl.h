@@ -44,7 +44,8 @@ public:
 
     // "Arial" where it is installed, else a metric-compatible stand-in.
     static juce::Font makeFont (float height, int styleFlags);
-    static juce::Image loadImage (const char* resourceName);
+    // The embedded image of that resource name, decoded once through the image cache; null when absent.
+    static juce::Image loadImage (const juce::String& resourceName);
 
 private:
     float valueAt (float position) const;

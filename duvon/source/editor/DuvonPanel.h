@@ -7,7 +7,7 @@
 class DuvonProcessor;
 
 // The fixed 740 x 369 panel surface: background, knob captions, the controls and the program strip.
-class DuvonPanel : public juce::Component, private juce::Timer
+class DuvonPanel : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int kWidth = 740;
