@@ -240,7 +240,8 @@ namespace
         g.setColour (kText);
         for (int i = 0; i < 5; ++i)
         {
-            const juce::Rectangle<float> r ((float) c.x + (float) i * 8.0f + 1.0f, (float) iconY, 6.0f, 6.0f);
+            // 5 of the cell's 8 pixels, so neighbouring saws keep a clear gap between their edges.
+            const juce::Rectangle<float> r ((float) c.x + (float) i * 8.0f + 1.5f, (float) iconY, 5.0f, 6.0f);
             g.strokePath (iconPath (lfoOrder ? lfo[i] : osc[i], r),
                           juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
         }
