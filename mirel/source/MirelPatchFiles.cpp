@@ -114,6 +114,10 @@ bool MirelProcessor::loadPatchFile (const juce::File& file)
 
 bool MirelProcessor::savePatchFile (const juce::File& file)
 {
+    // JUCE's file replacement would delete an empty folder in the way.
+    if (file.isDirectory())
+        return false;
+
     Program program;
     program.name = getProgramName (currentProgram.load());
     program.trim = trim.load();

@@ -86,6 +86,27 @@ TEST (MirelPatchFiles, SaveThenLoadRoundTrip)
             EXPECT_EQ (raw (target, row), raw (source, row)) << row;
 }
 
+TEST (MirelPatchFiles, FailedSaveReturnsFalseAndKeepsWhatWasThere)
+{
+    TempDir temp;
+    MirelProcessor processor;
+
+    EXPECT_FALSE (processor.savePatchFile ((temp / "no such folder").getChildFile ("x.mirelpatch")));
+
+    // A folder in the way stays a folder, empty or not.
+    const auto emptyFolder = temp / "Empty.mirelpatch";
+    const auto fullFolder = temp / "Full.mirelpatch";
+    ASSERT_TRUE (emptyFolder.createDirectory());
+    ASSERT_TRUE (fullFolder.createDirectory());
+    ASSERT_TRUE (fullFolder.getChildFile ("inside.txt").replaceWithText ("keep"));
+    for (const auto& folder : { emptyFolder, fullFolder })
+    {
+        EXPECT_FALSE (processor.savePatchFile (folder)) << folder.getFileName();
+        EXPECT_TRUE (folder.isDirectory()) << folder.getFileName();
+    }
+    EXPECT_EQ (fullFolder.getChildFile ("inside.txt").loadFileAsString(), "keep");
+}
+
 TEST (MirelPatchFiles, LoadingRules)
 {
     struct Case { const char* label; const char* xml; bool loads; const char* name; float trim; float volume; };
