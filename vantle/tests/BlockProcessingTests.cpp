@@ -244,6 +244,59 @@ TEST (VantleBlock, DisplayStepFollowsTheSequencer)
     EXPECT_EQ (r.processor.displayStep.load(), -1);
 }
 
+TEST (VantleBlock, PrepareResetsTheEngineButKeepsBendMonoAndAges)
+{
+    VantleRender r;
+    r.cleanSine();
+    r.set (mono, 10.0f);
+    r.set (seqTrigger, 1.0f);
+    r.set (echoAmount, 5.0f);
+    r.add (0, juce::MidiMessage::pitchWheel (1, 12288));
+    r.noteOn (0, 60);
+    r.noteOn (100, 64);
+    r.render (2048);
+    auto& p = r.processor;
+    const auto age = p.voiceBank.voices[0].age;
+    ASSERT_GT (age, 0u);
+
+    p.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (p.voiceBank.step, -1);
+    EXPECT_EQ (p.displayStep.load(), -1);
+    EXPECT_TRUE (p.voiceBank.heldNotes.empty());
+    EXPECT_FALSE (anySounding (p));
+    EXPECT_EQ (p.voiceBank.voices[0].age, age);
+    EXPECT_EQ (p.voiceBank.voices[0].glidedPitch, -100.0f);
+    EXPECT_EQ (p.vibratoPhase, 0.0);
+    EXPECT_EQ (p.effects.flangerLfoPhase, 0.0);
+    EXPECT_EQ (p.effects.echoLine.samples.size(), (size_t) (44100 * 4 + 4));
+    for (float x : p.effects.echoLine.samples)
+        ASSERT_EQ (x, 0.0f);
+    EXPECT_EQ (p.pitchBend, 0.5f);
+    EXPECT_TRUE (p.lastMono);
+    EXPECT_NEAR (p.effects.dcBlocker.R, 1.0f - (float) (31.41592653589793 / 44100.0), 1.0e-9f);
+
+    // The mono switch did not change across the prepare, so the next note plays at once.
+    r.noteOn (r.position, 67);
+    r.render (128);
+    EXPECT_EQ (p.voiceBank.voices[0].note, 67);
+}
+
+TEST (VantleBlock, OversizedBlockGrowsTheWorkBuffers)
+{
+    VantleProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 1000);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 900);
+    processor.processBlock (buffer, midi);
+    EXPECT_GE (processor.mixBuffer.getNumSamples(), 1000);
+    EXPECT_GE (processor.vibratoBuffer.getNumSamples(), 1000);
+    EXPECT_TRUE (processor.voiceBank.voices[0].gate);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+    EXPECT_NE (buffer.getSample (0, 999), 0.0f);
+}
+
 //==============================================================================
 namespace
 {
