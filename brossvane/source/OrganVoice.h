@@ -70,25 +70,23 @@ inline float sumHarmonicSeries (double phase, const float* levels, int count)
     const float c2 = 2.0f * c1 * c1 - 1.0f;
     const float twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
 
+    // All sixteen terms in fixed passes (the terms at or beyond count weigh 0), so the
+    // loop unrolls into vector operations.
     float current[4] = { s1, s2, s3, s4 };
     float previous[4] = { -s3, -s2, -s1, 0.0f };
     float sum[4] = {};
-
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
+    for (int k = 0; k < 16; k += 4)
         for (int lane = 0; lane < 4; ++lane)
         {
-            sum[lane] += levels[k + lane] * current[lane];
+            const float weight = k + lane < count ? levels[k + lane] : 0.0f;
+            sum[lane] += weight * current[lane];
             const float next = twoCos4 * current[lane] - previous[lane];
             previous[lane] = current[lane];
             current[lane] = next;
         }
-    for (int lane = 0; k + lane < count; ++lane)
-        sum[lane] += levels[k + lane] * current[lane];
 
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
-
 
 struct Voice
 {
