@@ -73,6 +73,79 @@ TEST_F (Editor, PaintsPanelAndStrip)
     EXPECT_TRUE (near (pixel (*editor, 450, 550), juce::Colour (0xff101a1c)));
 }
 
+TEST_F (Editor, PanelCaptionsOnlyTheKnobs)
+{
+    // The panel's own drawing, without its controls, over the bare picture.
+    juce::Image painted (juce::Image::ARGB, 740, 369, true);
+    {
+        juce::Graphics g (painted);
+        panel.paint (g);
+    }
+    const auto background = ArtControl::loadImage ("Duvon_background_png");
+    ASSERT_TRUE (background.isValid());
+
+    // Largest change of any pixel in the 13 rows above a control.
+    auto captionBand = [&] (int row)
+    {
+        const auto& r = kControlTable[(size_t) row];
+        return maxDifference (painted.getClippedImage ({ r.x, r.y - 13, r.width, 13 }),
+                              background.getClippedImage ({ r.x, r.y - 13, r.width, 13 }));
+    };
+
+    struct Case { int row; bool captioned; };
+    const Case cases[] {
+        { Row::env1Amount, true }, { Row::q12, true }, { Row::fineTune, true }, { Row::lfo4, true },
+        { Row::warpOn, false },   // a list draws its own caption, inside its box
+        { 74, false },            // so does the label
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.captioned)
+            EXPECT_GT (captionBand (c.row), 100) << c.row;
+        else
+            EXPECT_LE (captionBand (c.row), 3) << c.row;
+    }
+}
+
+TEST_F (Editor, ListsAndLabelDrawTheirOwnText)
+{
+    // Pixels of one colour (within a little anti-aliasing) in an area of a painted control.
+    auto countNear = [] (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += (p.getAlpha() > 200 && std::abs (p.getRed() - colour.getRed()) < 24
+                      && std::abs (p.getGreen() - colour.getGreen()) < 24 && std::abs (p.getBlue() - colour.getBlue()) < 24) ? 1 : 0;
+            }
+        return n;
+    };
+
+    const juce::Colour text (kPanelTextColour);
+
+    struct Case { int row; bool caption; };
+    for (const auto& c : { Case { Row::runMode, true }, Case { Row::warpOn, true }, Case { Row::lfoARate, false } })
+    {
+        auto& list = control (c.row);
+        const auto image = paintControl (list);
+        const int w = list.getWidth();
+        EXPECT_GT (countNear (image, { 0, 13, w, 14 }, juce::Colours::white), 5) << c.row;  // the value
+        EXPECT_EQ (countNear (image, { 0, 0, w, 13 }, text) > 5, c.caption) << c.row;       // the caption
+        EXPECT_EQ (countNear (image, { 0, 27, w, list.getHeight() - 27 }, juce::Colours::white), 0) << c.row;
+    }
+
+    // The label: its caption in the panel colour at alpha 0xcc, nothing else.
+    const auto label = paintControl (control (74));
+    int strongest = 0;
+    for (int y = 0; y < label.getHeight(); ++y)
+        for (int x = 0; x < label.getWidth(); ++x)
+            strongest = juce::jmax (strongest, (int) label.getPixelAt (x, y).getAlpha());
+    EXPECT_NEAR (strongest, 0xcc, 2);
+}
+
 TEST_F (Editor, StripShowsNumberAndName)
 {
     EXPECT_EQ (panel.getProgramText(), "1   " + processor.getProgramName (0));
