@@ -12,6 +12,7 @@ namespace
 
     const juce::Identifier programId ("program"), bankId ("bank"), trimId ("trim"), bankDataId ("bankData");
     const juce::Identifier valueId ("value");
+    const juce::Identifier kStateType ("Mirel"); // the parameter tree's type
 
     // copyXmlToBinary's block, with the big "bankData" attribute spliced in as JUCE would write it.
     void writeStateBlock (const juce::XmlElement& xml, const juce::String& bankData, juce::MemoryBlock& destination)
@@ -120,12 +121,20 @@ void MirelProcessor::setStateInformation (const void* data, int sizeInBytes)
     bool bankDataFound = false;
     auto xml = readStateBlock (data, sizeInBytes, bankData, bankDataFound);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->hasTagName (kStateType.toString()))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return;
+
+    // The tag matched without regard to case; later states are still written as "Mirel".
+    if (! tree.hasType (kStateType))
+    {
+        juce::ValueTree typed (kStateType);
+        typed.copyPropertiesAndChildrenFrom (tree, nullptr);
+        tree = typed;
+    }
 
     // A "bankData" left in the tree came later in the root than the one taken out, and wins.
     if (tree.hasProperty (bankDataId) || ! bankDataFound)

@@ -208,6 +208,7 @@ TEST (MirelState, PropertyEdgeCases)
         EXPECT_EQ (processor.bankChanged, c.expectedChanged);
         EXPECT_EQ (processor.getNumPrograms(), c.expectedPrograms);
         EXPECT_EQ (raw (processor, volumeRow), 4.5f) << "parameters still restored";
+        EXPECT_EQ (processor.parameters.state.getType().toString(), "Mirel") << "a later state is written as \"Mirel\"";
         if (c.expectedChanged && c.expectedPrograms == builtIn)
             EXPECT_EQ (processor.getProgramName (0), "Edited");
         else if (! c.expectedChanged)
