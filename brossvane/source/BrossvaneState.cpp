@@ -19,9 +19,13 @@ void BrossvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
+    auto restored = juce::ValueTree::fromXml (*xml);
+    if (! restored.isValid())
         return;
+
+    // A root read in another letter case keeps the state type's own spelling.
+    juce::ValueTree tree (apvts.state.getType());
+    tree.copyPropertiesAndChildrenFrom (restored, nullptr);
 
     const int stored = tree.getProperty ("program", 0);
     currentProgram.exchange (stored < 0 ? 0 : std::min (stored, programs.size() - 1));

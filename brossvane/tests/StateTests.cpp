@@ -169,6 +169,8 @@ TEST (BrossvaneState, RestoreRules)
         // The stored values win over the selected program's values.
         EXPECT_NEAR (value (target, ParamRow::drive), 11.9f, 1.0e-5f) << c.what;
         EXPECT_NEAR (value (target, ParamRow::drawbar1), kFactoryPrograms[2].values[0], 1.0e-5f) << c.what;
+        EXPECT_EQ (target.apvts.state.getType().toString(), "Brossvane") << c.what;
+        EXPECT_EQ (stateXml (target)->getTagName(), "Brossvane") << c.what;
     }
 }
 
