@@ -47,3 +47,13 @@ function(telkar_add_tests target shared)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 600)
 endfunction()
+
+# Embeds an instrument's resources in namespace BinaryData and links them to its shared
+# code. juceaide's step depends only on its list of file names, so the files themselves
+# are added as dependencies: an edited resource is embedded again on the next build.
+function(telkar_add_resources shared target)
+  juce_add_binary_data(${target} NAMESPACE BinaryData SOURCES ${ARGN})
+  add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode/BinaryData1.cpp"
+      APPEND DEPENDS ${ARGN})
+  target_link_libraries(${shared} PRIVATE ${target})
+endfunction()
