@@ -118,6 +118,34 @@ TEST (MirelWavetables, MipLevelThresholds)
     };
     for (const auto& c : cases)
         EXPECT_EQ (mipLevelFor (c.increment), c.level) << c.increment;
+
+    // The division-free comparisons agree with the harmonic count formula everywhere,
+    // including the floats on either side of every threshold.
+    const auto byFormula = [] (float increment)
+    {
+        const float product = increment * 48000.0f;
+        const float fit = 24000.0f / (product > 1.0f ? product : 1.0f);
+        int level = 0;
+        for (float limit = 1024.0f; level < 9 && fit < limit; limit *= 0.5f)
+            ++level;
+        return level;
+    };
+    std::vector<float> increments;
+    for (float threshold = 23.4375f; threshold <= 6000.0f; threshold *= 2.0f)
+    {
+        const float at = threshold / 48000.0f;
+        float below = at, above = at;
+        for (int step = 0; step < 8; ++step)
+        {
+            increments.push_back (below = std::nextafter (below, 0.0f));
+            increments.push_back (above = std::nextafter (above, 1.0f));
+        }
+        increments.push_back (at);
+    }
+    for (int n = 0; n <= 20000; ++n)
+        increments.push_back (0.5f * (float) n / 20000.0f);
+    for (const float increment : increments)
+        ASSERT_EQ (mipLevelFor (increment), byFormula (increment)) << increment;
 }
 
 TEST (MirelWavetables, TableReadInterpolatesAndClamps)

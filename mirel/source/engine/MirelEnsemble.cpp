@@ -40,12 +40,18 @@ std::pair<float, float> Ensemble::process (float inLeft, float inRight, float de
 
 std::pair<float, float> Ensemble::processWithRatio (float inLeft, float inRight, float ratio, float mix) noexcept
 {
-    const float inverse = 1.0f / ratio;
+    const float maxDelay = stages[0].maxDelay;
+    return processSteps (inLeft, inRight, (ratio - 1.0f) / maxDelay, (1.0f / ratio - 1.0f) / maxDelay, mix);
+}
+
+std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, float upStep, float downStep, float mix) noexcept
+{
     float left = inLeft, right = inRight;
-    for (int s = 0; s < 3; ++s)
-        left = stages[(size_t) s].process (left, ratio, inverse);
-    for (int s = 3; s < 6; ++s)
-        right = stages[(size_t) s].process (right, ratio, inverse);
+    for (size_t s = 0; s < 3; ++s)
+    {
+        left = stages[s].processSteps (left, upStep, downStep);
+        right = stages[s + 3].processSteps (right, upStep, downStep);
+    }
 
     const float m = (mix < 0.0f ? 0.0f : (mix > 10.0f ? 10.0f : mix)) * 0.1f;
     return { left * 0.75f * m + inLeft * (1.0f - m), right * 0.75f * m + inRight * (1.0f - m) };

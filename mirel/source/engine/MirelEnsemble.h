@@ -22,6 +22,8 @@ struct EnsembleStage
     void clear() noexcept;
     // up > 1 raises the first shifter's pitch by that ratio; down < 1 lowers the second's.
     float process (float x, float up, float down) noexcept;
+    // The same with each shifter's sweep step, (ratio - 1) / maxDelay, worked out by the caller.
+    float processSteps (float x, float upStep, float downStep) noexcept;
 };
 
 // Three stages in series per side.
@@ -35,6 +37,8 @@ struct Ensemble
     std::pair<float, float> process (float inLeft, float inRight, float detune, float mix) noexcept;
     // The same with the pitch ratio 2^(detune / 12) given.
     std::pair<float, float> processWithRatio (float inLeft, float inRight, float ratio, float mix) noexcept;
+    // The same with the sweep steps of the shifters given (every stage has the same maximum delay).
+    std::pair<float, float> processSteps (float inLeft, float inRight, float upStep, float downStep, float mix) noexcept;
 };
 
 // Six short feedback combs: left direct, left chain, right chain, right direct,
@@ -51,25 +55,49 @@ struct Phaser
 
 inline float EnsembleStage::process (float x, float up, float down) noexcept
 {
+    return processSteps (x, (up - 1.0f) / maxDelay, (down - 1.0f) / maxDelay);
+}
+
+inline float EnsembleStage::processSteps (float x, float upStep, float downStep) noexcept
+{
     const auto& cosineTable = getSineTable();
     line.write (x);
 
+    // Every tap lies between delay 1 and maxDelay - 1, inside the line: no clamping needed.
+    const int n = (int) line.buffer.size();
+    const float* buffer = line.buffer.data();
+    const auto tap = [n, buffer, writePos = line.writePos] (float d)
+    {
+        const int i = (int) d;
+        int p = writePos - i;
+        if (p < 0)
+            p += n;
+        const int q = p - 1 < 0 ? n - 1 : p - 1;
+        return buffer[p] + (buffer[q] - buffer[p]) * (d - (float) i);
+    };
+
     float sum = 0.0f;
-    const float ratios[2] = { up, down };
+    const float steps[2] = { upStep, downStep };
 
     for (int i = 0; i < 2; ++i)
     {
         float& phase = phases[(size_t) i];
-        phase -= (ratios[i] - 1.0f) / maxDelay;
-        phase -= std::floor (phase);
+        phase -= steps[i];
+        // The sweep moves far less than a cycle per sample: the floor is -1, 0 or 1.
+        if (phase < 0.0f)
+            phase += 1.0f;
+        else if (phase >= 1.0f)
+            phase -= 1.0f;
+        if (! (phase >= 0.0f && phase < 1.0f))
+            phase -= std::floor (phase);
 
         // Two taps half a sweep apart; the second one's window is the first one's cosine negated.
         float g2 = phase + 0.5f;
         if (g2 >= 1.0f)
             g2 -= 1.0f;
         const float c = 0.5f * readCosine (cosineTable, phase); // the engine's sine table, within 3e-7 of std::cos
-        sum += line.read ((maxDelay - 2.0f) * phase + 1.0f) * (0.5f - c);
-        sum += line.read ((maxDelay - 2.0f) * g2 + 1.0f) * (0.5f + c);
+        sum += tap ((maxDelay - 2.0f) * phase + 1.0f) * (0.5f - c);
+        sum += tap ((maxDelay - 2.0f) * g2 + 1.0f) * (0.5f + c);
     }
 
     return sum;

@@ -26,6 +26,7 @@ void Voice::prepare (double newSampleRate)
     ensemble.prepare (sampleRate);
     phaser.prepare (sampleRate);
     filterTuning = {};
+    panGains = {};
     incrementExponent.fill (std::numeric_limits<float>::quiet_NaN());
     kill();
 }
@@ -113,6 +114,8 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
     unison1.set (p.osc[0].voices, p.osc[0].detune);
     unison2.set (p.osc[1].voices, p.osc[1].detune);
     const float ensembleRatio = std::exp2 (p.ensembleDetune / 12.0f);
+    const float ensembleUpStep = (ensembleRatio - 1.0f) / ensemble.stages[0].maxDelay;
+    const float ensembleDownStep = (1.0f / ensembleRatio - 1.0f) / ensemble.stages[0].maxDelay;
 
     const float colour = std::clamp (p.noiseColour, -5.0f, 5.0f);
     const float pinkShare = std::min ((colour + 5.0f) / 5.0f, 1.0f);
@@ -217,9 +220,12 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
                 continue;
 
             const float pan = std::clamp (panDest[(size_t) j] + mix.pan, -5.0f, 5.0f);
+            auto& panLaw = panGains[(size_t) j];
+            if (pan != panLaw.pan)
+                panLaw = { pan, std::min ((5.0f - pan) / 5.0f, 1.0f), std::min ((5.0f + pan) / 5.0f, 1.0f) };
             const float g = level * signals[j];
-            const float gl = std::min ((5.0f - pan) / 5.0f, 1.0f) * g;
-            const float gr = std::min ((5.0f + pan) / 5.0f, 1.0f) * g;
+            const float gl = panLaw.left * g;
+            const float gr = panLaw.right * g;
 
             if (mix.route == Route::direct && j == kMixChannels - 1)
             {
@@ -242,7 +248,7 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
         // 12-13. Per-voice effects.
         if (p.ensembleOn)
         {
-            const auto [el, er] = ensemble.processWithRatio (ensembleIn[0], ensembleIn[1], ensembleRatio, p.ensembleMix);
+            const auto [el, er] = ensemble.processSteps (ensembleIn[0], ensembleIn[1], ensembleUpStep, ensembleDownStep, p.ensembleMix);
             sums[p.ensembleRoute][0] += el * p.ensembleReturn * 0.1f;
             sums[p.ensembleRoute][1] += er * p.ensembleReturn * 0.1f;
         }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace mirel
 {
@@ -62,6 +63,12 @@ struct Voice
     int harmonicCount = kHarmonicLevels;       // up to the last non-zero harmonic level
     std::array<float, 3> incrementExponent {}; // last pitch exponent of Osc 1..3 (NaN: none)
     std::array<float, 3> increment {};
+    struct PanGains
+    {
+        float pan = std::numeric_limits<float>::quiet_NaN();
+        float left = 0.0f, right = 0.0f;
+    };
+    std::array<PanGains, kMixChannels> panGains {}; // the last pan of each mixer channel and its gains
 
     bool isFree() const noexcept { return ampEnvelope.isIdle(); }
 

@@ -42,20 +42,22 @@ const WavetableStore& getWavetables();
 // 4097 entries of sin(2 pi i / 4096).
 const std::array<float, kSineTableLength + 1>& getSineTable();
 
-// The level whose harmonics all lie below half the sample rate for this increment.
+// The level whose harmonics all lie below half the sample rate for this increment:
+// fit = 24000 / max(1, increment x 48000) harmonics fit, level 0 from 1024 down to level 9
+// below 4. Since 24000 / 2^k is exact and the division rounds correctly, fit >= 2^k holds
+// exactly when increment x 48000 <= 24000 / 2^k, so the comparisons need no division.
 inline int mipLevelFor (float increment) noexcept
 {
     const float product = increment * 48000.0f;
-    const float fit = 24000.0f / (product > 1.0f ? product : 1.0f);
-    if (fit >= 1024.0f) return 0;
-    if (fit >= 512.0f) return 1;
-    if (fit >= 256.0f) return 2;
-    if (fit >= 128.0f) return 3;
-    if (fit >= 64.0f) return 4;
-    if (fit >= 32.0f) return 5;
-    if (fit >= 16.0f) return 6;
-    if (fit >= 8.0f) return 7;
-    if (fit >= 4.0f) return 8;
+    if (product <= 23.4375f) return 0;
+    if (product <= 46.875f) return 1;
+    if (product <= 93.75f) return 2;
+    if (product <= 187.5f) return 3;
+    if (product <= 375.0f) return 4;
+    if (product <= 750.0f) return 5;
+    if (product <= 1500.0f) return 6;
+    if (product <= 3000.0f) return 7;
+    if (product <= 6000.0f) return 8;
     return 9;
 }
 
