@@ -1,13 +1,5 @@
 #include "DuvonProcessor.h"
 
-namespace
-{
-    std::function<juce::String (float, int)> stringFromValue (int row)
-    {
-        return [row] (float value, int) { return DuvonProcessor::parameterValueToText (row, value); };
-    }
-}
-
 DuvonProcessor::DuvonProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Duvon", createParameterLayout())
@@ -23,6 +15,11 @@ DuvonProcessor::DuvonProcessor()
 
 DuvonProcessor::~DuvonProcessor() = default;
 
+juce::String DuvonProcessor::stringFromValue::operator() (float value, int) const
+{
+    return parameterValueToText (row, value);
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout DuvonProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -34,7 +31,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout DuvonProcessor::createParame
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { info.id, 1 }, info.name, range, info.defaultValue,
-            juce::AudioParameterFloatAttributes().withStringFromValueFunction (stringFromValue (row))));
+            juce::AudioParameterFloatAttributes().withStringFromValueFunction (stringFromValue { row })));
     }
 
     return layout;

@@ -51,6 +51,13 @@ public:
 
     // Parameters and value texts.
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    // The string-from-value function of one parameter: its row's value text; the
+    // maximum length is ignored.
+    struct stringFromValue
+    {
+        int row;
+        juce::String operator() (float value, int maximumLength) const;
+    };
     static juce::String parameterValueToText (int row, float value);
     static juce::StringArray choiceText (int row);
     static int waveChoiceIndex (float value);

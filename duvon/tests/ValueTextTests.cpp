@@ -96,8 +96,12 @@ TEST (DuvonValueTexts, ParametersShowTheSameTextsAsTheTable)
         juce::AudioProcessorParameter& base = *parameter;
         ASSERT_NE (parameter, nullptr);
         const float clamped = juce::jlimit (parameter->range.start, parameter->range.end, c.value);
-        EXPECT_EQ (base.getText (parameter->convertTo0to1 (clamped), 100),
-                   DuvonProcessor::parameterValueToText (rowOf (c.id), parameter->range.snapToLegalValue (clamped)));
+        const auto expected = DuvonProcessor::parameterValueToText (rowOf (c.id), parameter->range.snapToLegalValue (clamped));
+        EXPECT_EQ (base.getText (parameter->convertTo0to1 (clamped), 100), expected);
+        // The maximum length a host asks for does not shorten the text.
+        EXPECT_EQ (base.getText (parameter->convertTo0to1 (clamped), 4), expected) << c.id;
+        EXPECT_EQ (DuvonProcessor::stringFromValue { rowOf (c.id) } (c.value, 2),
+                   DuvonProcessor::parameterValueToText (rowOf (c.id), c.value)) << c.id;
     }
 }
 
