@@ -248,7 +248,7 @@ def build():
             runMode=OSCILLATOR, runSpeed=hz(0.25), seq1=6.0, seq2=8.0, seq3=4.0, seq4=3.0,
             osc2Octave=0, fineTune=0.06, sub=2.0,
             **row_a([0.0, 0.6, 1.1, 0.4, -0.3, 0.8, 0.2, 1.0]), **row_b([0.0, 0.4, 0.8, 0.2, -0.4, 0.6, 0.1, 0.9]))
-    program("Frozen Pad", amp(2.5, 3.0, 1.0, 3.0), filters(300, 1000, 2800, 6000, 3.0, 3.0), pad_lfo,
+    program("Frozen Pad", amp(2.5, 3.0, 1.0, 3.0), filters(150, 700, 2400, 6000, 2.0, 3.0), pad_lfo,
             osc1Wave=SINE, osc2Wave=TRIANGLE, osc2Octave=1, sub=2.0, volume=4.5)
     program("Wide Saw Pad", pad_amp, filters(300, 900, 2400, 5500, 1.5, 1.5), pad_lfo,
             osc2Octave=-1, fineTune=0.1, sub=3.0)
@@ -341,7 +341,7 @@ def build():
     bell("Gong Swell", (150, 420, 1100, 2900), (9.4, 9.4), 6.0, SAW_UP, SINE, -1, wild=7.0, warp=5.0)
     bell("Metal Chime", (700, 1900, 3800, 7600), (9.4, 9.4), 2.5, PULSE, SINE, 2, wild=4.0, warp=10.0)
     bell("Celesta", (900, 1800, 3600, 7200), (6.0, 6.0), 1.2, SINE, SINE, 1)
-    bell("Sync Bell", (600, 1500, 3300, 6600), (9.0, 8.0), 2.5, SAW_UP, SAW_UP, 2, warpOn=1, warp=10.0,
+    bell("Sync Bell", (600, 1500, 3300, 6600), (9.0, 8.0), 2.5, SAW_UP, TRIANGLE, 2, warpOn=1, warp=10.0,
          **row_b([1.5] * 8))
     bell("Vibraphone", (440, 1320, 2640, 5280), (7.0, 7.0), 2.5, SINE, TRIANGLE, 2, lfo1=0.8, lfo2=0.8,
          lfoARate=RATE["1/4"], lfoBRate=RATE["1/4"])
