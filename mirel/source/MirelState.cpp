@@ -2,6 +2,7 @@
 #include "MirelXmlCodec.h"
 
 #include <cmath>
+#include <limits>
 
 // The plug-in state: the parameter tree with "program", "bank", "trim" and, while the bank
 // differs from the built-in one, "bankData" (the whole bank as bank-file text).
@@ -84,14 +85,22 @@ namespace
         return std::isfinite ((float) (double) value);
     }
 
-    // An integer property; one that reads as a non-finite number counts as absent.
+    // An integer property; one that reads as a non-finite number counts as absent, and one
+    // beyond the range of int stops at its end instead of wrapping round.
     int integerProperty (const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
     {
         if (! tree.hasProperty (id))
             return fallback;
 
         const auto& value = tree.getProperty (id);
-        return std::isfinite ((double) value) ? (int) value : fallback;
+        const auto number = (double) value;
+        if (! std::isfinite (number))
+            return fallback;
+        if (number >= (double) std::numeric_limits<int>::max())
+            return std::numeric_limits<int>::max();
+        if (number <= (double) std::numeric_limits<int>::min())
+            return std::numeric_limits<int>::min();
+        return (int) value;
     }
 }
 

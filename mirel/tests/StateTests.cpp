@@ -178,6 +178,9 @@ TEST (MirelState, PropertyEdgeCases)
         { "usable bankData", "9", "-1", "2", "tiny", 0, 2.0f, -1, true, 1 },
         { "usable bankData without bank", "0", nullptr, "2", "tiny", 0, 2.0f, -1, true, 1 },
         { "overflowing program counts as absent", "1e999", "0", "1", nullptr, 0, 1.0f, 0, false, builtIn },
+        { "program beyond the integers", "3000000000", "0", "1", nullptr, builtIn - 1, 1.0f, 0, false, builtIn },
+        { "program far below the integers", "-3000000000", "0", "1", nullptr, 0, 1.0f, 0, false, builtIn },
+        { "bank index that wraps to 0 is still unknown", "2", "4294967296", "1", nullptr, 2, 1.0f, -1, true, builtIn },
         { "overflowing bank counts as absent", "2", "1e999", "1", nullptr, 2, 1.0f, 0, false, builtIn },
         { "nan bank beside usable bankData", "0", "nan", "2", "tiny", 0, 2.0f, -1, true, 1 },
     };
