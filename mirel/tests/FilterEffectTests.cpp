@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 using namespace mirel;
@@ -201,6 +203,28 @@ TEST (MirelEnsemble, ShiftersSweepAndWindowsSumToOne)
         const float y = stage.process (1.0f, up, 1.0f / up);
         if (n > 3000)
             ASSERT_NEAR (y, 2.0f, 1e-4f) << n;
+    }
+
+    // The ensemble's shared sweep gives what its stages give one by one.
+    mirel::Ensemble together;
+    std::array<EnsembleStage, 6> apart;
+    together.prepare (44100.0);
+    for (auto& s : apart)
+        s.prepare (44100.0);
+    juce::Random noise (5);
+    for (int n = 0; n < 20000; ++n)
+    {
+        const float inL = noise.nextFloat() - 0.5f, inR = noise.nextFloat() - 0.5f;
+        const float ratio = std::exp2 ((n < 10000 ? 0.08f : 0.003f) / 12.0f);
+        float l = inL, r = inR;
+        for (size_t s = 0; s < 3; ++s)
+        {
+            l = apart[s].process (l, ratio, 1.0f / ratio);
+            r = apart[s + 3].process (r, ratio, 1.0f / ratio);
+        }
+        const auto [tl, tr] = together.processWithRatio (inL, inR, ratio, 7.0f);
+        ASSERT_NEAR (tl, l * 0.75f * 0.7f + inL * 0.3f, 1e-6f) << n;
+        ASSERT_NEAR (tr, r * 0.75f * 0.7f + inR * 0.3f, 1e-6f) << n;
     }
 
     // The ensemble mixes 0.75 of the chain with the dry signal.

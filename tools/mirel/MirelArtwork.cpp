@@ -402,8 +402,9 @@ void drawBackground (Graphics& g)
     }
     text (g, "NOISE", 184, 107, 30, 9, 7.0f, labelColour, Justification::centredLeft);
     text (g, "COLOUR", 184, 116, 30, 9, 7.0f, labelColour, Justification::centredLeft);
-    text (g, "WHITE", 150, 131, 20, 8, 5.5f, dimLabel, Justification::centredLeft);
-    text (g, "PINK", 168, 131, 18, 8, 5.5f, dimLabel, Justification::centredRight);
+    // The knob runs from +5 (pink) on the left to -5 (white) on the right.
+    text (g, "PINK", 146, 131, 22, 8, 6.0f, dimLabel, Justification::centredLeft);
+    text (g, "WHITE", 166, 131, 24, 8, 6.0f, dimLabel, Justification::centredRight);
     text (g, "SYNC", 376, 102, 28, 10, 7.0f, labelColour, Justification::centredLeft);
 
     // Oscillator 3: waveform display, octave and the two harmonic sets.
@@ -430,9 +431,9 @@ void drawBackground (Graphics& g)
     }
 
     // Mixer with sends, routes, pans and levels, and the two returns.
-    section (g, { 0, 148, 260, 162 }, "MIXER", 200, 151);
+    section (g, { 0, 148, 260, 164 }, "MIXER", 200, 151);
     for (int ch = 0; ch < 5; ++ch)
-        label (g, juce::String (ch + 1), 48 + 32 * ch, 301, 7.0f, titleColour, 14);
+        label (g, juce::String (ch + 1), 48 + 32 * ch, 302, 7.0f, titleColour, 14); // below the lowest thumb
     for (auto [y, t] : { std::pair { 155, "ENS" }, { 179, "PHA" }, { 231, "PAN" }, { 268, "LEVEL" } })
         text (g, t, 3, y - 1, 32, 9, 7.0f, labelColour, Justification::centredLeft);
     text (g, "SEND", 3, 163, 32, 9, 6.0f, dimLabel, Justification::centredLeft);
@@ -495,12 +496,14 @@ void drawBackground (Graphics& g)
     text (g, "SERIES", 710, 258, 40, 10, 7.0f, labelColour, Justification::centredLeft);
 
     // Modulation matrices: rows are the sources, columns the destinations.
-    section (g, { 0, 310, 392, 249 }, "MOD MATRIX", 4, 313);
-    text (g, "drag, wheel;", 4, 324, 64, 9, 6.0f, dimLabel, Justification::centredLeft);
-    text (g, "double-click: 0", 4, 332, 64, 9, 6.0f, dimLabel, Justification::centredLeft);
+    section (g, { 0, 312, 392, 247 }, "MOD MATRIX", 4, 315);
+    text (g, "drag, wheel;", 4, 326, 64, 9, 6.0f, dimLabel, Justification::centredLeft);
+    text (g, "double-click: 0", 4, 334, 64, 9, 6.0f, dimLabel, Justification::centredLeft);
     const char* sources[] = { "ENV 1", "ENV 2", "ENV 3", "LFO 1", "LFO 2", "LFO 3", "LFO 4", "S&H", "VELOCITY", "AFTERTCH", "MOD WHL" };
-    const char* mainDest[] = { "OSC1 PITCH", "OSC2 PITCH", "OSC3 PITCH", "OSC3 WAVE", "FILTER 1", "FILTER 2",
-                               "MIX 1 LVL", "MIX 2 LVL", "MIX 3 LVL", "MIX 4 LVL", "MIX 5 LVL" };
+    // Column captions read upward in two lines, so that they stay inside the section.
+    const char* mainDest[][2] = { { "OSC 1", "PITCH" }, { "OSC 2", "PITCH" }, { "OSC 3", "PITCH" }, { "OSC 3", "WAVE" },
+                                  { "FILTER", "1" }, { "FILTER", "2" }, { "MIX 1", "LEVEL" }, { "MIX 2", "LEVEL" },
+                                  { "MIX 3", "LEVEL" }, { "MIX 4", "LEVEL" }, { "MIX 5", "LEVEL" } };
     const char* panDest[] = { "PAN 1", "PAN 2", "PAN 3", "PAN 4", "PAN 5" };
     for (int m = 0; m < 2; ++m)
     {
@@ -515,14 +518,19 @@ void drawBackground (Graphics& g)
                 g.drawRoundedRectangle (cell.reduced (0.5f), 2.0f, 0.8f);
             }
         for (int j = 0; j < mx.subIndex; ++j)
-            verticalText (g, m == 0 ? mainDest[j] : panDest[j],
-                          { (float) (mx.x + 20 * j), 300.0f + (m == 0 ? 0.0f : 12.0f), 16.0f, m == 0 ? 40.0f : 28.0f },
-                          6.5f, m == 0 ? labelColour : Colour (0xff9fd8ff));
+        {
+            const float x = (float) (mx.x + 20 * j);
+            if (m == 0)
+                for (int line = 0; line < 2; ++line)
+                    verticalText (g, mainDest[j][line], { x + 8.0f * (float) line, 314.0f, 8.0f, 26.0f }, 6.0f, labelColour);
+            else
+                verticalText (g, panDest[j], { x, 314.0f, 16.0f, 26.0f }, 6.5f, Colour (0xff9fd8ff));
+        }
     }
     for (int i = 0; i < 11; ++i)
         text (g, sources[i], 3, 341 + 18 * i + 3, 64, 10, 7.0f, labelColour, Justification::centredRight);
     g.setColour (titleColour.withAlpha (0.7f));
-    g.drawVerticalLine (287, 312.0f, 539.0f);
+    g.drawVerticalLine (287, 314.0f, 539.0f);
 
     // Envelopes 1 to 3.
     section (g, { 392, 311, 108, 248 }, "ENVELOPES", 396, 314);
