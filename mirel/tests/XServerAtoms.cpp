@@ -3,6 +3,11 @@
 // then sets window properties with atom 0, which the server rejects and Xlib turns
 // into an exit. Interning them before JUCE opens its display lets the tests open
 // menus and message boxes there.
+//
+// JUCE installs its own forgiving X error handler only in a standalone program. The
+// tests run side by side on one server, where a window of another test process may
+// vanish while JUCE asks about it (BadWindow); Xlib's default handler would end the
+// test there, so the tests install one that ignores the error as JUCE's does.
 #include <dlfcn.h>
 #include <cstdlib>
 #include <initializer_list>
@@ -20,8 +25,12 @@ struct InternWindowManagerAtoms
             return;
         using OpenDisplay = void* (*) (const char*);
         using InternAtom = unsigned long (*) (void*, const char*, int);
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
         auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
         auto intern = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+        if (auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            setErrorHandler ([] (void*, void*) { return 0; });
         if (open != nullptr && intern != nullptr)
             if (void* display = open (nullptr))
             {
