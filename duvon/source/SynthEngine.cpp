@@ -61,22 +61,14 @@ void SynthEngine::triggerGate (const ParameterSnapshot& snapshot)
     gateCountdown = samplesOf (sampleRate, snapshot.pulseSeconds);
 }
 
-int SynthEngine::allocateVoice (int note) const
+int SynthEngine::allocateVoice() const
 {
-    int chosen = -1;
-
-    for (int i = 0; i < numVoices; ++i)
-        if (voices[(size_t) i].held && voices[(size_t) i].note == note)
-            chosen = i;
-
-    if (chosen >= 0)
-        return chosen;
-
     for (int i = 0; i < numVoices; ++i)
         if (! voices[(size_t) i].held && voices[(size_t) i].ampEnv.isIdle())
             return i;
 
     // Oldest released voice, then the oldest held one.
+    int chosen = -1;
     for (const bool wantHeld : { false, true })
     {
         for (int i = 0; i < numVoices; ++i)
@@ -95,7 +87,13 @@ int SynthEngine::allocateVoice (int note) const
 
 void SynthEngine::noteOn (int note, const ParameterSnapshot& snapshot)
 {
-    auto& voice = voices[(size_t) allocateVoice (note)];
+    // A held voice already playing the note (the last one in order) plays it again.
+    int chosen = -1;
+    for (int i = 0; i < numVoices; ++i)
+        if (voices[(size_t) i].held && voices[(size_t) i].note == note)
+            chosen = i;
+
+    auto& voice = voices[(size_t) (chosen >= 0 ? chosen : allocateVoice())];
     voice.start (note, ! voice.isSounding());
     voice.age = ++ageCounter;
     impulseCountdown = samplesOf (sampleRate, snapshot.pulseSeconds * 5.0f);

@@ -37,7 +37,9 @@ struct SynthEngine
     void noteOn (int note, const ParameterSnapshot& snapshot);
     void noteOff (int note);
     void resetAllVoices();
-    int allocateVoice (int note) const;
+    // The voice a new note takes when no held voice plays it: the first free voice,
+    // else the oldest released one, else the oldest held one.
+    int allocateVoice() const;
     void generateModulation (int count, const ParameterSnapshot& snapshot);
     void render (float* mix, int start, int count, const ParameterSnapshot& snapshot);
     double voltsToIncrement (float volts) const;

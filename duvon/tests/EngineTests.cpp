@@ -88,8 +88,10 @@ TEST (DuvonAllocation, ChoosesVoicesByTheRules)
                 f.engine.noteOff (a.note);
             else
             {
-                const int voice = f.engine.allocateVoice (a.note);
                 f.engine.noteOn (a.note, f.snapshot);
+                int voice = 0;
+                while (voice < SynthEngine::numVoices - 1 && f.engine.voices[(size_t) voice].age != f.engine.ageCounter)
+                    ++voice;
                 EXPECT_EQ (voice, a.expectedVoice) << c.what << ", note " << a.note;
                 EXPECT_EQ (f.engine.voices[(size_t) voice].note, a.note);
                 EXPECT_TRUE (f.engine.voices[(size_t) voice].held);
@@ -97,6 +99,22 @@ TEST (DuvonAllocation, ChoosesVoicesByTheRules)
             }
         }
     }
+}
+
+TEST (DuvonAllocation, AllocateVoiceLooksOnlyAtFreeReleasedAndHeldVoices)
+{
+    // The reuse of a held voice of the same note belongs to noteOn, not to allocateVoice.
+    EngineFixture f;
+    f.engine.noteOn (60, f.snapshot);
+    EXPECT_EQ (f.engine.allocateVoice(), 1);
+
+    for (int note = 61; note < 66; ++note)
+        f.engine.noteOn (note, f.snapshot);
+    EXPECT_EQ (f.engine.allocateVoice(), 0); // all held: the oldest
+
+    f.engine.noteOff (63);
+    f.engine.noteOff (62);
+    EXPECT_EQ (f.engine.allocateVoice(), 2); // the oldest of the released voices
 }
 
 TEST (DuvonAllocation, StolenVoiceKeepsItsStateAndRestartsFromItsLevel)
