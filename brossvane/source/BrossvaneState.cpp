@@ -27,8 +27,9 @@ void BrossvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     juce::ValueTree tree (apvts.state.getType());
     tree.copyPropertiesAndChildrenFrom (restored, nullptr);
 
-    const int stored = tree.getProperty ("program", 0);
-    currentProgram.exchange (stored < 0 ? 0 : std::min (stored, programs.size() - 1));
+    // Read as a number so that a value beyond the integers stops at the end of the range.
+    const double stored = tree.getProperty ("program", 0);
+    currentProgram.exchange (! (stored >= 0.0) ? 0 : (int) std::min (stored, (double) (programs.size() - 1)));
 
     // A trim that is not a finite number counts as absent.
     const auto storedTrim = (float) (double) tree.getProperty ("trim", 1.0);

@@ -137,6 +137,9 @@ TEST (BrossvaneState, RestoreRules)
     const Case cases[] = {
         { "program 99 selects the last", [] (auto& x) { x.setAttribute ("program", 99); }, true, 31, 1.25f, true },
         { "program -5 selects the first", [] (auto& x) { x.setAttribute ("program", -5); }, true, 0, 1.25f, true },
+        { "program beyond the integers", [] (auto& x) { x.setAttribute ("program", "99999999999"); }, true, 31, 1.25f, true },
+        { "program below the integers", [] (auto& x) { x.setAttribute ("program", "-99999999999"); }, true, 0, 1.25f, true },
+        { "program with a fraction", [] (auto& x) { x.setAttribute ("program", "3.7"); }, true, 3, 1.25f, true },
         { "root tag in another case", [] (auto& x) { x.setTagName ("BROSSVANE"); }, true, 2, 1.25f, true },
         { "foreign root", [] (auto& x) { x.setTagName ("Duvon"); }, false, 0, 0, false },
         { "missing program", [] (auto& x) { x.removeAttribute ("program"); }, true, 0, 1.25f, true },
