@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace mirel;
 
@@ -97,6 +98,22 @@ TEST (MirelFilter, PlainLowPassPassesDcAndCutsHighs)
     setFilterCoefficients (peaked, scratch, { 5.0f, 0.0f, 0.0f, 7.0f, 0.0f, 0.0f }, 0.0f, 48000.0f);
     EXPECT_NEAR (sineGain (flat, 440.0f), 0.5f, 0.01f);
     EXPECT_NEAR (sineGain (peaked, 440.0f), 1.0f / filterDamping (7.0f), 0.1f);
+}
+
+TEST (MirelFilter, SaturationFollowsTanh)
+{
+    double worst = 0.0;
+    for (int n = -200000; n <= 200000; ++n)
+    {
+        const float x = (float) n * 1e-4f;
+        worst = std::max (worst, std::abs ((double) saturate (x) - std::tanh ((double) x)));
+        ASSERT_EQ (saturate (-x), -saturate (x));
+    }
+    EXPECT_LT (worst, 3e-7);
+    EXPECT_EQ (saturate (0.0f), 0.0f);
+    EXPECT_EQ (saturate (1e30f), 1.0f);
+    EXPECT_EQ (saturate (-std::numeric_limits<float>::infinity()), -1.0f);
+    EXPECT_TRUE (std::isnan (saturate (std::nanf (""))));
 }
 
 TEST (MirelFilter, MixesAddSaturatedCopiesDrivenByCellsTwoAndThree)

@@ -7,6 +7,22 @@
 
 namespace mirel
 {
+// tanh for the filters' saturation, within 3e-7 of std::tanh at a fraction of its cost:
+// an odd Taylor series near 0, 1 - 2 / (e^2|x| + 1) beyond, and the sign put back.
+inline float saturate (float x) noexcept
+{
+    const float a = std::abs (x);
+    if (a < 0.25f)
+    {
+        const float x2 = x * x;
+        return x * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f + x2 * (62.0f / 2835.0f)))));
+    }
+    if (! (a < 9.0f))
+        return std::copysign (a > 0.0f ? 1.0f : x, x); // 1 at and past float's tanh limit; NaN stays NaN
+    const float t = 1.0f - 2.0f / (std::exp (2.0f * a) + 1.0f);
+    return std::copysign (t, x);
+}
+
 // One state-variable cell (trapezoidal integrators).
 struct FilterCell
 {
@@ -63,9 +79,9 @@ struct FilterChannel
         float out = low;
 
         if (mix2 != 0.0f)
-            out += (mix2 * 0.1f) * 5.0f * std::tanh (low * (1.0f + 0.5f * std::min (std::abs (cells[1].high), 10.0f)) / 5.0f);
+            out += (mix2 * 0.1f) * 5.0f * saturate (low * (1.0f + 0.5f * std::min (std::abs (cells[1].high), 10.0f)) / 5.0f);
         if (mix3 != 0.0f)
-            out += (mix3 * 0.1f) * 5.0f * std::tanh (low * (1.0f + 0.5f * std::min (std::abs (cells[2].band), 10.0f)) / 5.0f);
+            out += (mix3 * 0.1f) * 5.0f * saturate (low * (1.0f + 0.5f * std::min (std::abs (cells[2].band), 10.0f)) / 5.0f);
 
         return out;
     }
