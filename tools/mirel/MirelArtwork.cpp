@@ -390,7 +390,7 @@ void drawBackground (Graphics& g)
     for (int osc = 0; osc < 2; ++osc)
     {
         const int dx = osc * 190;
-        section (g, { 216 * osc, 38, osc == 0 ? 216 : 194, 110 }, osc == 0 ? "OSC 1" : "OSC 2", 6 + dx, 40);
+        section (g, { 216 * osc, 38, osc == 0 ? 216 : 194, 110 }, osc == 0 ? "OSC 1" : "OSC 2", 6 + 216 * osc, 40);
         label (g, "VOICES", 48 + dx, 53, 7.0f);
         for (auto [y, t] : { std::pair { 64, "1" }, { 73, "3" }, { 83, "5" }, { 93, "7" } })
             text (g, t, 30 + dx, y - 1, 9, 9, 7.0f, dimLabel);
@@ -409,7 +409,7 @@ void drawBackground (Graphics& g)
 
     // Oscillator 3: waveform display, octave and the two harmonic sets.
     section (g, { 410, 0, 373, 141 }, "OSC 3  HARMONICS", 418, 3);
-    text (g, "the green set draws the waveform; red and green blend in the voice", 530, 21, 219, 10, 6.5f, dimLabel,
+    text (g, "green sounds and is drawn; OSC 3 WAVE modulation turns it to red", 530, 21, 219, 10, 6.5f, dimLabel,
           Justification::centredLeft);
     label (g, "OCTAVE", 465, 106, 7.0f, labelColour, 50);
     for (auto [cx, t] : { std::pair { 442, "-2" }, { 458, "-1" }, { 474, "0" }, { 490, "+1" } })
