@@ -20,6 +20,16 @@ double rateIncrement (float value, double sampleRate)
     return (double) (440.0f * std::exp2 (value - 5.0f)) / sampleRate;
 }
 
+// The clock step of a beat position in clock units; a host's wild position (beyond the
+// 64-bit range, or not a number) is held at the range ends or 0 instead of overflowing.
+juce::int64 clockStep (double beats)
+{
+    const double step = std::floor (beats);
+    if (! (step == step))
+        return 0;
+    return (juce::int64) juce::jlimit (-9.0e18, 9.0e18, step);
+}
+
 void advance (double& phase, double increment)
 {
     phase += increment;
@@ -218,7 +228,7 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         float* out = modulationBuffer.getWritePointer (4);
         for (int k = 0; k < n; ++k)
         {
-            const auto step = (juce::int64) std::floor (beatPosition / clock);
+            const auto step = clockStep (beatPosition / clock);
             if (step != sampleHoldStep)
             {
                 sampleHoldStep = step;

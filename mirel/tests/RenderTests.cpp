@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using R = MirelRender;
@@ -286,6 +288,18 @@ TEST (MirelRender, SampleAndHoldFollowsTheClock)
             firstChange = k;
     EXPECT_NEAR (firstChange, 48, 1); // 0.001 beats at 60 bpm
     EXPECT_NEAR (hosted.processor.beatPosition, 2.999 + 256.0 / 48000.0, 1e-9);
+
+    // A host position or tempo far outside any song keeps the engine running and finite.
+    for (const double ppq : { 1.0e300, -1.0e300, std::numeric_limits<double>::quiet_NaN() })
+    {
+        info.setPpqPosition (ppq);
+        info.setBpm (std::numeric_limits<double>::infinity());
+        head.position = info;
+        const auto out = hosted.render (512, { R::on (0, 60) });
+        for (int k = 0; k < 512; ++k)
+            ASSERT_TRUE (std::isfinite (out.getSample (0, k)));
+        ASSERT_TRUE (std::isfinite (hosted.processor.modulationBuffer.getSample (4, 100)));
+    }
     hosted.processor.setPlayHead (nullptr);
 }
 
