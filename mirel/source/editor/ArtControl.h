@@ -39,6 +39,9 @@ public:
     void setParameterByIndex (int row, float plainValue, bool inGesture);
     bool isLit() const;
     std::array<float, 64> computeHarmonicPreview() const;
+    // The attachment's callback: refreshes the tooltip and the picture.
+    void onParameterValueChanged (float plainValue);
+    void updateTooltip();
 
     // Frame of the strip that paint draws now (-1 for kinds without frames).
     int currentFrame() const;
@@ -56,8 +59,6 @@ public:
     static const std::map<juce::String, juce::String>& commandTooltips();
 
 private:
-    void onParameterValueChanged (float plainValue);
-    void updateTooltip();
     float rawValue (int row) const;
     bool isKnobLike() const;
     void drawFrame (juce::Graphics&, int frame) const;
