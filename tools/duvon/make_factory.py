@@ -403,7 +403,7 @@ def build():
     organ("Percussive Organ", (250, 750, 2000, 4500), 2, SINE, SINE, 8.0,
           **all_filter_envs(0.002, 0.2, 0.3, 0.1, (2.0, 2.0, 1.0, 1.0)))
     organ("Rotary Organ", (220, 700, 1900, 4500), 1, SINE, TRIANGLE, 8.0,
-          lfoARate=RATE["1/8"], lfoBRate=RATE["1/8"], lfo1=0.6, lfo2=0.6, lfo3=0.6, lfo4=0.6)
+          lfoARate=RATE["1/4"], lfoBRate=RATE["1/2"], lfo1=0.6, lfo2=0.6, lfo3=0.6, lfo4=0.6)
     organ("Cheap Combo Organ", (400, 1200, 2800, 5500), 1, PULSE, PULSE, 2.0)
 
     # Warp and sync textures.
