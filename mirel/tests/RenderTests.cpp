@@ -403,3 +403,43 @@ TEST (MirelRender, OutputStaysFiniteAndBoundedForAnyMidi)
         EXPECT_GT (peak, 0.5f) << program;
     }
 }
+
+TEST (MirelRender, RandomPatchesStayFinite)
+{
+    // Any in-range parameter values, the range ends included, with a busy score.
+    juce::Random random (11);
+    for (int patch = 0; patch < 30; ++patch)
+    {
+        SCOPED_TRACE (patch);
+        R r;
+        for (int row = 0; row < kNumParameters; ++row)
+        {
+            const auto& info = kParameterTable[(size_t) row];
+            const int pick = random.nextInt (4);
+            const float value = pick == 0 ? info.min : pick == 1 ? info.max
+                                                                 : info.min + random.nextFloat() * (info.max - info.min);
+            r.processor.setParameterByIndex (row, value);
+        }
+        juce::AudioBuffer<float> block (2, 256);
+        for (int b = 0; b < 40; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (int e = 0; e < 4; ++e)
+            {
+                const int at = random.nextInt (256);
+                if (random.nextBool())
+                    midi.addEvent (juce::MidiMessage::noteOn (1, random.nextInt (128), (juce::uint8) (1 + random.nextInt (127))), at);
+                else
+                    midi.addEvent (juce::MidiMessage::noteOff (1, random.nextInt (128)), at);
+            }
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, random.nextInt (16384)), random.nextInt (256));
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, random.nextInt (128)), random.nextInt (256));
+            midi.addEvent (juce::MidiMessage::channelPressureChange (1, random.nextInt (128)), random.nextInt (256));
+            r.processor.processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 256; ++k)
+                    ASSERT_TRUE (std::isfinite (block.getSample (c, k))) << "block " << b;
+        }
+        EXPECT_TRUE (std::isfinite (r.processor.meterDb[0].load()));
+    }
+}
