@@ -121,9 +121,9 @@ juce::String VantleProcessor::parameterValueToText (int row, float v)
     }
 }
 
-std::function<juce::String (float, int)> VantleProcessor::stringFromValue (int row)
+juce::String VantleProcessor::stringFromValue::operator() (float value, int) const
 {
-    return [row] (float value, int) { return parameterValueToText (row, value); };
+    return parameterValueToText (row, value);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout VantleProcessor::createParameterLayout()

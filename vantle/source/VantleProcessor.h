@@ -67,7 +67,12 @@ public:
     static juce::String formatTime (float seconds);
 
     // The string-from-value function of one row's parameter (the length limit is ignored).
-    static std::function<juce::String (float, int)> stringFromValue (int row);
+    struct stringFromValue
+    {
+        explicit stringFromValue (int r) : row (r) {}
+        juce::String operator() (float value, int maximumLength) const;
+        int row;
+    };
 
     //==============================================================================
     // Factory programs (VantlePrograms.cpp).

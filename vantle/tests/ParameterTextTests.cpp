@@ -99,6 +99,17 @@ TEST (VantleValueTexts, HostSeesTheSameTextsThroughTheParameters)
     }
 }
 
+TEST (VantleValueTexts, StringFromValueIsARowFunctionThatIgnoresTheLength)
+{
+    for (const auto& c : kTextCases)
+    {
+        const VantleProcessor::stringFromValue toText { c.row };
+        EXPECT_EQ (toText.row, c.row);
+        for (int length : { 0, 2, 1024 })
+            EXPECT_EQ (toText (c.value, length), juce::String (c.text)) << kParameterTable[(size_t) c.row].id;
+    }
+}
+
 TEST (VantleValueTexts, FormatTimeChoosesTheBranchBeforeRounding)
 {
     EXPECT_EQ (VantleProcessor::formatTime (0.9996f), "1000 ms");
