@@ -25,12 +25,16 @@ void VantleVoiceBank::advanceStep (const Snapshot& s)
             voice.startPulse (step, s);
 }
 
-VantleVoice& VantleVoiceBank::allocateVoice (int note)
+VantleVoice* VantleVoiceBank::heldVoiceOf (int note)
 {
     for (int i = numVoices; --i >= 0;)
         if (voices[(size_t) i].gate && voices[(size_t) i].note == note)
-            return voices[(size_t) i];
+            return &voices[(size_t) i];
+    return nullptr;
+}
 
+VantleVoice& VantleVoiceBank::allocateVoice()
+{
     for (auto& voice : voices)
         if (! voice.isSounding())
             return voice;
@@ -62,7 +66,8 @@ void VantleVoiceBank::noteOn (int note, int velocity, const Snapshot& s)
 
     if (! s.monoOn)
     {
-        auto& voice = allocateVoice (note);
+        auto* held = heldVoiceOf (note);
+        auto& voice = held != nullptr ? *held : allocateVoice();
         const bool fresh = ! voice.isSounding();
         voice.noteOn (note, level, fresh, s);
         voice.age = ++noteCounter;

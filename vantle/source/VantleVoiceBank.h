@@ -31,10 +31,13 @@ struct VantleVoiceBank
     void noteOff (int note, const Snapshot& s);
     void allNotesOff();
     void advanceStep (const Snapshot& s);
-    VantleVoice& allocateVoice (int note);
+    // The poly choice when no held voice plays the note: a free voice, else the oldest
+    // released one, else the oldest of all.
+    VantleVoice& allocateVoice();
     void nextStep() { step = (step + 1) % 8; }
     void render (float* mix, int start, int length, const Snapshot& s);
 
 private:
+    VantleVoice* heldVoiceOf (int note);
     void removeHeld (int note);
 };

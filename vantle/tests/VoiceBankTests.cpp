@@ -88,6 +88,39 @@ TEST_F (Bank, IdleVoiceIsTakenBeforeAnOlderReleasedOne)
     EXPECT_EQ (bank.voices[0].note, 76);
 }
 
+TEST (VantleVoiceBank, AllocateVoiceTakesAFreeVoiceThenTheOldestReleasedThenTheOldest)
+{
+    // Each voice as gate, sounding (amplitude envelope not idle) and age.
+    struct VoiceState { bool gate; bool sounding; std::uint64_t age; };
+    struct Case { const char* what; std::array<VoiceState, 6> voices; int expected; };
+    const VoiceState held1 { true, true, 1 }, held2 { true, true, 2 }, held5 { true, true, 5 };
+    const VoiceState released3 { false, true, 3 }, released4 { false, true, 4 }, free9 { false, false, 9 };
+    const Case cases[] = {
+        { "first free voice even before an older released one",
+          { { released3, held1, free9, released4, free9, held2 } }, 2 },
+        { "oldest released voice when none is free",
+          { { held1, released4, held2, released3, held5, held5 } }, 3 },
+        { "oldest of all when every gate is on",
+          { { held5, held2, held5, held1, held2, held5 } }, 3 },
+        { "first in bank order on equal ages",
+          { { held5, released4, held2, released4, held5, held5 } }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        VantleVoiceBank bank;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            auto& v = bank.voices[i];
+            v.note = 60; // one note everywhere: allocateVoice must not look at notes
+            v.gate = c.voices[i].gate;
+            v.ampEnvelope.stage = c.voices[i].sounding ? VantleEnvelope::sustain : VantleEnvelope::idle;
+            v.age = c.voices[i].age;
+        }
+        EXPECT_EQ (&bank.allocateVoice() - bank.voices.data(), c.expected) << c.what;
+    }
+}
+
 TEST_F (Bank, MonoPriorityPicksTheFallbackNoteByMeasuredPitch)
 {
     struct Case { float priority; int expected; };
