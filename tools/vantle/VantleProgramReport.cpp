@@ -1,7 +1,8 @@
 // Authoring aid: VantleProgramReport [first last] prints, for each factory program played
 // with the reference triad at its own trim, the level over time, the peak and the zero
-// crossings per second (a rough brightness), so that a program that does not match its
-// name stands out.
+// crossings per second and the RMS frequency of the held part (the spectrum's spread about
+// 0 Hz, sqrt of the slope energy over the signal energy: a steadier brightness figure), so
+// that a program that does not match its name stands out.
 #include "VantleReferenceRender.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ int main (int argc, char** argv)
     const int last = argc > 2 ? std::atoi (argv[2]) : processor.getNumPrograms() - 1;
 
     constexpr int segments[] = { 0, 4800, 24000, 48000, 96000, 108000, 120000 };
-    std::printf ("%-3s %-22s %6s | dB 0-.1 .1-.5 .5-1 1-2 rel1 rel2 | peak  zc/s\n", "#", "name", "trim");
+    std::printf ("%-3s %-22s %6s | dB 0-.1 .1-.5 .5-1 1-2 rel1 rel2 | peak  zc/s  fRms\n", "#", "name", "trim");
     for (int i = first; i <= last && i < processor.getNumPrograms(); ++i)
     {
         processor.setCurrentProgram (i);
@@ -47,12 +48,18 @@ int main (int argc, char** argv)
         }
         float peak = 0.0f;
         int crossings = 0;
+        double signal = 0.0, slope = 0.0;
         for (size_t k = 1; k < (size_t) VantleReference::heldSamples; ++k)
         {
             peak = std::max (peak, std::abs (out[k]));
             crossings += (out[k - 1] < 0.0f) != (out[k] < 0.0f);
+            signal += (double) out[k] * out[k];
+            slope += (double) (out[k] - out[k - 1]) * (out[k] - out[k - 1]);
         }
-        std::printf (" | %.2f %6.0f\n", peak, crossings / 2.0);
+        // A sine of frequency f has slope energy 4 sin^2 (pi f / sr) times its own.
+        const double ratio = signal > 0.0 ? std::sqrt (slope / signal) * 0.5 : 0.0;
+        const double rmsFrequency = std::asin (std::min (ratio, 1.0)) * VantleReference::sampleRate / juce::MathConstants<double>::pi;
+        std::printf (" | %.2f %6.0f %5.0f\n", peak, crossings / 2.0, rmsFrequency);
     }
     return 0;
 }
