@@ -1,0 +1,772 @@
+// Checks of the kind a plug-in validator runs against the built Vantle.vst3: lifecycle cycles,
+// every rate and block size, hammered parameters, value texts, state across instances,
+// program changes, bypass, editor cycles and parameter changes from other threads.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+namespace
+{
+    constexpr int kOwnParameters = 55;
+
+    // The parameter IDs in table order, the order of a factory line's values.
+    const char* const kIds[kOwnParameters] {
+        "osc1Octave", "osc1Wave", "osc2Octave", "osc2Wave", "oscMix", "osc2Tune", "osc2Note", "vibRate", "vibAmount",
+        "vibDelay", "vibFilter", "sync", "syncSweep", "filterEnv", "cutoff", "resonance", "peak", "width",
+        "widthEnv", "flangeRate", "flangeMod", "flangeTone", "flangeFeedback", "flangeAmount", "echoDelay",
+        "echoRepeat", "echoAmount", "filterAttack", "filterDecay", "filterSustain", "filterRelease",
+        "filterVelocity", "ampAttack", "ampDecay", "ampSustain", "ampRelease", "ampVelocity", "volume", "retrigger",
+        "priority", "glide", "mono", "seqDest", "seqRate", "seqTrigger", "seqPulse", "seqDecay", "step1", "step2",
+        "step3", "step4", "step5", "step6", "step7", "step8",
+    };
+
+    int rowOfId (const juce::String& id)
+    {
+        for (int i = 0; i < kOwnParameters; ++i)
+            if (id == kIds[i])
+                return i;
+        return -1;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int blockSize = 512)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, VANTLE_VST3_PATH);
+        if (types.isEmpty())
+            return nullptr;
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    // What a run of blocks put out.
+    struct Level
+    {
+        bool finite = true;
+        float peak = 0.0f;
+        double sumSquares = 0.0;
+        juce::int64 samples = 0;
+
+        double rms() const { return samples > 0 ? std::sqrt (sumSquares / (double) samples) : 0.0; }
+
+        void add (const juce::AudioBuffer<float>& buffer, int numSamples)
+        {
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const float x = buffer.getSample (ch, i);
+                    if (! std::isfinite (x))
+                    {
+                        finite = false;
+                        continue;
+                    }
+                    peak = std::max (peak, std::abs (x));
+                    sumSquares += (double) x * x;
+                    ++samples;
+                }
+        }
+    };
+
+    const int kChord[] { 48, 60, 64, 67 };
+
+    void addChordOn (juce::MidiBuffer& midi, int position = 0)
+    {
+        for (int note : kChord)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
+    }
+
+    void addChordOff (juce::MidiBuffer& midi, int position = 0)
+    {
+        for (int note : kChord)
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), position);
+    }
+
+    // Renders numSamples in blocks of blockSize; the chord starts with the first block when asked.
+    Level render (juce::AudioPluginInstance& plugin, int blockSize, int numSamples, bool startChord = false)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        Level level;
+        bool first = true;
+
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            const int n = std::min (blockSize, numSamples - done);
+            buffer.setSize (2, n, false, false, true);
+            buffer.clear();
+            midi.clear();
+            if (first && startChord)
+                addChordOn (midi);
+            first = false;
+            plugin.processBlock (buffer, midi);
+            level.add (buffer, n);
+        }
+        return level;
+    }
+
+    // Only prepareToPlay: setting the play details first would make JUCE's host skip the new
+    // processing set-up of an active plug-in, which then keeps buffers of the old block size.
+    void prepare (juce::AudioPluginInstance& plugin, double rate, int blockSize)
+    {
+        plugin.prepareToPlay (rate, blockSize);
+    }
+
+    // Parameters a validator automates: everything the host sees but the bypass switch.
+    juce::Array<juce::AudioProcessorParameter*> automatable (juce::AudioPluginInstance& plugin)
+    {
+        juce::Array<juce::AudioProcessorParameter*> list;
+        for (auto* parameter : plugin.getParameters())
+            if (parameter != plugin.getBypassParameter())
+                list.add (parameter);
+        return list;
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+        return nullptr;
+    }
+
+    std::vector<float> ownValues (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < kOwnParameters; ++i)
+            values.push_back (plugin.getParameters()[i]->getValue());
+        return values;
+    }
+
+    // The factory programs' values in parameter units, one row per program.
+    std::vector<juce::StringArray> factoryRows()
+    {
+        std::vector<juce::StringArray> rows;
+        for (const auto& line : juce::StringArray::fromLines (juce::File (VANTLE_FACTORY_CSV).loadFileAsString()))
+            if (line.trim().isNotEmpty())
+                rows.push_back (juce::StringArray::fromTokens (line, ",", ""));
+        return rows;
+    }
+
+    // The processor's own state inside what the host saves: JUCE's host keeps the component's
+    // stream in base 64, and that stream starts with the processor's XML block.
+    std::unique_ptr<juce::XmlElement> processorState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        const auto host = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+            return nullptr;
+
+        juce::MemoryBlock bytes;
+        bytes.fromBase64Encoding (component->getAllSubText());
+        return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    }
+
+    // JUCE installs its forgiving X error handler only inside a JUCE application; this test
+    // process would get Xlib's default, which ends the process on the window-manager requests
+    // that a bare virtual display refuses.
+    void ignoreXErrors()
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        if (void* x11 = dlopen ("libX11.so.6", RTLD_NOW))
+            if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+                set ([] (void*, void*) { return 0; });
+    }
+
+    // Runs the message loop for a while, as a host's idle time would.
+    void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (2);
+    }
+}
+
+TEST (VantleValidation, RepeatedCreatePrepareReleaseDestroy)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        prepare (*plugin, 48000.0, 512);
+        const auto level = render (*plugin, 512, 8192, true);
+        EXPECT_TRUE (level.finite) << round;
+        EXPECT_GT (level.rms(), 1.0e-3) << round;
+        plugin->releaseResources();
+    }
+
+    // One instance prepared again and again at changing settings, with and without a release between.
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const struct { double rate; int block; bool release; } steps[] {
+        { 44100.0, 256, true }, { 96000.0, 64, false }, { 48000.0, 1024, true }, { 48000.0, 1024, false }, { 22050.0, 32, true },
+    };
+    for (const auto& step : steps)
+    {
+        prepare (*plugin, step.rate, step.block);
+        const auto level = render (*plugin, step.block, 4096, true);
+        EXPECT_TRUE (level.finite) << step.rate;
+        EXPECT_LE (level.peak, 1.0f) << step.rate;
+        EXPECT_GT (level.rms(), 1.0e-3) << step.rate;
+        if (step.release)
+            plugin->releaseResources();
+    }
+
+    // Destroyed while still prepared, and destroyed without ever being prepared.
+    prepare (*plugin, 48000.0, 512);
+    plugin.reset();
+    EXPECT_NE (loadPlugin(), nullptr);
+}
+
+TEST (VantleValidation, EveryRateAndBlockSizeStaysFiniteAndSounds)
+{
+    const double rates[] { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    const int blockSizes[] { 1, 17, 64, 512, 4096 };
+
+    for (double rate : rates)
+    {
+        auto plugin = loadPlugin (rate, 512);
+        ASSERT_NE (plugin, nullptr);
+
+        for (int blockSize : blockSizes)
+        {
+            prepare (*plugin, rate, blockSize);
+            const int length = (int) (rate * 0.1);
+
+            const auto silence = render (*plugin, blockSize, length);
+            EXPECT_TRUE (silence.finite) << rate << " Hz, " << blockSize;
+            EXPECT_LT (silence.peak, 1.0e-3f) << rate << " Hz, " << blockSize;
+
+            const auto chord = render (*plugin, blockSize, length, true);
+            EXPECT_TRUE (chord.finite) << rate << " Hz, " << blockSize;
+            EXPECT_LE (chord.peak, 1.0f) << rate << " Hz, " << blockSize;
+            EXPECT_GT (chord.rms(), 1.0e-3) << rate << " Hz, " << blockSize;
+
+            // Let the chord go and the voices run out before the next block size.
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            addChordOff (midi);
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            plugin->releaseResources();
+        }
+    }
+}
+
+TEST (VantleValidation, BlocksLargerThanPreparedAndOfChangingSize)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    // A VST3 host never exceeds the block size it set up (JUCE's VST3 client processes into
+    // buffers of that size), so a larger block comes with a new set-up while the plug-in is
+    // active: the plug-in grows its buffers without being released first.
+    struct Case { int prepared; int played; };
+    for (const auto c : { Case { 64, 4096 }, Case { 1, 513 }, Case { 512, 8192 } })
+    {
+        prepare (*plugin, 48000.0, c.prepared);
+        const auto before = render (*plugin, c.prepared, 2048, true);
+        EXPECT_TRUE (before.finite) << c.prepared;
+        prepare (*plugin, 48000.0, c.played);
+        const auto level = render (*plugin, c.played, c.played * 3, true);
+        EXPECT_TRUE (level.finite) << c.prepared << " -> " << c.played;
+        EXPECT_LE (level.peak, 1.0f) << c.prepared << " -> " << c.played;
+        EXPECT_GT (level.rms(), 1.0e-3) << c.prepared << " -> " << c.played;
+        plugin->releaseResources();
+    }
+
+    // A host that varies the block from one call to the next, empty blocks included.
+    prepare (*plugin, 44100.0, 512);
+    std::mt19937 random (7);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    Level level;
+    for (int block = 0; block < 300; ++block)
+    {
+        const int n = block % 37 == 5 ? 0 : (int) (random() % 512) + 1;
+        buffer.setSize (2, n, false, false, true);
+        buffer.clear();
+        midi.clear();
+        if (block == 0)
+            addChordOn (midi);
+        if (n > 0 && block % 50 == 25)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 90), n - 1);
+        plugin->processBlock (buffer, midi);
+        level.add (buffer, n);
+    }
+    EXPECT_TRUE (level.finite);
+    EXPECT_LE (level.peak, 1.0f);
+    EXPECT_GT (level.rms(), 1.0e-3);
+}
+
+TEST (VantleValidation, OnlyAStereoOutputIsAcceptedAndADisabledOneIsSurvived)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    struct Case { const char* name; juce::AudioChannelSet output; bool accepted; };
+    const Case cases[] {
+        { "mono", juce::AudioChannelSet::mono(), false },
+        { "5.1", juce::AudioChannelSet::create5point1(), false },
+        { "7.1", juce::AudioChannelSet::create7point1(), false },
+        { "stereo", juce::AudioChannelSet::stereo(), true },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted) << c.name;
+    }
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    // A VST3 host may switch the output bus off; the plug-in then processes without a crash.
+    juce::AudioProcessor::BusesLayout off;
+    off.outputBuses.add (juce::AudioChannelSet::disabled());
+    if (plugin->setBusesLayout (off))
+    {
+        prepare (*plugin, 48000.0, 256);
+        EXPECT_TRUE (render (*plugin, 256, 2048, true).finite);
+        plugin->releaseResources();
+        juce::AudioProcessor::BusesLayout stereo;
+        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (plugin->setBusesLayout (stereo));
+    }
+
+    // After the refusals it still plays in stereo.
+    prepare (*plugin, 48000.0, 256);
+    const auto level = render (*plugin, 256, 4096, true);
+    EXPECT_TRUE (level.finite);
+    EXPECT_GT (level.rms(), 1.0e-3);
+}
+
+TEST (VantleValidation, HammeredParametersKeepTheOutputFiniteAndTheVoiceRecovers)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 48000.0, 256);
+    const auto parameters = automatable (*plugin);
+    std::mt19937 random (1234);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    auto play = [&] (int blocks, bool chord)
+    {
+        Level level;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            midi.clear();
+            if (chord && b == 0)
+                addChordOn (midi);
+            plugin->processBlock (buffer, midi);
+            level.add (buffer, 256);
+        }
+        return level;
+    };
+
+    play (4, true);
+    for (const float setting : { 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, -1.0f, -1.0f, -1.0f })
+    {
+        // Each parameter changes between blocks, as host automation would deliver it.
+        for (auto* parameter : parameters)
+        {
+            parameter->setValueNotifyingHost (setting < 0.0f ? unit (random) : setting);
+            const auto level = play (1, false);
+            ASSERT_TRUE (level.finite) << parameter->getName (100) << " at " << parameter->getValue();
+            ASSERT_LE (level.peak, 1.0f) << parameter->getName (100);
+        }
+        const auto level = play (40, true);
+        EXPECT_TRUE (level.finite) << "setting " << setting;
+        EXPECT_LE (level.peak, 1.0f) << "setting " << setting;
+    }
+
+    // Back on the first program the instrument plays as it did before the hammering.
+    plugin->setCurrentProgram (0);
+    midi.clear();
+    buffer.clear();
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    plugin->processBlock (buffer, midi);
+    play (200, false);
+    const auto level = play (40, true);
+    EXPECT_TRUE (level.finite);
+    EXPECT_GT (level.rms(), 1.0e-3);
+}
+
+TEST (VantleValidation, ValueTextsAreNotEmptyAndTypedNumbersReadBack)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), kOwnParameters);
+
+    for (int i = 0; i < kOwnParameters; ++i)
+    {
+        auto* parameter = parameters[i];
+        const auto name = parameter->getName (100);
+        EXPECT_TRUE (name.isNotEmpty()) << i;
+        EXPECT_GE (parameter->getDefaultValue(), 0.0f) << name;
+        EXPECT_LE (parameter->getDefaultValue(), 1.0f) << name;
+
+        for (const float v : { 0.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f })
+        {
+            const auto text = parameter->getText (v, 128);
+            EXPECT_TRUE (text.trim().isNotEmpty()) << name << " at " << v;
+            EXPECT_EQ (parameter->getText (v, 128), text) << name;
+
+            // A typed number is read in the panel's units: the value of the lowest and the
+            // highest setting read back as 0 and 1, anything beyond is clamped.
+            const float read = parameter->getValueForText (text);
+            EXPECT_GE (read, 0.0f) << name << " from " << text;
+            EXPECT_LE (read, 1.0f) << name << " from " << text;
+        }
+        EXPECT_FLOAT_EQ (parameter->getValueForText ("-1000"), 0.0f) << name;
+        EXPECT_FLOAT_EQ (parameter->getValueForText ("1000"), 1.0f) << name;
+        EXPECT_GE (parameter->getValueForText ("not a number"), 0.0f) << name;
+    }
+
+    struct Case { const char* name; const char* typed; const char* text; };
+    const Case cases[] {
+        { "Cutoff", "5", "440 Hz" },
+        { "Amp Attack", "10", "5.00 s" },
+        { "Osc 1 Wave", "3", "Pulse" },
+        { "Osc 2 Octave", "0", "-2" },
+        { "Seq Rate", "12", "1/12" },
+        { "Echo Delay", "0.5", "500 ms" },
+        { "Mono", "10", "Mono" },
+        { "Step 4", "-0.3", "-0.30 V" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* parameter = parameterNamed (*plugin, c.name);
+        ASSERT_NE (parameter, nullptr) << c.name;
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (c.typed), 128), juce::String (c.text)) << c.name;
+    }
+
+    // The wrapper's own parameters read their texts back exactly.
+    for (const auto* name : { "Bypass", "Program" })
+    {
+        auto* parameter = parameterNamed (*plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        for (const float v : { 0.0f, 1.0f })
+        {
+            const auto text = parameter->getText (v, 128);
+            EXPECT_TRUE (text.isNotEmpty()) << name;
+            EXPECT_FLOAT_EQ (parameter->getValueForText (text), v) << name << " " << text;
+        }
+    }
+}
+
+// JUCE's Linux client answers the host from a message thread of its own until an editor
+// attaches the host's run loop, so parameter changes that the plug-in makes itself do not
+// reach this host's parameter cache; what the plug-in holds is read from the state it saves.
+TEST (VantleValidation, ProgramChangesThroughTheHostSetTheProgramsValues)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto rows = factoryRows();
+    ASSERT_EQ ((int) rows.size(), plugin->getNumPrograms());
+    prepare (*plugin, 48000.0, 512);
+
+    for (const int program : { 3, 0, 127, 64, 1, 64 })
+    {
+        plugin->setCurrentProgram (program);
+        pumpMessages (5);
+        EXPECT_EQ (plugin->getCurrentProgram(), program);
+        EXPECT_EQ (plugin->getProgramName (program), rows[(size_t) program][0]);
+
+        const auto state = processorState (*plugin);
+        ASSERT_NE (state, nullptr) << program;
+        EXPECT_EQ (state->getIntAttribute ("program", -1), program);
+        EXPECT_EQ (state->getStringAttribute ("programName"), rows[(size_t) program][0]);
+        int checked = 0;
+        for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
+        {
+            ++checked;
+            const auto id = param->getStringAttribute ("id");
+            const int row = rowOfId (id);
+            ASSERT_GE (row, 0) << id;
+            // Compared as the host reads typed numbers, clamped into the range: a few factory
+            // values lie outside it.
+            auto* parameter = plugin->getParameters()[row];
+            EXPECT_NEAR (parameter->getValueForText (param->getStringAttribute ("value")),
+                         parameter->getValueForText (rows[(size_t) program][row + 1]), 1.0e-5f)
+                << "program " << program << ", " << id;
+        }
+        EXPECT_EQ (checked, kOwnParameters) << program;
+
+        const auto level = render (*plugin, 512, 16384, true);
+        EXPECT_TRUE (level.finite) << program;
+        EXPECT_LE (level.peak, 1.0f) << program;
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+        plugin->processBlock (buffer, midi);
+    }
+
+    // A program value beyond the list selects the last program.
+    plugin->setCurrentProgram (1000);
+    pumpMessages (5);
+    const auto state = processorState (*plugin);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getIntAttribute ("program", -1), plugin->getNumPrograms() - 1);
+}
+
+TEST (VantleValidation, StateRestoredIntoAnotherInstance)
+{
+    auto first = loadPlugin();
+    ASSERT_NE (first, nullptr);
+    first->setCurrentProgram (9);
+    pumpMessages (5);
+    std::mt19937 random (99);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (int i = 0; i < kOwnParameters; ++i)
+        first->getParameters()[i]->setValueNotifyingHost (unit (random));
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+    const auto saved = processorState (*first);
+    ASSERT_NE (saved, nullptr);
+
+    auto second = loadPlugin();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (5);
+
+    // The second instance holds the same values, program and trim, and shows the host the
+    // same parameter values (stepped parameters on their steps).
+    EXPECT_EQ (second->getCurrentProgram(), 9);
+    EXPECT_EQ (second->getProgramName (9), first->getProgramName (9));
+    const auto restored = processorState (*second);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_TRUE (restored->isEquivalentTo (saved.get(), false)) << restored->toString();
+    for (auto* param : saved->getChildWithTagNameIterator ("PARAM"))
+    {
+        const int row = rowOfId (param->getStringAttribute ("id"));
+        ASSERT_GE (row, 0) << param->getStringAttribute ("id");
+        auto* parameter = second->getParameters()[row];
+        EXPECT_NEAR (parameter->getValue(), parameter->getValueForText (param->getStringAttribute ("value")), 1.0e-5f)
+            << kIds[row];
+    }
+
+    // The restored instance saves what it was given: a third instance restored from it matches too.
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    auto third = loadPlugin();
+    ASSERT_NE (third, nullptr);
+    third->setStateInformation (again.getData(), (int) again.getSize());
+    EXPECT_EQ (third->getCurrentProgram(), 9);
+    const auto thirdState = processorState (*third);
+    ASSERT_NE (thirdState, nullptr);
+    EXPECT_TRUE (thirdState->isEquivalentTo (saved.get(), false));
+
+    // The restored instance plays.
+    prepare (*third, 48000.0, 512);
+    const auto level = render (*third, 512, 8192, true);
+    EXPECT_TRUE (level.finite);
+    EXPECT_LE (level.peak, 1.0f);
+}
+
+TEST (VantleValidation, BrokenStatesChangeNothingOrEverything)
+{
+    auto source = loadPlugin();
+    ASSERT_NE (source, nullptr);
+    source->setCurrentProgram (20);
+    pumpMessages (5);
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    const auto sourceState = processorState (*source);
+    ASSERT_NE (sourceState, nullptr);
+
+    std::mt19937 random (5);
+    std::vector<juce::MemoryBlock> broken;
+    broken.emplace_back();
+    broken.emplace_back (state.getData(), 4);
+    for (size_t cut : { state.getSize() / 8, state.getSize() / 3, state.getSize() / 2, state.getSize() - 1 })
+        broken.emplace_back (state.getData(), cut);
+    juce::MemoryBlock noise (1024);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) (random() & 0xff);
+    broken.push_back (noise);
+
+    for (const auto& bytes : broken)
+    {
+        auto target = loadPlugin();
+        ASSERT_NE (target, nullptr);
+        const auto freshState = processorState (*target);
+        ASSERT_NE (freshState, nullptr);
+        target->setStateInformation (bytes.getData(), (int) bytes.getSize());
+        pumpMessages (2);
+
+        const auto after = processorState (*target);
+        ASSERT_NE (after, nullptr) << bytes.getSize() << " bytes";
+        EXPECT_TRUE (after->isEquivalentTo (freshState.get(), false) || after->isEquivalentTo (sourceState.get(), false))
+            << bytes.getSize() << " bytes";
+
+        prepare (*target, 48000.0, 512);
+        const auto level = render (*target, 512, 4096, true);
+        EXPECT_TRUE (level.finite) << bytes.getSize() << " bytes";
+    }
+}
+
+TEST (VantleValidation, BypassSilencesAndReleasingItPlaysOn)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    prepare (*plugin, 48000.0, 512);
+    EXPECT_GT (render (*plugin, 512, 4096, true).rms(), 1.0e-3);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 16; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        if (block == 0)
+            addChordOn (midi);
+        plugin->processBlockBypassed (buffer, midi);
+        Level level;
+        level.add (buffer, 512);
+        EXPECT_TRUE (level.finite);
+        EXPECT_EQ (level.peak, 0.0f) << block;
+    }
+
+    // The chord is still held: out of bypass it sounds again.
+    const auto level = render (*plugin, 512, 8192);
+    EXPECT_TRUE (level.finite);
+    EXPECT_GT (level.rms(), 1.0e-3);
+}
+
+TEST (VantleValidation, EditorOpenedAndClosedRepeatedly)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    ignoreXErrors();
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    for (int round = 0; round < 4; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+        EXPECT_EQ (editor->getWidth(), 825) << round;
+        EXPECT_EQ (editor->getHeight(), 691) << round;
+        editor->setTopLeftPosition (10, 10);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (60);
+        EXPECT_TRUE (editor->isShowing()) << round;
+
+        // The host changes the program and some parameters while the editor shows.
+        plugin->setCurrentProgram (round * 7);
+        plugin->getParameters()[5]->setValueNotifyingHost (0.25f * (float) round);
+        pumpMessages (150);
+        EXPECT_EQ (plugin->getCurrentProgram(), round * 7);
+
+        // Deleted while still on the desktop, so the embedded view detaches before its window goes.
+        editor.reset();
+        pumpMessages (20);
+    }
+
+    // An editor that is only created and deleted, then the plug-in goes while idle.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    EXPECT_NE (editor, nullptr);
+    editor.reset();
+    plugin.reset();
+    pumpMessages (20);
+}
+
+TEST (VantleValidation, ParameterChangesFromOtherThreadsWhileRendering)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 48000.0, 128);
+    const auto parameters = automatable (*plugin);
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> finite { true };
+    std::atomic<bool> bounded { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        int block = 0;
+        while (! stop.load())
+        {
+            buffer.clear();
+            midi.clear();
+            if (block % 64 == 0)
+                addChordOn (midi, block % 128);
+            if (block % 64 == 40)
+                addChordOff (midi, 3);
+            plugin->processBlock (buffer, midi);
+            Level level;
+            level.add (buffer, 128);
+            if (! level.finite)
+                finite = false;
+            if (level.peak > 1.0f)
+                bounded = false;
+            ++block;
+            blocks = block;
+        }
+    });
+
+    std::thread automation ([&]
+    {
+        std::mt19937 random (77);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        while (! stop.load())
+            for (int i = 0; i < kOwnParameters && ! stop.load(); ++i)
+                plugin->getParameters()[i]->setValueNotifyingHost (unit (random));
+    });
+
+    // Meanwhile the message thread changes programs, asks for texts and saves the state.
+    std::mt19937 random (3);
+    const auto end = juce::Time::getMillisecondCounter() + 1200;
+    int round = 0;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        plugin->setCurrentProgram ((int) (random() % (unsigned) plugin->getNumPrograms()));
+        auto* parameter = parameters[(int) (random() % (unsigned) parameters.size())];
+        EXPECT_TRUE (parameter->getText (parameter->getValue(), 128).isNotEmpty());
+        if (++round % 10 == 0)
+        {
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            EXPECT_GT (state.getSize(), 8u);
+        }
+        pumpMessages (5);
+    }
+
+    stop = true;
+    automation.join();
+    audio.join();
+
+    EXPECT_TRUE (finite.load());
+    EXPECT_TRUE (bounded.load());
+    EXPECT_GT (blocks.load(), 100);
+    plugin->releaseResources();
+}
