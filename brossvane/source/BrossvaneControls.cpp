@@ -202,12 +202,12 @@ bool Drawbar::hitTest (int x, int y)
 
 void Drawbar::mouseDown (const juce::MouseEvent& e)
 {
-    const auto position = e.getPosition();
-    if (! getCapBounds().contains (position))
+    const auto position = e.position;
+    if (! getCapBounds().toFloat().contains (position))
     {
         const int ch = capImage.isValid() ? capImage.getHeight() : 0;
         const int travel = getHeight() - ch;
-        const float v = travel > 0 ? ((float) position.y - (float) ch * 0.5f) / (float) travel : 0.0f;
+        const float v = travel > 0 ? (position.y - (float) ch * 0.5f) / (float) travel : 0.0f;
         attachment->beginGesture();
         attachment->setValueAsPartOfGesture (rawValueFor (juce::jlimit (0.0f, 1.0f, v)));
         attachment->endGesture();

@@ -17,6 +17,10 @@ void drawFilmStripFrame (juce::Graphics& g, const juce::Image& image, int frameH
 
 namespace Brossvane
 {
+using ::drawFilmStripFrame;
+using ::filmStripFrameIndex;
+using ::loadPanelImage;
+
 // A bitmap control bound to one parameter. The value it works with is
 // v = (raw - low) / (high - low) of the parameter's table row, so Limit runs 10 -> 4.
 class ArtControl : public juce::Component, public juce::SettableTooltipClient

@@ -38,3 +38,16 @@ extern const KnobInfo kKnobTable[kNumKnobs];
 extern const DrawbarInfo kDrawbarTable[9];
 extern const RadioButtonInfo kRadioButtonTable[kNumRadioButtons];
 extern const TrimInfo kTrimTable[kNumTrims];
+
+// The same tables, seen from the controls' namespace.
+namespace Brossvane
+{
+using ::DrawbarInfo;
+using ::KnobInfo;
+using ::RadioButtonInfo;
+using ::TrimInfo;
+using ::kDrawbarTable;
+using ::kKnobTable;
+using ::kRadioButtonTable;
+using ::kTrimTable;
+} // namespace Brossvane

@@ -180,21 +180,22 @@ void Panel::onControlActivity (ArtControl& control)
 
 void Panel::mouseDown (const juce::MouseEvent& e)
 {
-    const auto position = e.getPosition();
+    // The pointer's own position: at a scaled size a click lands between panel pixels.
+    const auto position = e.position;
     const int n = processor.getNumPrograms();
 
-    if (circuitSwitch.contains (position))
+    if (circuitSwitch.toFloat().contains (position))
     {
         processor.circuitView.exchange (! processor.circuitView.load());
         applyCircuitView();
         return;
     }
 
-    if (previousArrow.contains (position))
+    if (previousArrow.toFloat().contains (position))
         processor.setCurrentProgram ((processor.getCurrentProgram() + n - 1) % n);
-    else if (nextArrow.contains (position))
+    else if (nextArrow.toFloat().contains (position))
         processor.setCurrentProgram ((processor.getCurrentProgram() + 1) % n);
-    else if (programStrip.contains (position))
+    else if (programStrip.toFloat().contains (position))
         showProgramMenu();
     else
     {

@@ -6,7 +6,7 @@ namespace Brossvane
 {
 // The fixed 610 x 379 bitmap panel: background and overlay images, the 30 controls,
 // compact and circuit views, the read-out and the program strip.
-class Panel : public juce::Component, private juce::Timer
+class Panel : public juce::Component, public juce::Timer
 {
 public:
     explicit Panel (BrossvaneProcessor& processor);

@@ -108,6 +108,16 @@ TEST_F (BrossvaneControls, DrawbarDragJumpAndWheel)
     EXPECT_NEAR (bar.getNormalisedValue(), (100.0f - 18.0f) / 90.0f - 0.1f, 1.0e-4f);
     bar.mouseUp (mouseEvent (bar, { 14, 91 }, { 14, 100 }));
 
+    // Between pixels, as in a scaled window: the jump follows the pointer, not its rounded pixel.
+    set (processor, 0, 0.0f);
+    bar.mouseDown (mouseEvent (bar, { 14, 100.5f }, { 14, 100.5f }, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_NEAR (bar.getNormalisedValue(), (100.5f - 18.0f) / 90.0f, 1.0e-4f);
+    bar.mouseUp (mouseEvent (bar, { 14, 100.5f }, { 14, 100.5f }));
+    set (processor, 0, 0.0f);
+    bar.mouseDown (mouseEvent (bar, { 14, 35.75f }, { 14, 35.75f }, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (raw (processor, 0), 0.0f); // still on the cap (rows 0 to 35): no jump
+    bar.mouseUp (mouseEvent (bar, { 14, 35.75f }, { 14, 35.75f }));
+
     // On the cap: no jump, a 45 px pull moves it half way.
     set (processor, 0, 0.0f);
     drag (bar, { 14, 10 }, { 14, 55 });

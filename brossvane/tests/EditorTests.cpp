@@ -122,6 +122,20 @@ TEST_F (BrossvaneEditorPanel, CircuitSwitchAndViews)
     for (auto* t : panel.trims)
         EXPECT_FALSE (t->isVisible());
     EXPECT_EQ (pixel (panel, 120, 40), compactPixel);
+
+    // In a scaled window a click lands between panel pixels: the switch ends at x 22, y 99.
+    struct Case
+    {
+        juce::Point<float> at;
+        bool toggles;
+    };
+    for (const auto& c : { Case { { 21.75f, 98.75f }, true }, Case { { 21.5f, 50.0f }, true },
+                           Case { { 4.75f, 50.0f }, false }, Case { { 22.0f, 50.0f }, false } })
+    {
+        const bool before = processor.circuitView.load();
+        click (panel, c.at);
+        EXPECT_EQ (processor.circuitView.load() != before, c.toggles) << c.at.x << ", " << c.at.y;
+    }
 }
 
 TEST_F (BrossvaneEditorPanel, RestoredCircuitViewShowsAtTheNextTick)
@@ -132,6 +146,8 @@ TEST_F (BrossvaneEditorPanel, RestoredCircuitViewShowsAtTheNextTick)
     juce::MemoryBlock state;
     source.getStateInformation (state);
 
+    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_EQ (panel.getTimerInterval(), 66);
     processor.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FALSE (panel.circuitShown);
     panel.timerCallback();
@@ -153,7 +169,7 @@ TEST_F (BrossvaneEditorPanel, ProgramStripArrowsWrap)
     };
     const Case cases[] = {
         { 0, { 25, 340 }, 31 }, { 0, { 260, 340 }, 1 }, { 31, { 269, 353 }, 0 }, { 31, { 20, 330 }, 30 },
-        { 5, { 41, 341 }, 4 },
+        { 5, { 41, 341 }, 4 }, { 5, { 41.75f, 341 }, 4 }, { 5, { 269.75f, 353.75f }, 6 },
     };
     for (const auto& c : cases)
     {
