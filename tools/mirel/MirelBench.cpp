@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -101,9 +101,14 @@ int heaviestProgram()
         for (int p = 0; p < processor.getNumPrograms(); ++p)
         {
             processor.setCurrentProgram (p);
-            const auto started = std::chrono::steady_clock::now();
-            play (processor, notes, 9600);
-            const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+            // The least CPU time of three runs, so other processes do not sway the choice.
+            double seconds = 1.0e9;
+            for (int run = 0; run < 3; ++run)
+            {
+                const auto started = std::clock();
+                play (processor, notes, 9600);
+                seconds = std::min (seconds, (double) (std::clock() - started) / CLOCKS_PER_SEC);
+            }
             if (seconds > bestTime)
             {
                 bestTime = seconds;
@@ -132,9 +137,10 @@ void busyScoreHeaviest (benchmark::State& state) { run (state, heaviestProgram()
 void nineNotesHeaviest (benchmark::State& state) { run (state, heaviestProgram(), nineHeldNotes(), 4 * 48000); }
 }
 
-BENCHMARK (busyScoreProgram0)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (busyScoreHeaviest)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (nineNotesHeaviest)->Unit (benchmark::kMillisecond)->UseRealTime();
+// The counters are rates over CPU time: CPU seconds per audio second.
+BENCHMARK (busyScoreProgram0)->Unit (benchmark::kMillisecond);
+BENCHMARK (busyScoreHeaviest)->Unit (benchmark::kMillisecond);
+BENCHMARK (nineNotesHeaviest)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
