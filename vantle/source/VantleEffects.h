@@ -43,4 +43,10 @@ struct VantleEffects
 
     void prepare (double rate);
     void process (float* mix, int count, const VantleEffectParameters& p);
+    void process (float* mix, int count, float flangeRate, float flangeMod, float flangeTone, float flangeFeedback,
+                  float flangeAmount, float echoDelay, float echoRepeat, float echoAmount)
+    {
+        process (mix, count, { flangeRate, flangeMod, flangeTone, flangeFeedback, flangeAmount,
+                               echoDelay, echoRepeat, echoAmount });
+    }
 };

@@ -29,8 +29,13 @@ struct VantleOscillator
     float pending = 0.0f;
 
     static float waveform (int wave, double p);
+    static float waveform (VantleWaveform wave, double p) { return waveform ((int) wave, p); }
     // Writes the output sample into out; returns the wrap fraction or -1.
     float tick (double increment, int wave, float syncFraction, float& out);
+    float tick (double increment, VantleWaveform wave, float syncFraction, float& out)
+    {
+        return tick (increment, (int) wave, syncFraction, out);
+    }
 };
 
 // State-variable filter with trapezoidal integrators; only `low` is read further.

@@ -218,6 +218,14 @@ TEST (VantleEffectsUnit, EchoAndFlangerDelayAnImpulse)
     EXPECT_NEAR (mix[240 + 4800], 0.5f, 1.0e-3f);
     EXPECT_NEAR (mix[240 + 9600], 0.25f, 1.0e-3f);
 
+    // The same values given one by one give the same block.
+    VantleEffects byValue;
+    byValue.prepare (48000.0);
+    std::vector<float> again (12000, 0.0f);
+    again[0] = 1.0f;
+    byValue.process (again.data(), (int) again.size(), -10.0f, 0.0f, 0.005f, 0.0f, 10.0f, 0.1f, 5.0f, 5.0f);
+    EXPECT_EQ (again, mix);
+
     VantleDelayLine line;
     line.resize (10);
     EXPECT_EQ (line.samples.size(), 14u);

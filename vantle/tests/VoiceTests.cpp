@@ -74,6 +74,14 @@ TEST (VantleOscillator, StepCorrectionsAtSawWrapAndPulseMidpoint)
         const float plainAfter = 5.0f * VantleOscillator::waveform (c.wave, wrapped);
         EXPECT_NEAR (before, plainBefore + (c.corrected ? 5.0f * w * w : 0.0f), 1.0e-5) << c.wave;
         EXPECT_NEAR (after, plainAfter - (c.corrected ? 5.0f * (1.0f - w) * (1.0f - w) : 0.0f), 1.0e-5) << c.wave;
+
+        // The wave may be named by its enumerator as well as by its number.
+        VantleOscillator named;
+        named.phase = c.startPhase;
+        named.pending = VantleOscillator::waveform ((VantleWaveform) c.wave, c.startPhase);
+        float namedBefore = 0.0f;
+        EXPECT_EQ (named.tick (c.inc, (VantleWaveform) c.wave, -1.0f, namedBefore), w);
+        EXPECT_EQ (namedBefore, before);
     }
 
     // The pulse's falling step at its midpoint gets the opposite correction.
