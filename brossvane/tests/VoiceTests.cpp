@@ -196,3 +196,165 @@ TEST (BrossvaneVoice, FastExpAndLogStayWithinAFewUlps)
     EXPECT_EQ (fastmath::log2 (1.0f), 0.0f);
     EXPECT_TRUE (std::isfinite (fastmath::log2 (0.0f)));
 }
+
+namespace
+{
+// The voice written out plainly, one sample at a time with the library's sin, cos and pow:
+// the yardstick for the vectorised render.
+struct PlainVoice
+{
+    Voice v; // only its fields are used
+
+    static float series (double phase, const float* a, int n)
+    {
+        const float theta = 6.28318530717958647692f * (float) phase;
+        float sum = 0.0f;
+        for (int k = 1; k <= n; ++k)
+            sum += a[k - 1] * std::sin ((float) k * theta);
+        return sum;
+    }
+
+    void render (float* mix, const float* vib, int count, const EngineParams& p)
+    {
+        const auto rate = (float) p.rate;
+        const float pitch = (float) (v.note - 69) / 12.0f + 4.0f + p.bend;
+        const float f0 = 440.0f * std::pow (2.0f, pitch - 5.0f);
+        const int nP = maxHarmonicCount (f0, p.rate);
+        float a[16], perc[16] = {};
+        for (int k = 0; k < 16; ++k)
+            a[k] = 5.0f * p.levels[k];
+        if (p.percussion == 1)
+            perc[3] = 80.0f;
+        if (p.percussion == 2)
+            perc[5] = 80.0f;
+        float fc = 440.0f * std::pow (2.0f, 2.0f * (15.0f - p.drive) - 5.0f);
+        fc = fc < 1.0f ? 1.0f : std::min (fc, 0.49f * rate);
+        v.lpCoef = 1.0f - std::exp (-6.28318530717958647692f * fc / rate);
+        const float tT = p.transistor * 0.1f, tC = (10.0f - p.transistor) * 0.1f;
+        const float kappa = std::clamp ((p.drive - 10.0f) * 15.0f * 0.1f * 0.01f, -0.95f, 1.0f);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float f = 440.0f * std::pow (2.0f, pitch + vib[i] - 5.0f);
+            float x = series (v.mainPhase, a, maxHarmonicCount (f, p.rate));
+            v.percEnv.step();
+            if (p.percussion != 0)
+                x += v.percEnv.level * 20.0f * series (v.percPhase, perc, nP) * 0.1f;
+            v.mainPhase += f / p.rate;
+            if (v.mainPhase >= 1.0)
+                v.mainPhase -= 1.0;
+            v.percPhase += f0 / p.rate;
+            if (v.percPhase >= 1.0)
+                v.percPhase -= 1.0;
+            v.mainEnv.step();
+            const float t = (std::abs (x) * 2.0f * 0.1f - 5.0f) * tT + x * tC;
+            float y = p.volume * v.mainEnv.level * 0.1f * t;
+            const float q = std::clamp (p.shape, 1.0f, 12.0f), l0 = std::max (p.limit, 0.5f);
+            y = y / std::pow (std::pow (std::abs (y) / l0, q) + 1.0f, 1.0f / q);
+            y = std::clamp (y * p.drive * 0.01f, -2.0f, 2.0f);
+            const float w = (kappa + 1.0f) * 10.0f * y / (std::abs (y) * kappa + 1.0f);
+            v.lpState += (w - v.lpState) * v.lpCoef;
+            float out = v.lpState;
+            v.clickEnv.step();
+            const float e = p.click * v.clickEnv.level;
+            if (e > 0.0f || ! v.clickEnv.isIdle())
+            {
+                if (--v.bpCountdown <= 0)
+                {
+                    float bc = 440.0f * std::pow (2.0f, e + 2.0f - 5.0f);
+                    bc = bc < 10.0f ? 10.0f : std::min (bc, 0.45f * rate);
+                    const float g = std::tan (3.14159265358979323846f * bc / rate);
+                    v.bpA1 = 1.0f / ((g + 0.038314175f) * g + 1.0f);
+                    v.bpA2 = g * v.bpA1;
+                    v.bpA3 = g * v.bpA2;
+                    v.bpCountdown = 8;
+                }
+                v.noiseSeed = v.noiseSeed * 1664525u + 1013904223u;
+                const float white = (float) (v.noiseSeed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+                float* b = v.pink;
+                b[0] = 0.99886f * b[0] + 0.0555179f * white;
+                b[1] = 0.99332f * b[1] + 0.0750759f * white;
+                b[2] = 0.969f * b[2] + 0.153852f * white;
+                b[3] = 0.8665f * b[3] + 0.3104856f * white;
+                b[4] = 0.55f * b[4] + 0.5329522f * white;
+                b[5] = -0.7616f * b[5] - 0.016898f * white;
+                const float pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * white;
+                b[6] = 0.115926f * white;
+                const float h = pink * 0.2f * 5.0f - v.bpIc2;
+                const float band = v.bpA1 * v.bpIc1 + v.bpA2 * h;
+                const float low = v.bpIc2 + v.bpA2 * v.bpIc1 + v.bpA3 * h;
+                v.bpIc1 = 2.0f * band - v.bpIc1;
+                v.bpIc2 = 2.0f * low - v.bpIc2;
+                out += e * band * 0.1f;
+            }
+            mix[i] += out;
+        }
+        if (v.mainEnv.isIdle() && v.clickEnv.isIdle())
+            v.reset();
+    }
+};
+} // namespace
+
+TEST (BrossvaneVoice, RenderMatchesThePlainVoice)
+{
+    struct Case
+    {
+        const char* what;
+        int note;
+        double rate;
+        int percussion;
+        float transistor, click, volume, drive, shape, limit, bend, vibrato;
+    };
+    const Case cases[] = {
+        { "program-like", 60, 44100.0, 0, 1.65f, 1.81f, 0.45f, 11.23f, 3.57f, 4.5f, 0.0f, 0.0f },
+        { "percussion Lo with vibrato", 57, 44100.0, 1, 1.0f, 1.6f, 0.45f, 11.1f, 3.5f, 6.0f, 0.0f, 0.02f },
+        { "percussion Hi bent", 72, 48000.0, 2, 1.0f, 2.5f, 0.45f, 11.0f, 3.5f, 6.5f, -0.3f, 0.0f },
+        { "hard drive, tight limit", 40, 44100.0, 2, 2.0f, 2.2f, 0.5f, 12.0f, 10.0f, 4.0f, 0.1f, 0.04f },
+        { "clean, no click", 84, 96000.0, 0, 0.0f, 0.0f, 0.3f, 10.0f, 2.0f, 10.0f, 0.0f, 0.01f },
+        { "high note at 22.05 kHz", 108, 22050.0, 1, 0.5f, 1.0f, 0.45f, 10.5f, 3.0f, 8.0f, 0.0f, 0.03f },
+    };
+    const float drawbars[9] = { 8.0f, 8.0f, 8.0f, 6.0f, 2.0f, 5.0f, 1.0f, 3.0f, 7.0f };
+
+    for (const auto& c : cases)
+    {
+        EngineParams p;
+        p.rate = c.rate;
+        for (int i = 0; i < 9; ++i)
+            p.levels[kHarmonicNumbers[i] - 1] = drawbars[i];
+        p.percussion = c.percussion;
+        p.transistor = c.transistor;
+        p.click = c.click;
+        p.volume = c.volume;
+        p.drive = c.drive;
+        p.shape = c.shape;
+        p.limit = c.limit;
+        p.bend = c.bend;
+
+        Voice voice;
+        PlainVoice plain;
+        voice.start (c.note, c.rate);
+        plain.v.start (c.note, c.rate);
+
+        const int samples = (int) (c.rate * 0.3);
+        std::vector<float> vib ((size_t) samples), fast ((size_t) samples, 0.0f), slow ((size_t) samples, 0.0f);
+        for (int i = 0; i < samples; ++i)
+            vib[(size_t) i] = c.vibrato * std::sin (6.2831853f * 6.875f * (float) i / (float) c.rate);
+        for (int offset = 0; offset < samples; offset += 32)
+        {
+            const int n = std::min (32, samples - offset);
+            if (voice.active)
+                voice.render (fast.data() + offset, vib.data() + offset, n, p);
+            if (plain.v.active)
+                plain.render (slow.data() + offset, vib.data() + offset, n, p);
+        }
+
+        double worst = 0.0, peak = 0.0;
+        for (int i = 0; i < samples; ++i)
+        {
+            worst = std::max (worst, (double) std::abs (fast[(size_t) i] - slow[(size_t) i]));
+            peak = std::max (peak, (double) std::abs (slow[(size_t) i]));
+        }
+        EXPECT_GT (peak, 0.1) << c.what;
+        EXPECT_LT (worst, 2.0e-5 * peak) << c.what << " (peak " << peak << ")";
+    }
+}
