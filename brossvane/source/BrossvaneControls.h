@@ -52,19 +52,20 @@ public:
     // Called on hover, press, drag and release, and on value changes while hovered or dragged.
     std::function<void (ArtControl&)> onActivity;
 
+    BrossvaneProcessor* processor;
+    int parameterIndex;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+    float dragStartNorm = 0.0f; // v at the last press
+    bool dragging = false, hovered = false;
+
+    // The attachment's change callback (message thread).
+    void onParameterChanged (float newValue);
+
 protected:
     virtual void valueChanged() {}
     void activity();
 
-    BrossvaneProcessor* processor;
-    int parameterIndex;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
-    float dragStartNorm = 0.0f;
-    bool dragging = false, hovered = false;
-
 private:
-    void onParameterChanged (float newValue);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtControl)
 };
 
@@ -128,13 +129,13 @@ public:
     int getParameterIndex() const { return parameterIndex; }
     int getChoiceIndex() const { return choiceIndex; }
 
-private:
     BrossvaneProcessor* processor;
     int parameterIndex;
     int choiceIndex;
     juce::Image image;
     std::unique_ptr<juce::ParameterAttachment> attachment;
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RadioButton)
 };
 } // namespace Brossvane

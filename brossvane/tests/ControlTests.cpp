@@ -272,3 +272,39 @@ TEST_F (BrossvaneControls, FramesFollowTheValues)
         EXPECT_EQ (painted.getPixelAt (20, 6), knobStrip.getPixelAt (20, c.knobFrame * 40 + 6)) << c.v;
     }
 }
+
+TEST_F (BrossvaneControls, ActivityOnHoverPressDragAndRelease)
+{
+    auto& trim = *panel.trims[1];
+    set (processor, ParamRow::vibDepth, -0.03f);
+    int calls = 0;
+    trim.onActivity = [&calls] (Brossvane::ArtControl&) { ++calls; };
+
+    // Away from the pointer a value change only repaints.
+    set (processor, ParamRow::vibDepth, -0.02f);
+    EXPECT_EQ (calls, 0);
+
+    trim.mouseEnter (mouseEvent (trim, { 18, 18 }, { 18, 18 }));
+    EXPECT_TRUE (trim.hovered);
+    EXPECT_EQ (calls, 1);
+
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+    trim.mouseDown (mouseEvent (trim, { 18, 18 }, { 18, 18 }, held));
+    EXPECT_TRUE (trim.dragging);
+    EXPECT_NEAR (trim.dragStartNorm, 1.0f / 3.0f, 1.0e-4f);
+    EXPECT_EQ (calls, 2);
+
+    trim.mouseDrag (mouseEvent (trim, { 18, 0 }, { 18, 18 }, held)); // the value change reports it
+    EXPECT_EQ (calls, 3);
+    EXPECT_NEAR (trim.getNormalisedValue(), 1.0f / 3.0f + 0.1f, 1.0e-4f);
+
+    trim.mouseUp (mouseEvent (trim, { 18, 0 }, { 18, 18 }));
+    EXPECT_FALSE (trim.dragging);
+    EXPECT_EQ (calls, 4);
+    trim.mouseExit (mouseEvent (trim, { 40, 40 }, { 18, 18 }));
+    EXPECT_FALSE (trim.hovered);
+    EXPECT_EQ (calls, 5);
+
+    set (processor, ParamRow::vibDepth, -0.01f);
+    EXPECT_EQ (calls, 5);
+}
