@@ -190,6 +190,27 @@ TEST (MirelUnisonOscillator, SpreadAndGain)
     }
 }
 
+TEST (MirelUnisonOscillator, CachedLanesGiveTheSameSamples)
+{
+    // Increments held and changing, wave and unison changes, and a sync reset.
+    std::array<float, kMaxUnison> plain { 0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f }, cached = plain;
+    UnisonLanes lanes;
+    for (int n = 0; n < 4000; ++n)
+    {
+        const int wave = n < 2000 ? 1 : 5;
+        const int count = n < 1000 ? 7 : (n < 3000 ? 3 : 5);
+        const float detune = n < 2500 ? 4.0f : 9.0f;
+        const float increment = n % 700 < 350 ? 0.01f : 0.002f + 1e-6f * (float) n;
+        const bool reset = n % 997 == 0;
+        UnisonRatios unison;
+        unison.set (count, detune);
+        lanes.setUnison (unison);
+        ASSERT_EQ (renderWavetableOscillator (cached, wave, lanes, increment, reset),
+                   renderWavetableOscillator (plain, wave, unison, increment, reset)) << n;
+    }
+    EXPECT_EQ (cached, plain);
+}
+
 TEST (MirelUnisonOscillator, ResetRestartsEveryLaneAndPhasesWrap)
 {
     std::array<float, kMaxUnison> phases { 0.3f, 0.6f, 0.9f, 0.95f, 0.99f, 0.5f, 0.1f };

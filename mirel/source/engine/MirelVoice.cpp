@@ -27,6 +27,7 @@ void Voice::prepare (double newSampleRate)
     phaser.prepare (sampleRate);
     filterTuning = {};
     panGains = {};
+    lanes = {};
     incrementExponent.fill (std::numeric_limits<float>::quiet_NaN());
     kill();
 }
@@ -113,6 +114,8 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
     UnisonRatios unison1, unison2;
     unison1.set (p.osc[0].voices, p.osc[0].detune);
     unison2.set (p.osc[1].voices, p.osc[1].detune);
+    lanes[0].setUnison (unison1);
+    lanes[1].setUnison (unison2);
     const float ensembleRatio = std::exp2 (p.ensembleDetune / 12.0f);
     const float ensembleUpStep = (ensembleRatio - 1.0f) / ensemble.stages[0].maxDelay;
     const float ensembleDownStep = (1.0f / ensembleRatio - 1.0f) / ensemble.stages[0].maxDelay;
@@ -193,8 +196,8 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
         if (wrapped)
             masterPhase -= std::floor (masterPhase);
 
-        const float o1 = renderWavetableOscillator (unisonPhases1, osc1.wave, unison1, inc1, false);
-        const float o2 = osc2Dc.process (renderWavetableOscillator (unisonPhases2, osc2.wave, unison2, inc2,
+        const float o1 = renderWavetableOscillator (unisonPhases1, osc1.wave, lanes[0], inc1, false);
+        const float o2 = osc2Dc.process (renderWavetableOscillator (unisonPhases2, osc2.wave, lanes[1], inc2,
                                                                     osc2.sync && wrapped));
         const float o3 = osc3Dc.process (renderHarmonicOscillator (osc3Phase, harmonics.data(), inc3, harmonicCount));
 

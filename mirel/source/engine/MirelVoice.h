@@ -69,6 +69,7 @@ struct Voice
         float left = 0.0f, right = 0.0f;
     };
     std::array<PanGains, kMixChannels> panGains {}; // the last pan of each mixer channel and its gains
+    std::array<UnisonLanes, 2> lanes {};             // Osc 1 and Osc 2
 
     bool isFree() const noexcept { return ampEnvelope.isIdle(); }
 

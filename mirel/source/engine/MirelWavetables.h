@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -105,6 +106,64 @@ inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, i
 }
 float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, int count, float detune,
                                  float increment, bool reset) noexcept;
+
+// An oscillator's lane increments and level tables, worked out again only when its
+// increment, wave or unison changes.
+struct UnisonLanes
+{
+    UnisonRatios unison;
+    int wave = -1;
+    float increment = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, kMaxUnison> laneIncrement {};
+    std::array<const float*, kMaxUnison> table {};
+
+    void setUnison (const UnisonRatios& newUnison) noexcept
+    {
+        if (newUnison.count != unison.count || newUnison.ratio != unison.ratio)
+        {
+            unison = newUnison;
+            increment = std::numeric_limits<float>::quiet_NaN();
+        }
+    }
+
+    void update (int newWave, float newIncrement) noexcept
+    {
+        if (newIncrement == increment && newWave == wave)
+            return;
+        wave = newWave;
+        increment = newIncrement;
+        const auto& store = getWavetables();
+        const int w = wave < 0 ? 0 : (wave >= kWavetableWaves ? kWavetableWaves - 1 : wave);
+        for (int i = 0; i < unison.count; ++i)
+        {
+            laneIncrement[(size_t) i] = increment * unison.ratio[(size_t) i];
+            table[(size_t) i] = store.level (w, mipLevelFor (laneIncrement[(size_t) i]));
+        }
+    }
+};
+
+// The same oscillator as above, reading its lanes from the cache.
+inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, UnisonLanes& lanes,
+                                        float increment, bool reset) noexcept
+{
+    lanes.update (wave, increment);
+    float sum = 0.0f;
+
+    for (int i = 0; i < lanes.unison.count; ++i)
+    {
+        float& phase = phases[(size_t) i];
+        if (reset)
+            phase = 0.0f;
+
+        sum += readWavetableLevel (lanes.table[(size_t) i], phase);
+
+        phase += lanes.laneIncrement[(size_t) i];
+        if (phase >= 1.0f)
+            phase -= std::floor (phase);
+    }
+
+    return sum * 5.0f / lanes.unison.rootCount;
+}
 
 inline float readSine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
 {
