@@ -200,6 +200,12 @@ void DuvonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     renderOutputStage (mix, buffer, n);
 }
 
+void DuvonProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi);
+    buffer.clear();
+}
+
 void DuvonProcessor::renderOutputStage (const float* mono, juce::AudioBuffer<float>& buffer, int n)
 {
     const float gain = trim.load() * 0.025f;
