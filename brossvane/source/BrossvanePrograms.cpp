@@ -16,6 +16,8 @@ constexpr float bar (float setting) { return setting * 1.25f; }
 //   drawbars 16', 5 1/3', 8', 4', 2 2/3', 2', 1 3/5', 1 1/3', 1' (the second rod sounds the
 //   8' pitch and the third the 5 1/3' pitch), vibrato, percussion, drive, shape, limit,
 //   volume, transistor, click, size, width, mix, damp, loPass, hiPass, vibRate, vibDepth.
+// With the vibrato off the depth trim alone still sways the pitch, very slowly; the rows
+// without vibrato keep it at 0 so that they stay in tune.
 const FactoryProgramRow kFactoryPrograms[kNumFactoryPrograms] = {
     { "Stage Organ",      { 5.471f, 2.201f, 8.381f, 8.558f, 2.861f, 8.991f, 3.321f, 2.351f, 9.591f,
                             1, 0, 11.228f, 3.571f, 4.501f, 0.4505f, 1.648f, 1.812f,
@@ -25,7 +27,7 @@ const FactoryProgramRow kFactoryPrograms[kNumFactoryPrograms] = {
                             7.0f, 7.0f, 1.5f, 3.0f, 9.0f, 3.0f, 0.0f, -0.01f } },
     { "Jazz Trio",        { bar (8), bar (8), bar (8), 0, 0, 0, 0, 0, 0,
                             0, 2, 11.0f, 3.5f, 6.0f, 0.45f, 1.0f, 1.9f,
-                            4.0f, 5.0f, -1.5f, 3.0f, 9.2f, 3.3f, 0.0f, -0.015f } },
+                            4.0f, 5.0f, -1.5f, 3.0f, 9.2f, 3.3f, 0.0f, 0.0f } },
     { "Gospel Shout",     { bar (8), bar (8), bar (8), bar (8), 0, 0, 0, 0, bar (8),
                             3, 0, 11.8f, 5.0f, 5.0f, 0.48f, 1.4f, 2.0f,
                             6.0f, 8.0f, 0.5f, 2.0f, 9.5f, 3.0f, 0.1f, -0.005f } },
@@ -55,13 +57,13 @@ const FactoryProgramRow kFactoryPrograms[kNumFactoryPrograms] = {
                             5.5f, 9.0f, -1.0f, 2.5f, 9.0f, 3.6f, 0.15f, 0.0f } },
     { "Chapel Principal", { bar (8), bar (8), bar (4), bar (7), bar (4), bar (6), 0, bar (3), bar (6),
                             0, 0, 10.5f, 3.0f, 8.0f, 0.42f, 0.5f, 0.5f,
-                            9.5f, 9.0f, 3.0f, 2.0f, 9.0f, 2.5f, 0.0f, -0.03f } },
+                            9.5f, 9.0f, 3.0f, 2.0f, 9.0f, 2.5f, 0.0f, 0.0f } },
     { "Theatre Tibia",    { bar (8), bar (8), 0, bar (8), 0, bar (8), 0, 0, bar (8),
                             3, 0, 10.6f, 3.0f, 7.0f, 0.44f, 0.6f, 0.8f,
                             8.0f, 9.0f, 2.5f, 3.0f, 8.6f, 3.0f, -0.15f, 0.0f } },
     { "Bebop Click",      { 0, bar (8), 0, 0, 0, 0, 0, 0, 0,
                             0, 2, 11.0f, 3.5f, 6.5f, 0.45f, 1.0f, 2.5f,
-                            3.5f, 5.0f, -2.0f, 3.0f, 9.4f, 3.4f, 0.0f, -0.03f } },
+                            3.5f, 5.0f, -2.0f, 3.0f, 9.4f, 3.4f, 0.0f, 0.0f } },
     { "Sixties Combo",    { 0, bar (8), 0, 0, bar (8), 0, bar (8), 0, bar (8),
                             2, 0, 11.4f, 4.0f, 6.0f, 0.42f, 2.0f, 0.4f,
                             4.0f, 6.0f, -1.0f, 1.0f, 10.0f, 4.0f, 0.1f, -0.01f } },

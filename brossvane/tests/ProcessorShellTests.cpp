@@ -141,3 +141,25 @@ TEST (BrossvanePrograms, RenamingTouchesOnlyThisInstance)
     EXPECT_EQ (second.getProgramName (3), kFactoryPrograms[3].name);
     EXPECT_EQ (makeFactoryPrograms()[3].name, kFactoryPrograms[3].name);
 }
+
+TEST (BrossvanePrograms, RegistrationsWithoutVibratoStayInTune)
+{
+    // With the vibrato off, the pitch may not wander by a cent over half a minute.
+    for (int program = 0; program < 32; ++program)
+    {
+        if (kFactoryPrograms[program].values[ParamRow::vibrato] != 0.0f)
+            continue;
+        BrossvaneProcessor processor;
+        processor.setCurrentProgram (program);
+        processor.prepareToPlay (44100.0, 4096);
+        float widest = 0.0f;
+        for (int block = 0; block < 44100 * 30 / 4096; ++block)
+        {
+            processor.renderVibratoLfo (4096);
+            const float* vib = processor.vibratoBuffer.getReadPointer (0);
+            for (int i = 0; i < 4096; ++i)
+                widest = std::max (widest, std::abs (vib[i]));
+        }
+        EXPECT_LT (widest, 1.0f / 1200.0f) << processor.getProgramName (program);
+    }
+}
