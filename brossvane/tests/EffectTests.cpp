@@ -108,3 +108,42 @@ TEST (BrossvaneEffects, DcBlockerCornerNearFiveHertz)
         y = blocker.process (1.0f);
     EXPECT_LT (std::abs (y), 1.0e-6f);
 }
+
+TEST (BrossvaneEffects, OutputStageIsTrimDcBlockerAndTanh)
+{
+    // Replays each block's mono mix through an effect section and DC blockers of its own:
+    // the processor's output must be tanh of the blocked, trimmed effect output.
+    for (float trim : { 0.4145f, 1.0f, 2.295f })
+    {
+        OrganTestRig rig (48000.0, 256);
+        rig.processor.trim = trim;
+        EffectSection fx;
+        fx.prepare (48000.0, 256);
+        DcBlocker blockers[2];
+        for (auto& b : blockers)
+            b.prepare (48000.0);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        std::vector<float> left (256), right (256);
+        for (int block = 0; block < 40; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                for (int note : { 48, 60, 67 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            rig.processor.processBlock (buffer, midi);
+
+            const float gain = trim * 0.07f;
+            fx.process (rig.processor.mixBuffer.getReadPointer (0), left.data(), right.data(), 256,
+                        rig.get (ParamRow::loPass), rig.get (ParamRow::hiPass), rig.get (ParamRow::size),
+                        rig.get (ParamRow::width), rig.get (ParamRow::damp), rig.get (ParamRow::mix));
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    const float x = (ch == 0 ? left : right)[(size_t) i] * gain;
+                    ASSERT_FLOAT_EQ (buffer.getSample (ch, i), std::tanh (blockers[ch].process (x)))
+                        << "trim " << trim << " block " << block << " channel " << ch << " sample " << i;
+                }
+        }
+    }
+}
