@@ -207,6 +207,17 @@ TEST_F (BrossvaneEditorPanel, ProgramMenuListsEveryProgram)
     EXPECT_EQ (processor.getCurrentProgram(), 4);
 }
 
+TEST_F (BrossvaneEditorPanel, ClickBetweenTheArrowsOpensTheMenu)
+{
+    processor.setCurrentProgram (7);
+    auto& desktop = juce::Desktop::getInstance();
+    const int windows = desktop.getNumComponents();
+    click (panel, { 145, 342 });
+    EXPECT_EQ (desktop.getNumComponents(), windows + 1);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_EQ (processor.getCurrentProgram(), 7);
+}
+
 TEST (BrossvaneEditorMenu, CallbackAfterThePanelIsGoneDoesNothing)
 {
     BrossvaneProcessor processor;
