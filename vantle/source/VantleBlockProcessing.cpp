@@ -170,3 +170,9 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (int ch = 2; ch < channels; ++ch)
         buffer.clear (ch, 0, n);
 }
+
+void VantleProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi);
+    buffer.clear();
+}
