@@ -398,6 +398,16 @@ TEST (VantleValidation, HammeredParametersKeepTheOutputFiniteAndTheVoiceRecovers
         EXPECT_LE (level.peak, 1.0f) << "setting " << setting;
     }
 
+    // Values beyond the normalised range are clamped by the plug-in.
+    for (const float beyond : { 1.5f, -0.5f })
+    {
+        for (int i = 0; i < kOwnParameters; ++i)
+            plugin->getParameters()[i]->setValueNotifyingHost (beyond);
+        const auto level = play (40, true);
+        EXPECT_TRUE (level.finite) << beyond;
+        EXPECT_LE (level.peak, 1.0f) << beyond;
+    }
+
     // Back on the first program the instrument plays as it did before the hammering.
     plugin->setCurrentProgram (0);
     midi.clear();
@@ -743,7 +753,7 @@ TEST (VantleValidation, ParameterChangesFromOtherThreadsWhileRendering)
                 plugin->getParameters()[i]->setValueNotifyingHost (unit (random));
     });
 
-    // Meanwhile the message thread changes programs, asks for texts and saves the state.
+    // Meanwhile the message thread changes programs, asks for texts and saves and restores the state.
     std::mt19937 random (3);
     const auto end = juce::Time::getMillisecondCounter() + 1200;
     int round = 0;
@@ -757,6 +767,8 @@ TEST (VantleValidation, ParameterChangesFromOtherThreadsWhileRendering)
             juce::MemoryBlock state;
             plugin->getStateInformation (state);
             EXPECT_GT (state.getSize(), 8u);
+            if (round % 20 == 0)
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
         }
         pumpMessages (5);
     }
@@ -768,5 +780,218 @@ TEST (VantleValidation, ParameterChangesFromOtherThreadsWhileRendering)
     EXPECT_TRUE (finite.load());
     EXPECT_TRUE (bounded.load());
     EXPECT_GT (blocks.load(), 100);
+    plugin->releaseResources();
+}
+
+namespace
+{
+    // A host's transport, as the VST3 process context hands it to the plug-in.
+    struct Transport : juce::AudioPlayHead
+    {
+        double bpm = 120.0;
+        double ppq = 0.0;
+        bool playing = false;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setPpqPosition (ppq);
+            info.setIsPlaying (playing);
+            info.setTimeSignature (TimeSignature {});
+            return info;
+        }
+    };
+
+    // True when the half second after the plug-in's tail is silent: every voice has ended.
+    bool endsInSilence (juce::AudioPluginInstance& plugin, int blockSize, double rate)
+    {
+        render (plugin, blockSize, (int) (rate * plugin.getTailLengthSeconds()));
+        return render (plugin, blockSize, (int) (rate * 0.5)).peak < 1.0e-3f;
+    }
+
+    void releaseEveryNote (juce::AudioPluginInstance& plugin, int blockSize)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int channel = 1; channel <= 16; ++channel)
+            for (int note = 0; note < 128; ++note)
+                midi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), 0);
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+TEST (VantleValidation, RandomMidiStaysFiniteAndEveryReleasedNoteEnds)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    constexpr int blockSize = 256;
+    prepare (*plugin, 48000.0, blockSize);
+
+    std::mt19937 random (2024);
+    auto below = [&] (int n) { return (int) (random() % (unsigned) n); };
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    Level level;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        midi.clear();
+        const int events = block % 50 == 10 ? 40 : below (6);
+        for (int e = 0; e < events; ++e)
+        {
+            const int position = below (blockSize);
+            const int channel = below (16) + 1;
+            switch (below (8))
+            {
+                case 0: case 1: case 2:
+                    midi.addEvent (juce::MidiMessage::noteOn (channel, below (128), (juce::uint8) (below (127) + 1)), position); break;
+                case 3: case 4:
+                    midi.addEvent (juce::MidiMessage::noteOff (channel, below (128), (juce::uint8) below (128)), position); break;
+                case 5:
+                    midi.addEvent (juce::MidiMessage::pitchWheel (channel, below (16384)), position); break;
+                case 6:
+                    midi.addEvent (juce::MidiMessage::controllerEvent (channel, below (120), below (128)), position); break;
+                default:
+                    midi.addEvent (juce::MidiMessage::programChange (channel, below (128)), position); break;
+            }
+        }
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        level.add (buffer, blockSize);
+    }
+    EXPECT_TRUE (level.finite);
+    EXPECT_LE (level.peak, 1.0f);
+    EXPECT_GT (level.rms(), 1.0e-3);
+
+    // Every key let go: nothing keeps sounding.
+    releaseEveryNote (*plugin, blockSize);
+    EXPECT_TRUE (endsInSilence (*plugin, blockSize, 48000.0));
+}
+
+TEST (VantleValidation, NotesLetGoDuringBypassDoNotSoundAfterIt)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 48000.0, 512);
+    EXPECT_GT (render (*plugin, 512, 4096, true).rms(), 1.0e-3);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    addChordOff (midi, 100);
+    plugin->processBlockBypassed (buffer, midi);
+    for (int block = 0; block < 8; ++block)
+    {
+        midi.clear();
+        plugin->processBlockBypassed (buffer, midi);
+    }
+
+    EXPECT_TRUE (endsInSilence (*plugin, 512, 48000.0));
+}
+
+TEST (VantleValidation, HostTransportsOfEveryKindKeepTheOutputFinite)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    Transport transport;
+    plugin->setPlayHead (&transport);
+    constexpr int blockSize = 512;
+    prepare (*plugin, 48000.0, blockSize);
+
+    struct Case { const char* name; double bpm; double startPpq; bool playing; double loopBeats; };
+    const Case cases[] {
+        { "stopped", 120.0, 0.0, false, 0.0 },
+        { "playing", 120.0, 0.0, true, 0.0 },
+        { "pre-roll", 90.0, -8.0, true, 0.0 },
+        { "slowest", 1.0, 3.0, true, 0.0 },
+        { "fastest", 999.0, 1000.0, true, 0.0 },
+        { "beyond the fastest", 5000.0, 0.0, true, 0.0 },
+        { "tempo zero", 0.0, 16.0, true, 0.0 },
+        { "short loop", 140.0, 4.0, true, 0.5 },
+        { "far into the song", 120.0, 1.0e7, true, 0.0 },
+    };
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (const auto& c : cases)
+    {
+        transport.bpm = c.bpm;
+        transport.playing = c.playing;
+        Level level;
+        for (int block = 0; block < 200; ++block)
+        {
+            const double advanced = block * blockSize / 48000.0 * c.bpm / 60.0;
+            transport.ppq = c.startPpq + (c.loopBeats > 0.0 ? std::fmod (advanced, c.loopBeats) : advanced);
+            midi.clear();
+            if (block == 0)
+                addChordOn (midi);
+            if (block == 150)
+                addChordOff (midi);
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            level.add (buffer, blockSize);
+        }
+        EXPECT_TRUE (level.finite) << c.name;
+        EXPECT_LE (level.peak, 1.0f) << c.name;
+        EXPECT_GT (level.rms(), 1.0e-3) << c.name;
+    }
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+}
+
+TEST (VantleValidation, EditorOpenedAndClosedWhileRendering)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    ignoreXErrors();
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> finite { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; ! stop.load(); ++block)
+        {
+            buffer.clear();
+            midi.clear();
+            if (block % 100 == 0)
+                addChordOn (midi);
+            if (block % 100 == 70)
+                addChordOff (midi);
+            plugin->processBlock (buffer, midi);
+            Level level;
+            level.add (buffer, 256);
+            if (! level.finite)
+                finite = false;
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    });
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+        editor->setTopLeftPosition (10, 10);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (100);
+        plugin->setCurrentProgram (round * 11 + 2);
+        for (int i = 0; i < kOwnParameters; i += 5)
+            plugin->getParameters()[i]->setValueNotifyingHost (0.1f * (float) (round + 2));
+        pumpMessages (150);
+        EXPECT_TRUE (editor->isShowing()) << round;
+        editor.reset();
+        pumpMessages (20);
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (finite.load());
     plugin->releaseResources();
 }
