@@ -783,12 +783,11 @@ namespace
         }
     };
 
-    // True when the last quarter of a long run is silent: every voice has ended.
-    bool endsInSilence (juce::AudioPluginInstance& plugin, int blockSize, double rate, double seconds)
+    // True when the half second after the plug-in's tail is silent: every voice has ended.
+    bool endsInSilence (juce::AudioPluginInstance& plugin, int blockSize, double rate)
     {
-        const int total = (int) (rate * seconds);
-        render (plugin, blockSize, total * 3 / 4);
-        return render (plugin, blockSize, total / 4).peak < 1.0e-3f;
+        render (plugin, blockSize, (int) (rate * plugin.getTailLengthSeconds()));
+        return render (plugin, blockSize, (int) (rate * 0.5)).peak < 1.0e-3f;
     }
 
     void releaseEveryNote (juce::AudioPluginInstance& plugin, int blockSize)
@@ -849,7 +848,7 @@ TEST (DuvonValidation, RandomMidiStaysFiniteAndEveryReleasedNoteEnds)
 
     // Every key let go: nothing keeps sounding.
     releaseEveryNote (*plugin, blockSize);
-    EXPECT_TRUE (endsInSilence (*plugin, blockSize, 48000.0, 4.0));
+    EXPECT_TRUE (endsInSilence (*plugin, blockSize, 48000.0));
 }
 
 TEST (DuvonValidation, NotesLetGoDuringBypassDoNotSoundAfterIt)
@@ -869,7 +868,7 @@ TEST (DuvonValidation, NotesLetGoDuringBypassDoNotSoundAfterIt)
         plugin->processBlockBypassed (buffer, midi);
     }
 
-    EXPECT_TRUE (endsInSilence (*plugin, 512, 48000.0, 4.0));
+    EXPECT_TRUE (endsInSilence (*plugin, 512, 48000.0));
 }
 
 TEST (DuvonValidation, HostTransportsOfEveryKindKeepTheOutputFinite)
