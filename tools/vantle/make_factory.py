@@ -184,11 +184,11 @@ family(dict(ampAttack=0.0, ampDecay=5.5, ampSustain=2.0, ampRelease=4.0, filterE
                            ampSustain=0.0))])
 
 # Organs: steady tones, full sustain, no filter movement.
-family(dict(ampAttack=0.0, ampDecay=3.0, ampSustain=10.0, ampRelease=1.5, filterEnv=5.0, cutoff=0.5,
+family(dict(ampAttack=0.0, ampDecay=3.0, ampSustain=10.0, ampRelease=1.5, filterEnv=5.0, cutoff=2.5,
             resonance=0.0, ampVelocity=0.0, filterVelocity=0.0, osc2Tune=0.0, flangeAmount=4.0,
             flangeRate=-5.5, flangeMod=2.0, volume=3.0),
        [("Drawbar Organ", dict(osc1Wave=SINE, osc2Wave=SINE, osc2Octave=3, oscMix=6.0)),
-        ("Reed Organ", dict(osc1Wave=PULSE, osc2Wave=SAW, cutoff=0.0)),
+        ("Reed Organ", dict(osc1Wave=PULSE, osc2Wave=SAW, cutoff=2.0)),
         ("Church Organ", dict(osc1Wave=PULSE, osc2Wave=PULSE, osc1Octave=1, osc2Octave=3, echoAmount=2.0,
                               echoDelay=0.6, echoRepeat=5.0)),
         ("Combo Organ", dict(osc1Wave=PULSE, osc2Wave=TRI, osc2Octave=3, flangeAmount=6.0)),
