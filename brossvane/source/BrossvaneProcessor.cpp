@@ -4,10 +4,6 @@
 
 namespace
 {
-// Vibrato rate offsets (octaves added to the rate trim) and depths, by mode Off, V1, V2, V3.
-constexpr float kVibratoRateOffsets[4] = { -10.0f, -2.5f, -1.0f, -1.0f };
-constexpr float kVibratoDepths[4] = { 0.0f, 0.04f, 0.04f, 0.08f };
-
 constexpr int kSliceLength = 32;
 } // namespace
 

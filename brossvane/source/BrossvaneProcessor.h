@@ -8,6 +8,10 @@
 
 #include <atomic>
 
+// Vibrato rate offsets (octaves added to the rate trim) and depths, by mode Off, V1, V2, V3.
+inline constexpr float kVibratoRateOffsets[4] = { -10.0f, -2.5f, -1.0f, -1.0f };
+inline constexpr float kVibratoDepths[4] = { 0.0f, 0.04f, 0.04f, 0.08f };
+
 class BrossvaneProcessor : public juce::AudioProcessor
 {
 public:
