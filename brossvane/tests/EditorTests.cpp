@@ -105,8 +105,13 @@ TEST_F (BrossvaneEditorPanel, CircuitSwitchAndViews)
     const auto compactPixel = pixel (panel, 120, 40);
 
     // (22, 50) is just right of the switch: it only clears the read-out.
+    auto& drive = knob (panel, ParamRow::drive);
+    drive.mouseEnter (mouseEvent (drive, { 20, 20 }, { 20, 20 }));
+    ASSERT_EQ (panel.readoutControl, &drive);
     click (panel, { 22, 50 });
     EXPECT_FALSE (processor.circuitView.load());
+    EXPECT_EQ (panel.readoutControl, nullptr);
+    drive.mouseExit (mouseEvent (drive, { 50, 50 }, { 20, 20 }));
 
     click (panel, { 21, 98 });
     EXPECT_TRUE (processor.circuitView.load());
@@ -150,8 +155,12 @@ TEST_F (BrossvaneEditorPanel, RestoredCircuitViewShowsAtTheNextTick)
     EXPECT_EQ (panel.getTimerInterval(), 66);
     processor.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FALSE (panel.circuitShown);
+    const auto board = panel.circuitBoard.getPixelAt (120 - 19, 40 - 16);
+    ASSERT_EQ (board.getAlpha(), 255);
+    EXPECT_NE (pixel (panel, 120, 40), board);
     panel.timerCallback();
     EXPECT_TRUE (panel.circuitShown);
+    EXPECT_EQ (pixel (panel, 120, 40), board);
     EXPECT_TRUE (panel.trims[0]->isVisible());
     EXPECT_EQ (panel.lastProgram, 9);
     EXPECT_TRUE (panel.getProgramStripText().startsWith ("10  "));
