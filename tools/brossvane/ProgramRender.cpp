@@ -104,7 +104,7 @@ int main (int argc, char** argv)
     constexpr double base = 110.0;
     constexpr int harmonics[] = { 1, 2, 3, 4, 6, 8, 10, 12, 16 };
 
-    std::printf ("%-18s %7s %7s %7s  dry A3: harmonics 1 2 3 4 6 8 10 12 16 (dB re strongest), attack-sustain\n",
+    std::printf ("%-18s %7s %7s %7s  dry A3: harmonics 1 2 3 4 6 8 10 12 16 (dB re strongest), attack-sustain, C2 and C6 re A3\n",
                  "program", "chord", "peak", "note");
     for (int program = 0; program < 16; ++program)
     {
@@ -132,7 +132,16 @@ int main (int argc, char** argv)
                      rmsDb (note.left, late, late + window));
         for (double level : levels)
             std::printf (" %4.0f", 20.0 * std::log10 (std::max (level / strongest, 1.0e-6)));
-        std::printf ("  %+5.1f\n", attackDb);
+        std::printf ("  %+5.1f", attackDb);
+
+        // Balance over the keyboard: C2 and C6 against A3.
+        const double a3 = rmsDb (note.left, late, late + window);
+        for (int key : { 36, 84 })
+        {
+            const auto other = play (program, { key }, 2.0, 0.1);
+            std::printf (" %+5.1f", rmsDb (other.left, late, late + window) - a3);
+        }
+        std::printf ("\n");
 
         if (folder != juce::File())
         {
