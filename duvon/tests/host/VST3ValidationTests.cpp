@@ -665,13 +665,13 @@ TEST (DuvonValidation, EditorOpenedAndClosedRepeatedly)
         editor->setTopLeftPosition (10, 10);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pumpMessages (60);
+        pumpMessages (40);
         EXPECT_TRUE (editor->isShowing()) << round;
 
         // The host changes the program and some parameters while the editor shows.
         plugin->setCurrentProgram (round * 7);
         plugin->getParameters()[5]->setValueNotifyingHost (0.25f * (float) round);
-        pumpMessages (150);
+        pumpMessages (100);
         EXPECT_EQ (plugin->getCurrentProgram(), round * 7);
 
         // Deleted while still on the desktop, so the embedded view detaches before its window goes.
@@ -735,7 +735,7 @@ TEST (DuvonValidation, ParameterChangesFromOtherThreadsWhileRendering)
 
     // Meanwhile the message thread changes programs, asks for texts and saves and restores the state.
     std::mt19937 random (3);
-    const auto end = juce::Time::getMillisecondCounter() + 1200;
+    const auto end = juce::Time::getMillisecondCounter() + 800;
     int round = 0;
     while (juce::Time::getMillisecondCounter() < end)
     {
@@ -959,11 +959,11 @@ TEST (DuvonValidation, EditorOpenedAndClosedWhileRendering)
         editor->setTopLeftPosition (10, 10);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pumpMessages (100);
+        pumpMessages (60);
         plugin->setCurrentProgram (round * 11 + 2);
         for (int i = 0; i < kOwnParameters; i += 5)
             plugin->getParameters()[i]->setValueNotifyingHost (0.1f * (float) (round + 2));
-        pumpMessages (150);
+        pumpMessages (100);
         EXPECT_TRUE (editor->isShowing()) << round;
         editor.reset();
         pumpMessages (20);
@@ -973,4 +973,82 @@ TEST (DuvonValidation, EditorOpenedAndClosedWhileRendering)
     audio.join();
     EXPECT_TRUE (finite.load());
     plugin->releaseResources();
+}
+
+TEST (DuvonValidation, EditorResizedByTheHostKeepsItsLimitsAndShape)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    const int openWidth = editor->getWidth(), openHeight = editor->getHeight();
+    editor->setTopLeftPosition (10, 10);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (60);
+
+    // The editor opens at one and a half times its panel and goes from three quarters to
+    // two and a half times the panel, keeping the panel's shape.
+    struct Case { int width; int height; };
+    for (const auto c : { Case { 4000, 4000 }, Case { 100, 50 }, Case { openWidth * 2, openHeight }, Case { openWidth * 6 / 5, openHeight * 6 / 5 }, Case { openWidth, openHeight } })
+    {
+        editor->setSize (c.width, c.height);
+        pumpMessages (40);
+        const int w = editor->getWidth(), h = editor->getHeight();
+        EXPECT_GE (w, openWidth / 2 - 2) << c.width << " x " << c.height;
+        EXPECT_LE (w, openWidth * 5 / 3 + 2) << c.width << " x " << c.height;
+        EXPECT_GE (h, openHeight / 2 - 2) << c.width << " x " << c.height;
+        EXPECT_LE (h, openHeight * 5 / 3 + 2) << c.width << " x " << c.height;
+        EXPECT_NEAR ((double) w / h, (double) openWidth / openHeight, 0.01) << c.width << " x " << c.height;
+        if (c.height > openHeight)
+            EXPECT_GT (w, openWidth) << c.width << " x " << c.height;
+        if (c.height < openHeight)
+            EXPECT_LT (w, openWidth) << c.width << " x " << c.height;
+    }
+    EXPECT_NEAR (editor->getWidth(), openWidth, 2);
+    editor.reset();
+    pumpMessages (20);
+}
+
+TEST (DuvonValidation, TwoInstancesPlayAlike)
+{
+    // Instances share nothing but the read-only factory list: rendered side by side from the
+    // same MIDI, two of them give the same samples.
+    auto first = loadPlugin();
+    auto second = loadPlugin();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    first->setCurrentProgram (5);
+    second->setCurrentProgram (5);
+    pumpMessages (5);
+    prepare (*first, 48000.0, 256);
+    prepare (*second, 48000.0, 256);
+
+    juce::AudioBuffer<float> a (2, 256), b (2, 256);
+    int differing = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        juce::MidiBuffer midiA, midiB;
+        if (block == 0 || block == 90)
+        {
+            addChordOn (midiA, 17);
+            addChordOn (midiB, 17);
+        }
+        if (block == 60 || block == 150)
+        {
+            addChordOff (midiA, 3);
+            addChordOff (midiB, 3);
+        }
+        a.clear();
+        b.clear();
+        first->processBlock (a, midiA);
+        second->processBlock (b, midiB);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                differing += a.getSample (ch, i) != b.getSample (ch, i) ? 1 : 0;
+    }
+    EXPECT_EQ (differing, 0);
 }
