@@ -1,6 +1,7 @@
 // Checks of the kind a plug-in validator runs against the built Duvon.vst3: lifecycle cycles,
-// every rate and block size, hammered parameters, value texts, state across instances,
-// program changes, bypass, editor cycles and parameter changes from other threads.
+// every rate and block size, bus layouts, hammered parameters, value texts, programs and
+// state across instances, random MIDI, bypass, host transports, editor cycles and resizing,
+// and parameter changes from other threads.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -1009,6 +1010,10 @@ TEST (DuvonValidation, EditorResizedByTheHostKeepsItsLimitsAndShape)
             EXPECT_LT (w, openWidth) << c.width << " x " << c.height;
     }
     EXPECT_NEAR (editor->getWidth(), openWidth, 2);
+
+    // JUCE's host answers the embedded window's resize notices asynchronously with calls on
+    // the editor's window, so they are let through before the editor goes.
+    pumpMessages (150);
     editor.reset();
     pumpMessages (20);
 }
