@@ -1079,3 +1079,21 @@ TEST (VantleValidation, TwoInstancesPlayAlike)
     }
     EXPECT_EQ (differing, 0);
 }
+
+TEST (VantleValidation, HostResetStopsEveryVoiceAndPlaysOn)
+{
+    // A host resets a plug-in (processing off and on, deactivated and activated again) to flush
+    // it, for instance after a jump in the song: what sounded stops, and new notes play.
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 48000.0, 256);
+    for (int round = 0; round < 3; ++round)
+    {
+        EXPECT_GT (render (*plugin, 256, 24000, true).rms(), 1.0e-3) << round;
+        plugin->reset();
+        const auto after = render (*plugin, 256, 4800);
+        EXPECT_TRUE (after.finite) << round;
+        EXPECT_EQ (after.peak, 0.0f) << round;
+    }
+    plugin->releaseResources();
+}
