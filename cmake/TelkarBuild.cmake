@@ -38,11 +38,17 @@ function(telkar_link_shared_code target shared)
   target_link_libraries(${target} PRIVATE ${shared})
 endfunction()
 
+# Test support shared by the instruments' tests (testing/): no product code uses it.
+get_filename_component(TELKAR_TESTING_DIR "${CMAKE_CURRENT_LIST_DIR}/../testing" ABSOLUTE)
+# Compiled into every test executable that may open a window on a bare X server.
+set(TELKAR_X_SERVER_SUPPORT "${TELKAR_TESTING_DIR}/XServerAtoms.cpp")
+
 # One GoogleTest executable per instrument, registered with CTest test by test.
 function(telkar_add_tests target shared)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  add_executable(${target} ${ARG_SOURCES} ${TELKAR_X_SERVER_SUPPORT})
   telkar_link_shared_code(${target} ${shared})
+  target_include_directories(${target} PRIVATE ${TELKAR_TESTING_DIR})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBRARIES})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 600)
@@ -56,4 +62,19 @@ function(telkar_add_resources shared target)
   add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode/BinaryData1.cpp"
       APPEND DEPENDS ${ARGN})
   target_link_libraries(${shared} PRIVATE ${target})
+endfunction()
+
+# Opens a standalone program's window on an X display of its own, checks the window's
+# size when MIN_SIZE / MAX_SIZE are given (width height) and saves a screenshot.
+#   telkar_add_window_test(NAME test PROGRAM file WINDOW name SCREENSHOT file.xwd
+#                          [MIN_SIZE w h] [MAX_SIZE w h])
+function(telkar_add_window_test)
+  cmake_parse_arguments(ARG "" "NAME;PROGRAM;WINDOW;SCREENSHOT" "MIN_SIZE;MAX_SIZE" ${ARGN})
+  if(ARG_MAX_SIZE AND NOT ARG_MIN_SIZE)
+    set(ARG_MIN_SIZE 0 0)
+  endif()
+  add_test(NAME ${ARG_NAME}
+      COMMAND ${PROJECT_SOURCE_DIR}/cmake/own_display.sh ${TELKAR_TESTING_DIR}/standalone_window.sh
+              ${ARG_PROGRAM} ${ARG_WINDOW} ${ARG_SCREENSHOT} ${ARG_MIN_SIZE} ${ARG_MAX_SIZE})
+  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT 120)
 endfunction()

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace
@@ -47,17 +46,6 @@ juce::MouseWheelDetails wheel (float dx, float dy)
 bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-// Outside a JUCE application Xlib's default error handler exits on the window-manager
-// hints a bare virtual display rejects; a forgiving one lets menus open in the test.
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
 }
 
 // Counts the host gestures of one parameter and the deepest nesting seen.
@@ -543,7 +531,6 @@ TEST_F (VantleEditorTest, PressesOnTheProgramBoxOpenTheMenu)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    ignoreXErrors();
     // A dismissed menu window goes away asynchronously, so the press that opens nothing comes first.
     ASSERT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     press (*panel, 544, 440);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace
@@ -25,17 +24,6 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-// JUCE installs its forgiving X error handler only inside a JUCE application; a test
-// process gets Xlib's default, which exits on the window-manager hints a bare virtual
-// display rejects. Install a forgiving one, as a host application does.
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
 } // namespace
 
 TEST (HostEditor, OpensAtItsOpeningSizeAndStaysThereOnScreen)
@@ -43,7 +31,6 @@ TEST (HostEditor, OpensAtItsOpeningSizeAndStaysThereOnScreen)
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-    ignoreXErrors();
     auto plugin = createVantle();
     ASSERT_NE (plugin, nullptr);
     EXPECT_TRUE (plugin->hasEditor());
