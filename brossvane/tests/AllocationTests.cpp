@@ -1,32 +1,8 @@
 #include "OrganTestRig.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<bool> countAllocations { false };
-std::atomic<int> allocationCount { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countAllocations.load())
-        ++allocationCount;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (BrossvaneAudioThread, SteadyStateProcessBlockAllocatesNothing)
 {
@@ -52,10 +28,12 @@ TEST (BrossvaneAudioThread, SteadyStateProcessBlockAllocatesNothing)
         processor.processBlock (buffer, none);
     }
 
-    allocationCount = 0;
-    countAllocations = true;
-    for (auto& m : midi)
-        processor.processBlock (buffer, m);
-    countAllocations = false;
-    EXPECT_EQ (allocationCount.load(), 0);
+    long counted = 0;
+    {
+        CountAllocations counter;
+        for (auto& m : midi)
+            processor.processBlock (buffer, m);
+        counted = counter.count();
+    }
+    EXPECT_EQ (counted, 0);
 }

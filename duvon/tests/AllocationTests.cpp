@@ -1,28 +1,8 @@
 #include "DuvonRender.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-    std::atomic<bool> counting { false };
-    std::atomic<long> allocations { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    if (counting.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (DuvonAudioThread, SteadyStateProcessBlockAllocatesNothing)
 {
@@ -41,16 +21,18 @@ TEST (DuvonAudioThread, SteadyStateProcessBlockAllocatesNothing)
         juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), juce::MidiMessage::controllerEvent (1, 123, 0),
     };
 
-    allocations = 0;
-    counting = true;
-    for (int block = 0; block < 400; ++block)
+    long counted = 0;
     {
-        midi.clear();
-        if (block % 20 == 0)
-            for (int k = 0; k < 6; ++k)
-                midi.addEvent (messages[k], 37 * k + block % 50);
-        r.processor.processBlock (buffer, midi);
+        CountAllocations counter;
+        for (int block = 0; block < 400; ++block)
+        {
+            midi.clear();
+            if (block % 20 == 0)
+                for (int k = 0; k < 6; ++k)
+                    midi.addEvent (messages[k], 37 * k + block % 50);
+            r.processor.processBlock (buffer, midi);
+        }
+        counted = counter.count();
     }
-    counting = false;
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counted, 0);
 }

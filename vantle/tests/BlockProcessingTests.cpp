@@ -1,10 +1,10 @@
 #include "VantleRenderHelper.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 namespace
 {
@@ -306,26 +306,6 @@ TEST (VantleBlock, OversizedBlockGrowsTheWorkBuffers)
 }
 
 //==============================================================================
-namespace
-{
-    std::atomic<bool> countAllocations { false };
-    std::atomic<int> allocations { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    if (countAllocations.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
 TEST (VantleBlock, SteadyStateAllocatesNothing)
 {
     VantleProcessor processor;
@@ -354,16 +334,18 @@ TEST (VantleBlock, SteadyStateAllocatesNothing)
     for (int i = 0; i < 50; ++i)
         block (i);
 
-    allocations = 0;
-    countAllocations = true;
-    for (int i = 50; i < 300; ++i)
+    long counted = 0;
     {
-        // Mono on and off as well: the held-note list works within its reservation.
-        if (i == 150)
-            processor.parameters.getParameter ("mono")->setValueNotifyingHost (1.0f);
-        block (i);
+        CountAllocations counter;
+        for (int i = 50; i < 300; ++i)
+        {
+            // Mono on and off as well: the held-note list works within its reservation.
+            if (i == 150)
+                processor.parameters.getParameter ("mono")->setValueNotifyingHost (1.0f);
+            block (i);
+        }
+        counted = counter.count();
     }
-    countAllocations = false;
     // The blocks' own MIDI is added before the render call; count only what processBlock did.
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counted, 0);
 }

@@ -1,41 +1,10 @@
-// Counts heap allocations made on this thread while a flag is up; lives in its own
-// executable so the replaced operator new touches no other test.
+// Counts heap allocations made on the audio thread; lives in its own executable so the
+// replaced operator new touches no other test.
 #include "../MirelRenderHelper.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool counting = false;
-std::atomic<long> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (counting)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct CountAllocations
-{
-    CountAllocations() { allocations = 0; counting = true; }
-    ~CountAllocations() { counting = false; }
-    long count() const { return allocations.load(); }
-};
-}
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (MirelAllocation, SteadyStateProcessBlockAllocatesNothing)
 {
@@ -90,7 +59,7 @@ TEST (MirelAllocation, SteadyStateProcessBlockAllocatesNothing)
         midi.ensureSize (4096);
     long counted = 0;
     {
-        CountAllocations counter;
+        CountAllocations counter (CountAllocations::Threads::thisOne);
         for (auto& midi : copies)
             play (midi);
         counted = counter.count();
