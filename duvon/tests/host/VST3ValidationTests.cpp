@@ -895,8 +895,11 @@ TEST (DuvonValidation, HostTransportsOfEveryKindKeepTheOutputFinite)
     };
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     for (const auto& c : cases)
     {
+        plugin->setCurrentProgram (0);
         transport.bpm = c.bpm;
         transport.playing = c.playing;
         Level level;
@@ -904,6 +907,10 @@ TEST (DuvonValidation, HostTransportsOfEveryKindKeepTheOutputFinite)
         {
             const double advanced = block * blockSize / 48000.0 * c.bpm / 60.0;
             transport.ppq = c.startPpq + (c.loopBeats > 0.0 ? std::fmod (advanced, c.loopBeats) : advanced);
+            // While the transport plays, automation reaches the plug-in only through the
+            // audio thread's parameter queue.
+            if (block % 4 == 1)
+                plugin->getParameters()[(block / 4) % kOwnParameters]->setValueNotifyingHost (unit (random));
             midi.clear();
             if (block == 0)
                 addChordOn (midi);
