@@ -113,6 +113,7 @@ public:
     //==============================================================================
     // Engine (engine/).
     static float lfoWave (int wave, float x, juce::Random& random, PinkNoise& pink) { return mirel::lfoWave (wave, x, random, pink); }
+    static int clampRoute (int choice) noexcept { return mirel::clampRoute (choice); }
     // Semitones of a 0..10 "Bend Range" value: 0..12.
     static int bendSemitones (float bendRange);
     // Fills the snapshot from the parameters; once per block, before the block's MIDI.
@@ -120,6 +121,7 @@ public:
     // One MIDI message's bytes: notes, bend, wheel, pressure, sustain and all-notes-off, on
     // any channel. A message with a data byte of 128 or more is ignored.
     void handleMidiMessage (const juce::uint8* data, int numBytes);
+    void handleMidiMessage (const juce::MidiMessage& message);
     static std::array<PinkNoise, 5> seededGeneratorPink();
 
     VoiceParams voiceParams;

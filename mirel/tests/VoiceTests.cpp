@@ -552,3 +552,26 @@ TEST (MirelVoiceParams, EffectSwitchesBendAndGlide)
         EXPECT_NEAR (processor.voiceParams.glideTime, c.seconds, 1e-6f) << c.portamento;
     }
 }
+
+TEST (MirelVoiceParams, RoutesAreHeldToDirectFilter1AndFilter2)
+{
+    struct ClampCase { int choice; int route; };
+    const ClampCase clamps[] = { { -4, Route::direct }, { 0, Route::direct }, { 1, Route::filter1 }, { 2, Route::filter2 }, { 3, Route::filter2 }, { 40, Route::filter2 } };
+    for (const auto& c : clamps)
+        EXPECT_EQ (MirelProcessor::clampRoute (c.choice), c.route) << c.choice;
+
+    // The mixer, ensemble and phaser route rows read as their choice index.
+    MirelProcessor processor;
+    setRow (processor, "Mix 1 Route", 0.0f);
+    setRow (processor, "Mix 4 Route", 2.0f);
+    setRow (processor, "Mix 5 Route", 1.0f);
+    setRow (processor, "Ensemble Return Route", 2.0f);
+    setRow (processor, "Phaser Return Route", 1.0f);
+    processor.updateVoiceParams (processor.voiceParams);
+    const auto& p = processor.voiceParams;
+    EXPECT_EQ (p.mix[0].route, Route::direct);
+    EXPECT_EQ (p.mix[3].route, Route::filter2);
+    EXPECT_EQ (p.mix[4].route, Route::filter1);
+    EXPECT_EQ (p.ensembleRoute, Route::filter2);
+    EXPECT_EQ (p.phaserRoute, Route::filter1);
+}

@@ -21,6 +21,9 @@ namespace Source { enum : int { env1 = 0, env2, env3, lfo1, lfo2, lfo3, lfo4, sa
 namespace Destination { enum : int { osc1Pitch = 0, osc2Pitch, osc3Pitch, osc3Wave, filter1, filter2, mix1Level }; }
 namespace Route { enum : int { direct = 0, filter1, filter2 }; }
 
+// A route choice held to 0 "Direct", 1 "Filter 1" or 2 "Filter 2".
+constexpr int clampRoute (int choice) noexcept { return choice < Route::direct ? Route::direct : (choice > Route::filter2 ? Route::filter2 : choice); }
+
 // One non-zero matrix cell; amount = cell value / 100.
 struct MatrixEntry
 {

@@ -21,7 +21,7 @@ void MirelProcessor::updateVoiceParams (VoiceParams& p) const
     };
     const auto value = [&] (int entry) { return row (map[(size_t) entry]); };
     const auto choice = [&] (int entry) { return getChoiceIndex (map[(size_t) entry], value (entry)); };
-    const auto route = [&] (int entry) { return juce::jlimit (0, 2, choice (entry)); };
+    const auto route = [&] (int entry) { return mirel::clampRoute (choice (entry)); };
     const auto rowFrom = [&] (int entry, int offset) { return map[(size_t) entry] < 0 ? -1 : map[(size_t) entry] + offset; };
 
     p.sampleRate = sampleRate;
