@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 int main()
 {
@@ -41,9 +42,17 @@ int main()
                      MirelReference::decibels (m.rms), m.peak, m.centroidHz, m.halfRiseSeconds, m.endToLoudest);
     }
 
-    std::ofstream out (MIREL_RESOURCES_DIR "/trims_factory.txt", std::ios::trunc);
+    // Padded with blank lines to the resource's listed size; lines past the last program
+    // belong to none.
+    constexpr size_t resourceBytes = 894;
+    std::string text;
     for (const float trim : trims)
-        out << juce::String (trim, 3) << "\n";
+        text += juce::String (trim, 3).toStdString() + "\n";
+    if (text.size() < resourceBytes)
+        text.append (resourceBytes - text.size(), '\n');
+
+    std::ofstream out (MIREL_RESOURCES_DIR "/trims_factory.txt", std::ios::trunc | std::ios::binary);
+    out << text;
     std::printf ("wrote %d trims\n", (int) trims.size());
     return out.good() ? 0 : 1;
 }

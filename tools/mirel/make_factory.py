@@ -717,6 +717,16 @@ def make_bank():
     return b
 
 
+# The resources are padded with trailing newlines to these sizes: the program parser drops
+# blank lines and trim lines past the 128th belong to no program.
+CSV_BYTES = 148991
+TRIMS_BYTES = 894
+
+
+def padded(text, size):
+    return text + '\n' * max(0, size - len(text.encode('utf-8')))
+
+
 def main():
     bank = make_bank()
     if len(bank) != 128:
@@ -728,12 +738,12 @@ def main():
     lines = [p.line(i) for i, p in enumerate(bank)]
     resources = os.path.join(MIREL, 'resources')
     with open(os.path.join(resources, 'factory.csv'), 'w', newline='\n') as f:
-        f.write('\n'.join(lines) + '\n')
+        f.write(padded('\n'.join(lines) + '\n', CSV_BYTES))
     trims_path = os.path.join(resources, 'trims_factory.txt')
     if not os.path.exists(trims_path):
         # Unit trims until MirelCalibrateTrims levels the programs.
         with open(trims_path, 'w', newline='\n') as f:
-            f.write(''.join('1.000\n' for _ in bank))
+            f.write(padded(''.join('1.000\n' for _ in bank), TRIMS_BYTES))
 
 
 if __name__ == '__main__':
