@@ -64,6 +64,16 @@ void MirelProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSam
     echo.prepare (newSampleRate);
     reverb.prepare (newSampleRate, m);
 
+    using namespace MirelModule;
+    const auto& map = getModuleIndexMap();
+    const auto control = [&] (int entry) -> const std::atomic<float>*
+    {
+        const int row = map[(size_t) entry];
+        return row >= 0 && row < kNumParameters ? rawParameters[(size_t) row] : nullptr;
+    };
+    echo.controls = { control (echoTime), control (echoRepeats), control (echoMix), control (echoPingPong) };
+    reverb.controls = { control (reverbSize), control (reverbWidth), control (reverbDamp), control (reverbMix) };
+
     const float dcCoefficient = 1.0f - (float) (2.0 * juce::MathConstants<double>::pi * 5.0 / newSampleRate);
     for (auto& blocker : outputDcBlockers)
         blocker.reset (dcCoefficient);
@@ -86,6 +96,11 @@ void MirelProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSam
 }
 
 //==============================================================================
+void MirelProcessor::handleMidiMessage (const juce::MidiMessage& message)
+{
+    handleMidiMessage (message.getRawData(), message.getRawDataSize());
+}
+
 void MirelProcessor::handleMidiMessage (const juce::uint8* data, int numBytes)
 {
     if (data == nullptr || numBytes < 1)
@@ -285,9 +300,8 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     float* reverbRight = effectBuffer.getWritePointer (3);
     std::copy (mixLeft, mixLeft + n, echoLeft);
     std::copy (mixRight, mixRight + n, echoRight);
-    echo.process (echoLeft, echoRight, n, value (echoTime), value (echoRepeats), value (echoMix), isSwitchOn (value (echoPingPong)));
-    reverb.process (mixLeft, mixRight, reverbLeft, reverbRight, n,
-                    value (reverbSize), value (reverbWidth), value (reverbDamp), value (reverbMix));
+    echo.process (echoLeft, echoRight, n);
+    reverb.process (mixLeft, mixRight, reverbLeft, reverbRight, n);
 
     // Output stage: trim, DC blocker, tanh.
     const float gain = trim.load() * 0.0155f;

@@ -341,6 +341,78 @@ TEST (MirelRender, EchoDelayFeedbackAndPingPong)
     EXPECT_LT (clamp.smoothedDelay, 500.0f);
 }
 
+// The echo and the reverb read their own four controls; a prepared processor binds them, and
+// a unit without a binding reads 0 for each.
+TEST (MirelRender, EffectUnitsReadTheirOwnControls)
+{
+    struct Case { float time, repeats, mix, pingPong, size, width, damp, reverbMix; };
+    const Case cases[] = { { 0.01f, 5.0f, 10.0f, 0.0f, 10.0f, 10.0f, 0.0f, 0.0f },
+                           { 0.004f, -7.0f, 4.0f, 10.0f, 2.0f, 3.0f, 8.0f, -3.0f },
+                           { 3.0f, 30.0f, 20.0f, 4.9f, 0.0f, 0.0f, 10.0f, -5.0f } };
+    for (const auto& c : cases)
+    {
+        R r (8000.0, 64);
+        r.set ("Echo Time", c.time);
+        r.set ("Echo Repeats", c.repeats);
+        r.set ("Echo Mix", c.mix);
+        r.set ("Echo Ping Pong", c.pingPong);
+        r.set ("Reverb Size", c.size);
+        r.set ("Reverb Width", c.width);
+        r.set ("Reverb Damp", c.damp);
+        r.set ("Reverb Mix", c.reverbMix);
+        r.processor.prepareToPlay (8000.0, 64);
+        const auto value = [&] (const char* name) { return r.processor.rawParameters[(size_t) MirelProcessor::findParameterRow (name)]->load(); };
+
+        std::vector<float> left (512, 0.0f), right (512, 0.0f);
+        left[0] = 1.0f;
+        right[3] = -0.5f;
+        auto expectLeft = left, expectRight = right;
+        mirel::Echo echo;
+        echo.prepare (8000.0);
+        echo.process (expectLeft.data(), expectRight.data(), 512, value ("Echo Time"), value ("Echo Repeats"),
+                      value ("Echo Mix"), isSwitchOn (value ("Echo Ping Pong")));
+        auto gotLeft = left, gotRight = right;
+        r.processor.echo.process (gotLeft.data(), gotRight.data(), 512);
+        EXPECT_EQ (gotLeft, expectLeft) << c.time;
+        EXPECT_EQ (gotRight, expectRight) << c.time;
+
+        std::vector<float> wantL (512), wantR (512), outL (512), outR (512);
+        mirel::ReverbUnit reverb;
+        reverb.prepare (8000.0, 64);
+        reverb.process (left.data(), right.data(), wantL.data(), wantR.data(), 512, value ("Reverb Size"),
+                        value ("Reverb Width"), value ("Reverb Damp"), value ("Reverb Mix"));
+        r.processor.reverb.process (left.data(), right.data(), outL.data(), outR.data(), 512);
+        EXPECT_EQ (outL, wantL) << c.size;
+        EXPECT_EQ (outR, wantR) << c.size;
+    }
+
+    // Unbound: every control reads 0 (time 0 clamps to 1 ms, no repeats, no wet signal).
+    mirel::Echo unbound;
+    unbound.prepare (8000.0);
+    std::vector<float> left (64, 1.0f), right (64, 1.0f);
+    unbound.process (left.data(), right.data(), 64);
+    EXPECT_EQ (left, std::vector<float> (64, 0.0f));
+}
+
+// A whole juce::MidiMessage dispatches like its bytes.
+TEST (MirelRender, MidiMessagesDispatchLikeTheirBytes)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Bend Range", 10.0f);
+    r.processor.updateVoiceParams (r.processor.voiceParams);
+    auto& p = r.processor;
+    p.handleMidiMessage (juce::MidiMessage::noteOn (5, 60, (juce::uint8) 127));
+    EXPECT_EQ (gatedVoices (p), 1);
+    EXPECT_FLOAT_EQ (p.voiceBank.keyVelocity[60], 10.0f);
+    p.handleMidiMessage (juce::MidiMessage::pitchWheel (3, 0x3FFF));
+    EXPECT_FLOAT_EQ (p.voiceParams.bend, 8191.0f / 8192.0f);
+    p.handleMidiMessage (juce::MidiMessage::pitchWheel (3, 64 * 128));
+    EXPECT_EQ (p.voiceParams.bend, 0.0f);
+    p.handleMidiMessage (juce::MidiMessage::noteOn (9, 60, (juce::uint8) 0));
+    EXPECT_EQ (gatedVoices (p), 0);
+}
+
 TEST (MirelRender, MetersFallTwentyDecibelsPerSecondToTheFloor)
 {
     R r;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "MirelDelayLine.h"
+#include "../MirelParameters.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 
 namespace mirel
 {
@@ -13,6 +16,9 @@ struct Echo
     DelayLine lineLeft, lineRight;
     double sampleRate = 48000.0;
     float smoothedDelay = -1.0f; // samples; -1 until the first block
+
+    // The controls the echo reads itself: time, repeats, mix, ping-pong; a missing one reads 0.
+    std::array<const std::atomic<float>*, 4> controls {};
 
     void prepare (double newSampleRate)
     {
@@ -27,6 +33,15 @@ struct Echo
     {
         lineLeft.clear();
         lineRight.clear();
+    }
+
+    // Reads the four controls once and processes left and right in place.
+    void process (float* left, float* right, int n) noexcept
+    {
+        float v[4];
+        for (size_t i = 0; i < 4; ++i)
+            v[i] = controls[i] != nullptr ? controls[i]->load (std::memory_order_relaxed) : 0.0f;
+        process (left, right, n, v[0], v[1], v[2], isSwitchOn (v[3]));
     }
 
     // time in seconds, repeats -10..10, mix 0..10; left and right processed in place.

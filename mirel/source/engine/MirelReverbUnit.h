@@ -2,6 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <atomic>
+
 namespace mirel
 {
 // The global reverb: its output holds the reverb's own dry share besides the wet signal.
@@ -10,12 +13,24 @@ struct ReverbUnit
     juce::Reverb reverb;
     juce::AudioBuffer<float> work { 2, 32 };
 
+    // The controls the reverb reads itself: size, width, damp, mix; a missing one reads 0.
+    std::array<const std::atomic<float>*, 4> controls {};
+
     void prepare (double sampleRate, int blockSize)
     {
         reverb.setSampleRate (sampleRate);
         reverb.reset();
         if (work.getNumChannels() != 2 || work.getNumSamples() != blockSize)
             work.setSize (2, blockSize);
+    }
+
+    // Reads the four controls once per call.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) noexcept
+    {
+        float v[4];
+        for (size_t i = 0; i < 4; ++i)
+            v[i] = controls[i] != nullptr ? controls[i]->load (std::memory_order_relaxed) : 0.0f;
+        process (inLeft, inRight, outLeft, outRight, n, v[0], v[1], v[2], v[3]);
     }
 
     // size, width and damp 0..10; mix -5..0 (wet level (mix + 5) / 10).
