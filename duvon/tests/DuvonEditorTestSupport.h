@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DuvonProcessor.h"
+#include "DuvonTestParameters.h"
 #include "editor/DuvonEditor.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@
 // A processor with its editor, synthesised mouse events and a recorder of what the host hears.
 namespace DuvonEditorTest
 {
-inline float plain (DuvonProcessor& p, int row) { return p.rawParameters[(size_t) row]->load(); }
-
-inline void setPlain (DuvonProcessor& p, int row, float value)
-{
-    auto* parameter = p.parameters.getParameter (kParameterTable[(size_t) row].id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::Point<float> down,
                                     juce::ModifierKeys mods = {}, int clicks = 1)
 {

@@ -1,17 +1,10 @@
 #include "DuvonProcessor.h"
+#include "DuvonTestParameters.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    float plain (DuvonProcessor& p, int row) { return p.rawParameters[(size_t) row]->load(); }
-
-    void setPlain (DuvonProcessor& p, int row, float value)
-    {
-        auto* parameter = p.parameters.getParameter (kParameterTable[(size_t) row].id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     struct PatchFiles : ::testing::Test
     {
         juce::TemporaryFile folderHolder;

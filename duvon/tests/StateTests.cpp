@@ -1,4 +1,5 @@
 #include "DuvonProcessor.h"
+#include "DuvonTestParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +7,6 @@
 
 namespace
 {
-    float plain (DuvonProcessor& p, int row) { return p.rawParameters[(size_t) row]->load(); }
-
-    void setPlain (DuvonProcessor& p, int row, float value)
-    {
-        auto* parameter = p.parameters.getParameter (kParameterTable[(size_t) row].id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     juce::MemoryBlock stateBytes (const juce::String& xmlText)
     {
         juce::MemoryBlock block;
