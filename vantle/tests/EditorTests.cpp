@@ -1,4 +1,5 @@
 #include "VantleProcessor.h"
+#include "VantleTestParameters.h"
 #include "editor/VantleEditor.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,6 @@
 
 namespace
 {
-float plain (VantleProcessor& p, int row)
-{
-    auto* parameter = p.parameters.getParameter (kParameterTable[(size_t) row].id);
-    return parameter->convertFrom0to1 (parameter->getValue());
-}
-
-void setPlain (VantleProcessor& p, int row, float value)
-{
-    auto* parameter = p.parameters.getParameter (kParameterTable[(size_t) row].id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 void givePrograms (VantleProcessor& p, int count)
 {
     p.programs.resize ((size_t) count);

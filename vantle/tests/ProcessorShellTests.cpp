@@ -1,4 +1,5 @@
 #include "VantleProcessor.h"
+#include "VantleTestParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@ namespace
     float plainValue (VantleProcessor& processor, int row)
     {
         return processor.rawParameters[(size_t) row]->load();
-    }
-
-    void setPlain (VantleProcessor& processor, int row, float value)
-    {
-        auto* parameter = processor.parameters.getParameter (kParameterTable[(size_t) row].id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 }
 
