@@ -261,7 +261,7 @@ TEST (MirelHarmonicOscillator, SingleHarmonicAtTenIsASineOfAmplitudeFive)
     for (int n = 0; n < 1000; ++n)
     {
         const float expected = 5.0f * (float) std::sin (2.0 * M_PI * phase);
-        const float out = renderHarmonicOscillator (phase, levels.data(), 0.001f);
+        const float out = renderHarmonicOscillator (phase, levels, 0.001f);
         ASSERT_NEAR (out, expected, 1e-4);
         peak = std::max (peak, std::abs (out));
     }

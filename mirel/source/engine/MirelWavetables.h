@@ -215,4 +215,9 @@ inline float renderHarmonicOscillator (float& phase, const float* levels, float 
 
     return sum * 0.5f;
 }
+
+inline float renderHarmonicOscillator (float& phase, const std::array<float, 16>& levels, float increment) noexcept
+{
+    return renderHarmonicOscillator (phase, levels.data(), increment);
+}
 }
