@@ -430,12 +430,12 @@ TEST (DuvonValidation, ValueTextsAreNotEmptyAndTypedNumbersReadBack)
             EXPECT_TRUE (text.trim().isNotEmpty()) << name << " at " << v;
             EXPECT_EQ (parameter->getText (v, 128), text) << name;
 
-            // A typed number is read in the panel's units: the value of the lowest and the
-            // highest setting read back as 0 and 1, anything beyond is clamped.
+            // Any text, the plug-in's own included, reads back as a value within the range.
             const float read = parameter->getValueForText (text);
             EXPECT_GE (read, 0.0f) << name << " from " << text;
             EXPECT_LE (read, 1.0f) << name << " from " << text;
         }
+        // A typed number is read in the panel's units and clamped into the range.
         EXPECT_FLOAT_EQ (parameter->getValueForText ("-1000"), 0.0f) << name;
         EXPECT_FLOAT_EQ (parameter->getValueForText ("1000"), 1.0f) << name;
         EXPECT_GE (parameter->getValueForText ("not a number"), 0.0f) << name;
