@@ -2,6 +2,7 @@
 
 #include "MirelProcessor.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Measurement
     double centroidHz = 0.0; // a rough brightness: mean zero-crossing rate of channel 0 / 2
     double halfRiseSeconds = 0.0; // first block whose level reaches half the loudest block's
     double endToLoudest = 0.0;    // last block's level over the loudest block's
+    std::array<double, 8> quarterRms {}; // both channels over each quarter second
 };
 
 inline Measurement render (MirelProcessor& processor, int program, float trim)
@@ -35,6 +37,7 @@ inline Measurement render (MirelProcessor& processor, int program, float trim)
     long crossings = 0;
     float previous = 0.0f;
     Measurement m;
+    std::array<int, 8> quarterSamples {};
 
     for (int start = 0; start < kLength; start += kBlock)
     {
@@ -59,10 +62,15 @@ inline Measurement render (MirelProcessor& processor, int program, float trim)
             previous = y;
         }
         sum += blockSum;
+        const auto quarter = (size_t) std::min (7, start * 4 / (int) kRate); // the quarter a block starts in
+        m.quarterRms[quarter] += blockSum;
+        quarterSamples[quarter] += 2 * kBlock;
         blockLevels.push_back (std::sqrt (blockSum / (2.0 * kBlock)));
     }
 
     m.rms = std::sqrt (sum / (2.0 * kLength));
+    for (size_t q = 0; q < m.quarterRms.size(); ++q)
+        m.quarterRms[q] = std::sqrt (m.quarterRms[q] / std::max (1, quarterSamples[q]));
     m.centroidHz = crossings * kRate / (2.0 * kLength);
     const double loudest = *std::max_element (blockLevels.begin(), blockLevels.end());
     for (size_t b = 0; b < blockLevels.size(); ++b)

@@ -17,7 +17,8 @@ int main()
     const double target = MirelReference::render (processor, referenceProgram, 1.0f).rms;
     std::vector<float> trims;
 
-    std::printf ("%-24s %8s %8s %8s %8s %8s %8s\n", "program", "trim", "rms dB", "peak", "zc Hz", "rise s", "end");
+    std::printf ("%-24s %8s %8s %8s %8s %8s %8s  %s\n", "program", "trim", "rms dB", "peak", "zc Hz", "rise s", "end",
+                 "dB per quarter second");
     for (int p = 0; p < programs; ++p)
     {
         float trim = 1.0f;
@@ -38,8 +39,11 @@ int main()
             trim = (float) juce::jlimit (0.01, 100.0, trim * target / m.rms);
         }
         trims.push_back (trim);
-        std::printf ("%-24s %8.3f %8.2f %8.3f %8.0f %8.2f %8.2f\n", processor.getProgramName (p).toRawUTF8(), trim,
+        std::printf ("%-24s %8.3f %8.2f %8.3f %8.0f %8.2f %8.2f ", processor.getProgramName (p).toRawUTF8(), trim,
                      MirelReference::decibels (m.rms), m.peak, m.centroidHz, m.halfRiseSeconds, m.endToLoudest);
+        for (const double quarter : m.quarterRms)
+            std::printf (" %6.1f", MirelReference::decibels (quarter));
+        std::printf ("\n");
     }
 
     // Padded with blank lines to the resource's listed size; lines past the last program
