@@ -669,11 +669,15 @@ TEST (DuvonValidation, EditorOpenedAndClosedRepeatedly)
         pumpMessages (40);
         EXPECT_TRUE (editor->isShowing()) << round;
 
-        // The host changes the program and some parameters while the editor shows.
+        // The host changes the program and some parameters while the editor shows, and
+        // sets the plug-in up again for another rate.
         plugin->setCurrentProgram (round * 7);
         plugin->getParameters()[5]->setValueNotifyingHost (0.25f * (float) round);
+        plugin->releaseResources();
+        prepare (*plugin, round % 2 == 0 ? 96000.0 : 44100.0, 128 << round);
         pumpMessages (100);
         EXPECT_EQ (plugin->getCurrentProgram(), round * 7);
+        EXPECT_TRUE (render (*plugin, 128 << round, 4096, true).finite) << round;
 
         // Deleted while still on the desktop, so the embedded view detaches before its window goes.
         editor.reset();
@@ -1081,4 +1085,46 @@ TEST (DuvonValidation, HostResetStopsEveryVoiceAndPlaysOn)
         EXPECT_EQ (after.peak, 0.0f) << round;
     }
     plugin->releaseResources();
+}
+
+TEST (DuvonValidation, EditorsOfTwoInstancesAtOnce)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    auto first = loadPlugin();
+    auto second = loadPlugin();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> firstEditor (first->createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> secondEditor (second->createEditorIfNeeded());
+    ASSERT_NE (firstEditor, nullptr);
+    ASSERT_NE (secondEditor, nullptr);
+    firstEditor->setTopLeftPosition (10, 10);
+    secondEditor->setTopLeftPosition (60, 60);
+    firstEditor->addToDesktop (0);
+    secondEditor->addToDesktop (0);
+    firstEditor->setVisible (true);
+    secondEditor->setVisible (true);
+    pumpMessages (60);
+    EXPECT_TRUE (firstEditor->isShowing());
+    EXPECT_TRUE (secondEditor->isShowing());
+
+    // Each follows its own instance.
+    first->setCurrentProgram (3);
+    second->setCurrentProgram (4);
+    pumpMessages (100);
+    EXPECT_EQ (first->getCurrentProgram(), 3);
+    EXPECT_EQ (second->getCurrentProgram(), 4);
+
+    // Closed in the order they opened; the second instance plays on with its editor gone.
+    firstEditor.reset();
+    first.reset();
+    pumpMessages (20);
+    EXPECT_TRUE (secondEditor->isShowing());
+    prepare (*second, 48000.0, 256);
+    EXPECT_GT (render (*second, 256, 8192, true).rms(), 1.0e-3);
+    secondEditor.reset();
+    pumpMessages (20);
 }
