@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace mirel;
@@ -77,6 +78,20 @@ void renderVoice (benchmark::State& state, VoiceParams p)
     voice.prepare (kRate);
     voice.startNote (60, 8.0f, -1.0f, p, false);
 
+    // A fingerprint of one second's output: a faster render must leave it unchanged.
+    double fingerprint = 0.0;
+    for (int n = 0; n < (int) kRate / kBlock; ++n)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        for (int offset = 0; offset < kBlock; offset += 32)
+            voice.render (left.data(), right.data(), offset, 32, p);
+        for (int i = 0; i < kBlock; ++i)
+            fingerprint += (double) left[(size_t) i] * (double) (i + 1) + (double) right[(size_t) i] * (double) (kBlock - i);
+    }
+    voice.prepare (kRate);
+    voice.startNote (60, 8.0f, -1.0f, p, false);
+
     for (auto _ : state)
     {
         for (int offset = 0; offset < kBlock; offset += 32)
@@ -85,6 +100,7 @@ void renderVoice (benchmark::State& state, VoiceParams p)
         if (voice.isFree())
             voice.startNote (60, 8.0f, -1.0f, p, false);
     }
+    state.counters["fingerprint"] = fingerprint;
     state.SetItemsProcessed ((int64_t) state.iterations() * kBlock);
     // Seconds per voice-sample, printed with an SI prefix (n = nanoseconds).
     state.counters["per_voice_sample"] = benchmark::Counter ((double) state.iterations() * kBlock,

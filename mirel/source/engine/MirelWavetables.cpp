@@ -96,18 +96,6 @@ const WavetableStore& getWavetables()
     return store;
 }
 
-const std::array<float, kSineTableLength + 1>& getSineTable()
-{
-    static const std::array<float, kSineTableLength + 1> table = []
-    {
-        std::array<float, kSineTableLength + 1> t {};
-        for (int i = 0; i <= kSineTableLength; ++i)
-            t[(size_t) i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * i / kSineTableLength);
-        return t;
-    }();
-    return table;
-}
-
 void UnisonRatios::set (int voices, float detune) noexcept
 {
     count = voices < 1 ? 1 : (voices > kMaxUnison ? kMaxUnison : voices);

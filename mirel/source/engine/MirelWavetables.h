@@ -40,8 +40,19 @@ void buildWavetables (WavetableStore& store);
 // The process-wide store, built on the first call.
 const WavetableStore& getWavetables();
 
-// 4097 entries of sin(2 pi i / 4096).
-const std::array<float, kSineTableLength + 1>& getSineTable();
+// 4097 entries of sin(2 pi i / 4096), built on the first call. Inline, so the per-sample
+// callers only test the initialisation guard instead of making a call.
+inline const std::array<float, kSineTableLength + 1>& getSineTable()
+{
+    static const std::array<float, kSineTableLength + 1> table = []
+    {
+        std::array<float, kSineTableLength + 1> t {};
+        for (int i = 0; i <= kSineTableLength; ++i)
+            t[(size_t) i] = (float) std::sin (2.0 * 3.14159265358979323846 * i / kSineTableLength);
+        return t;
+    }();
+    return table;
+}
 
 // The level whose harmonics all lie below half the sample rate for this increment:
 // fit = 24000 / max(1, increment x 48000) harmonics fit, level 0 from 1024 down to level 9
