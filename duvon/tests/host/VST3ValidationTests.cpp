@@ -1128,3 +1128,38 @@ TEST (DuvonValidation, EditorsOfTwoInstancesAtOnce)
     secondEditor.reset();
     pumpMessages (20);
 }
+
+// With the editor open, JUCE's Linux client runs on the host's own message loop and tells the
+// host of every parameter the plug-in changes: a program chosen by the host then shows the
+// host each parameter at the program's value.
+TEST (DuvonValidation, ProgramChosenByTheHostShowsItsValuesToTheHost)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto rows = factoryRows();
+    ASSERT_EQ ((int) rows.size(), plugin->getNumPrograms());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (10, 10);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (60);
+
+    for (const int program : { 3, 126, 0, 64 })
+    {
+        plugin->setCurrentProgram (program);
+        pumpMessages (30);
+        EXPECT_EQ (plugin->getCurrentProgram(), program);
+        for (int i = 0; i < kOwnParameters; ++i)
+        {
+            auto* parameter = plugin->getParameters()[i];
+            EXPECT_NEAR (parameter->getValue(), parameter->getValueForText (rows[(size_t) program][i + 1]), 1.0e-4f)
+                << "program " << program << ", " << parameter->getName (100);
+        }
+    }
+    editor.reset();
+    pumpMessages (20);
+}
