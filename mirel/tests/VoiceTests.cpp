@@ -268,6 +268,30 @@ TEST (MirelVoice, MatrixRoutesPitchPanAndHarmonics)
         EXPECT_FLOAT_EQ (wave.voice.harmonics[(size_t) h], 2.0f * (float) h - 1.0f);
 }
 
+TEST (MirelVoice, HarmonicsAndFilterCoefficientsFollowTheMatrixEveryEightSamples)
+{
+    VoiceFixture f;
+    f.p.green.fill (1.0f);
+    f.p.mainMatrix = { { Source::modWheel, Destination::osc3Wave, 0.99f }, { Source::modWheel, Destination::filter1, -0.5f } };
+    f.start (69);
+    f.render (1); // a fresh start refreshes at its first sample
+    const float g = f.voice.filters[0][0].cells[0].g;
+    EXPECT_FLOAT_EQ (f.voice.harmonics[0], 1.0f);
+
+    f.p.wheel = 10.0f;
+    for (int n = 2; n <= 8; ++n)
+    {
+        f.render (1);
+        EXPECT_FLOAT_EQ (f.voice.harmonics[0], 1.0f) << "sample " << n;
+        EXPECT_EQ (f.voice.filters[0][0].cells[0].g, g) << "sample " << n;
+    }
+    f.render (1);
+    EXPECT_NEAR (f.voice.harmonics[0], 0.01f, 1e-6f);
+    const float lowered = std::tan (juce::MathConstants<float>::pi * 440.0f * std::exp2 (-5.0f + 10.0f - 5.0f) / 48000.0f);
+    EXPECT_FLOAT_EQ (f.voice.filters[0][0].cells[0].g, lowered);
+    EXPECT_EQ (f.voice.filters[0][1].cells[0].g, f.voice.filters[0][0].cells[0].g); // both channels share it
+}
+
 TEST (MirelVoice, VelocityReachesTheSoundOnlyThroughTheMatrices)
 {
     VoiceFixture soft, loud;
