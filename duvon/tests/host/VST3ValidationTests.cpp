@@ -416,6 +416,17 @@ TEST (DuvonValidation, ValueTextsAreNotEmptyAndTypedNumbersReadBack)
     const auto& parameters = plugin->getParameters();
     ASSERT_GE (parameters.size(), kOwnParameters);
 
+    // Every parameter the host sees has an ID of its own; the plug-in's own have names of their own.
+    juce::StringArray ids, names;
+    for (auto* parameter : parameters)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            ids.add (hosted->getParameterID());
+    ids.removeDuplicates (false);
+    EXPECT_EQ (ids.size(), parameters.size());
+    for (int i = 0; i < kOwnParameters; ++i)
+        names.addIfNotAlreadyThere (parameters[i]->getName (100));
+    EXPECT_EQ (names.size(), kOwnParameters);
+
     for (int i = 0; i < kOwnParameters; ++i)
     {
         auto* parameter = parameters[i];
