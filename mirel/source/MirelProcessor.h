@@ -124,19 +124,18 @@ public:
     void handleMidiMessage (const juce::MidiMessage& message);
     static std::array<PinkNoise, 5> seededGeneratorPink();
 
-    VoiceParams voiceParams;
-    double sampleRate = 44100.0;
-    float pitchBend = 0.0f;       // -1 .. just under 1
-    float modWheel = 0.0f;        // 0..1
-    float channelPressure = 0.0f; // 0..1
-
     VoiceBank voiceBank;
+    VoiceParams voiceParams;
     Echo echo;
     ReverbUnit reverb;
     std::array<DcBlocker, 2> outputDcBlockers {};
     juce::AudioBuffer<float> voiceMixBuffer { 2, 32 };   // the voices' stereo mix
     juce::AudioBuffer<float> modulationBuffer { 6, 32 }; // LFO 1-4, S&H, phaser LFO
     juce::AudioBuffer<float> effectBuffer { 4, 32 };     // echo left, right, reverb left, right
+    double sampleRate = 44100.0;
+    float pitchBend = 0.0f;       // -1 .. just under 1
+    float modWheel = 0.0f;        // 0..1
+    float channelPressure = 0.0f; // 0..1
     bool sustainPedal = false;
     bool lastMonoMode = false;
     std::vector<int> sustainedKeys;                      // released under the pedal; may repeat
