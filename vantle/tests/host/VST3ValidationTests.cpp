@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cmath>
 #include <random>
@@ -176,18 +174,6 @@ namespace
         juce::MemoryBlock bytes;
         bytes.fromBase64Encoding (component->getAllSubText());
         return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
-    }
-
-    // JUCE installs its forgiving X error handler only inside a JUCE application; this test
-    // process would get Xlib's default, which ends the process on the window-manager requests
-    // that a bare virtual display refuses.
-    void ignoreXErrors()
-    {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-        if (void* x11 = dlopen ("libX11.so.6", RTLD_NOW))
-            if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                set ([] (void*, void*) { return 0; });
     }
 
     // Runs the message loop for a while, as a host's idle time would.
@@ -683,7 +669,6 @@ TEST (VantleValidation, EditorOpenedAndClosedRepeatedly)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    ignoreXErrors();
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
@@ -968,7 +953,6 @@ TEST (VantleValidation, EditorOpenedAndClosedWhileRendering)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    ignoreXErrors();
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     prepare (*plugin, 48000.0, 256);
@@ -1024,7 +1008,6 @@ TEST (VantleValidation, EditorResizedByTheHostKeepsItsLimitsAndShape)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    ignoreXErrors();
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
@@ -1125,7 +1108,6 @@ TEST (VantleValidation, EditorsOfTwoInstancesAtOnce)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    ignoreXErrors();
     auto first = loadPlugin();
     auto second = loadPlugin();
     ASSERT_NE (first, nullptr);
@@ -1171,7 +1153,6 @@ TEST (VantleValidation, ProgramChosenByTheHostShowsItsValuesToTheHost)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    ignoreXErrors();
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     const auto rows = factoryRows();
