@@ -530,7 +530,7 @@ def make_bank():
     b.append(brass("Fat Fifth Brass", semis2=7, voices=3, detune=3))
     b.append(brass("Synth Brass 80s", attack=1.8, sweep=50, res=3, voices=3, detune=4, ens=6))
     b.append(brass("Tuba Low", voices=1, mono=True, cutoff=200, sweep=30, semis2=-12))
-    b.append(brass("Swelling Brass", attack=4.5, sweep=40, release=4.0, rev=-2))
+    b.append(brass("Swelling Brass", attack=6.5, sweep=40, release=4.0, rev=-2))
     b.append(brass("Bright Fanfare", cutoff=900, sweep=55, attack=1.5, res=2, semis2=12))
     b.append(brass("Velvet Horns", attack=2.8, cutoff=300, sweep=25, res=0.5, ens=7, rev=-2.5))
     # Leads
