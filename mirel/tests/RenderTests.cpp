@@ -413,6 +413,50 @@ TEST (MirelRender, MidiMessagesDispatchLikeTheirBytes)
     EXPECT_EQ (gatedVoices (p), 0);
 }
 
+// The output is tanh of the DC-blocked sum of echo, dry voice mix and reverb (which holds
+// its own dry share) times trim x 0.0155, side by side.
+TEST (MirelRender, OutputStageSumsEchoMixAndReverbThenBlocksAndSaturates)
+{
+    struct Case { float trim, echoMix, reverbMix, volume; };
+    const Case cases[] = { { 1.0f, 0.0f, -5.0f, 5.0f }, { 2.5f, 6.0f, -2.0f, 8.0f }, { 40.0f, 10.0f, 0.0f, 10.0f } };
+    for (const auto& c : cases)
+    {
+        R r (48000.0, 256);
+        r.plainPatch();
+        r.set ("Echo Mix", c.echoMix);
+        r.set ("Echo Time", 0.002f);
+        r.set ("Reverb Mix", c.reverbMix);
+        r.set ("Volume", c.volume);
+        r.set ("Mix 1 Pan", 3.0f);
+        r.render (512, { R::on (0, 64) });
+        r.processor.trim.store (c.trim);
+
+        auto blockers = r.processor.outputDcBlockers;
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        r.processor.processBlock (block, midi);
+
+        const auto& mix = r.processor.voiceMixBuffer;
+        const auto& fx = r.processor.effectBuffer;
+        float largest = 0.0f;
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < 256; ++k)
+            {
+                const float x = (fx.getSample (side, k) + mix.getSample (side, k) + fx.getSample (2 + side, k)) * (c.trim * 0.0155f);
+                const float y = std::tanh (blockers[(size_t) side].process (x));
+                ASSERT_EQ (block.getSample (side, k), y) << c.trim << " side " << side << " sample " << k;
+                largest = std::max (largest, std::abs (y));
+            }
+        EXPECT_GT (largest, 0.0f);
+        if (c.echoMix == 0.0f)
+            for (int k = 0; k < 256; ++k)
+                ASSERT_EQ (fx.getSample (0, k), 0.0f);
+        if (c.reverbMix == -5.0f) // wet level 0: the reverb passes only its dry share (juce::Reverb scales it by 2)
+            for (int k = 0; k < 256; ++k)
+                ASSERT_NEAR (fx.getSample (2, k), 2.0f * mix.getSample (0, k), 1e-6f);
+    }
+}
+
 TEST (MirelRender, MetersFallTwentyDecibelsPerSecondToTheFloor)
 {
     R r;
