@@ -9,9 +9,10 @@ export CCACHE_BASEDIR="$PWD"
 
 build_dir="${BUILD_DIR:-build}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+targets=$(cmake --build "$build_dir" --target help 2>/dev/null || true)
 benches=()
-for b in MirelBench DuvonBench VantleBench BrossvaneBench MirelVoiceBench; do
-  if cmake --build "$build_dir" --target help | grep -q "^$b:"; then benches+=("$b"); fi
+for b in MirelVoiceBench MirelBench DuvonBench VantleBench BrossvaneBench; do
+  if printf '%s\n' "$targets" | grep -q "^$b:"; then benches+=("$b"); fi
 done
 [ ${#benches[@]} -gt 0 ] || { echo "no benchmarks configured"; exit 0; }
 cmake --build "$build_dir" --parallel "$(nproc)" --target "${benches[@]}"
