@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -89,30 +92,43 @@ std::vector<Event> sorted (std::vector<Event> score)
     return score;
 }
 
-// The program whose nine held notes cost the most.
+constexpr int kNineNotesSamples = 4 * 48000;
+
+double cpuSeconds (MirelProcessor& processor, const std::vector<Event>& score, int samples)
+{
+    const auto started = std::clock();
+    play (processor, score, samples);
+    return (double) (std::clock() - started) / CLOCKS_PER_SEC;
+}
+
+// The program whose nine held notes cost the most over the benchmark's own length (a note
+// that decays to silence frees its voice, so a short probe favours plucks): every program
+// once, then the three dearest again, each by the least of three CPU timings.
 int heaviestProgram()
 {
     static const int heaviest = []
     {
         MirelProcessor processor;
         const auto notes = nineHeldNotes();
-        int best = 0;
-        double bestTime = 0.0;
+        std::vector<std::pair<double, int>> costs;
         for (int p = 0; p < processor.getNumPrograms(); ++p)
         {
             processor.setCurrentProgram (p);
-            // The least CPU time of three runs, so other processes do not sway the choice.
+            costs.push_back ({ cpuSeconds (processor, notes, kNineNotesSamples), p });
+        }
+        std::sort (costs.begin(), costs.end(), std::greater<>());
+        int best = costs.front().second;
+        double bestTime = 0.0;
+        for (size_t c = 0; c < std::min<size_t> (3, costs.size()); ++c)
+        {
+            processor.setCurrentProgram (costs[c].second);
             double seconds = 1.0e9;
             for (int run = 0; run < 3; ++run)
-            {
-                const auto started = std::clock();
-                play (processor, notes, 9600);
-                seconds = std::min (seconds, (double) (std::clock() - started) / CLOCKS_PER_SEC);
-            }
+                seconds = std::min (seconds, cpuSeconds (processor, notes, kNineNotesSamples));
             if (seconds > bestTime)
             {
                 bestTime = seconds;
-                best = p;
+                best = costs[c].second;
             }
         }
         MirelProcessor named;
@@ -134,7 +150,7 @@ void run (benchmark::State& state, int program, const std::vector<Event>& score,
 
 void busyScoreProgram0 (benchmark::State& state) { run (state, 0, sorted (busyScore()), 8 * 48000); }
 void busyScoreHeaviest (benchmark::State& state) { run (state, heaviestProgram(), sorted (busyScore()), 8 * 48000); }
-void nineNotesHeaviest (benchmark::State& state) { run (state, heaviestProgram(), nineHeldNotes(), 4 * 48000); }
+void nineNotesHeaviest (benchmark::State& state) { run (state, heaviestProgram(), nineHeldNotes(), kNineNotesSamples); }
 }
 
 // The counters are rates over CPU time: CPU seconds per audio second.
