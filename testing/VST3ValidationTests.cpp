@@ -1,7 +1,10 @@
-// Checks of the kind a plug-in validator runs against the built Vantle.vst3: lifecycle cycles,
+// Checks of the kind a plug-in validator runs against a built VST3 instrument: lifecycle cycles,
 // every rate and block size, bus layouts, hammered parameters, value texts, programs and
 // state across instances, random MIDI, bypass, host transports, editor cycles and resizing,
-// and parameter changes from other threads.
+// and parameter changes from other threads. What differs between the instruments comes from
+// validationFacts(); the suite's name from TELKAR_VALIDATION_SUITE.
+
+#include "VST3ValidationFacts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,23 +20,13 @@ namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMe
 
 namespace
 {
-    constexpr int kOwnParameters = 55;
-
-    // The parameter IDs in table order, the order of a factory line's values.
-    const char* const kIds[kOwnParameters] {
-        "osc1Octave", "osc1Wave", "osc2Octave", "osc2Wave", "oscMix", "osc2Tune", "osc2Note", "vibRate", "vibAmount",
-        "vibDelay", "vibFilter", "sync", "syncSweep", "filterEnv", "cutoff", "resonance", "peak", "width",
-        "widthEnv", "flangeRate", "flangeMod", "flangeTone", "flangeFeedback", "flangeAmount", "echoDelay",
-        "echoRepeat", "echoAmount", "filterAttack", "filterDecay", "filterSustain", "filterRelease",
-        "filterVelocity", "ampAttack", "ampDecay", "ampSustain", "ampRelease", "ampVelocity", "volume", "retrigger",
-        "priority", "glide", "mono", "seqDest", "seqRate", "seqTrigger", "seqPulse", "seqDecay", "step1", "step2",
-        "step3", "step4", "step5", "step6", "step7", "step8",
-    };
+    const ValidationFacts& facts = validationFacts();
+    const int kOwnParameters = facts.ownParameters;
 
     int rowOfId (const juce::String& id)
     {
-        for (int i = 0; i < kOwnParameters; ++i)
-            if (id == kIds[i])
+        for (int i = 0; i < (int) facts.ids.size(); ++i)
+            if (id == facts.ids[(size_t) i])
                 return i;
         return -1;
     }
@@ -42,7 +35,7 @@ namespace
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, VANTLE_VST3_PATH);
+        format.findAllTypesForFile (types, facts.bundlePath);
         if (types.isEmpty())
             return nullptr;
 
@@ -154,7 +147,7 @@ namespace
     std::vector<juce::StringArray> factoryRows()
     {
         std::vector<juce::StringArray> rows;
-        for (const auto& line : juce::StringArray::fromLines (juce::File (VANTLE_FACTORY_CSV).loadFileAsString()))
+        for (const auto& line : juce::StringArray::fromLines (juce::File (facts.factoryCsv).loadFileAsString()))
             if (line.trim().isNotEmpty())
                 rows.push_back (juce::StringArray::fromTokens (line, ",", ""));
         return rows;
@@ -186,7 +179,7 @@ namespace
     }
 }
 
-TEST (VantleValidation, RepeatedCreatePrepareReleaseDestroy)
+TEST (TELKAR_VALIDATION_SUITE, RepeatedCreatePrepareReleaseDestroy)
 {
     for (int round = 0; round < 4; ++round)
     {
@@ -222,7 +215,7 @@ TEST (VantleValidation, RepeatedCreatePrepareReleaseDestroy)
     EXPECT_NE (loadPlugin(), nullptr);
 }
 
-TEST (VantleValidation, EveryRateAndBlockSizeStaysFiniteAndSounds)
+TEST (TELKAR_VALIDATION_SUITE, EveryRateAndBlockSizeStaysFiniteAndSounds)
 {
     const double rates[] { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
     const int blockSizes[] { 1, 17, 64, 512, 4096 };
@@ -257,7 +250,7 @@ TEST (VantleValidation, EveryRateAndBlockSizeStaysFiniteAndSounds)
     }
 }
 
-TEST (VantleValidation, BlocksLargerThanPreparedAndOfChangingSize)
+TEST (TELKAR_VALIDATION_SUITE, BlocksLargerThanPreparedAndOfChangingSize)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -303,7 +296,7 @@ TEST (VantleValidation, BlocksLargerThanPreparedAndOfChangingSize)
     EXPECT_GT (level.rms(), 1.0e-3);
 }
 
-TEST (VantleValidation, OnlyAStereoOutputIsAcceptedAndADisabledOneIsSurvived)
+TEST (TELKAR_VALIDATION_SUITE, OnlyAStereoOutputIsAcceptedAndADisabledOneIsSurvived)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -343,7 +336,7 @@ TEST (VantleValidation, OnlyAStereoOutputIsAcceptedAndADisabledOneIsSurvived)
     EXPECT_GT (level.rms(), 1.0e-3);
 }
 
-TEST (VantleValidation, HammeredParametersKeepTheOutputFiniteAndTheVoiceRecovers)
+TEST (TELKAR_VALIDATION_SUITE, HammeredParametersKeepTheOutputFiniteAndTheVoiceRecovers)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -407,7 +400,7 @@ TEST (VantleValidation, HammeredParametersKeepTheOutputFiniteAndTheVoiceRecovers
     EXPECT_GT (level.rms(), 1.0e-3);
 }
 
-TEST (VantleValidation, ValueTextsAreNotEmptyAndTypedNumbersReadBack)
+TEST (TELKAR_VALIDATION_SUITE, ValueTextsAreNotEmptyAndTypedNumbersReadBack)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -450,18 +443,7 @@ TEST (VantleValidation, ValueTextsAreNotEmptyAndTypedNumbersReadBack)
         EXPECT_GE (parameter->getValueForText ("not a number"), 0.0f) << name;
     }
 
-    struct Case { const char* name; const char* typed; const char* text; };
-    const Case cases[] {
-        { "Cutoff", "5", "440 Hz" },
-        { "Amp Attack", "10", "5.00 s" },
-        { "Osc 1 Wave", "3", "Pulse" },
-        { "Osc 2 Octave", "0", "-2" },
-        { "Seq Rate", "12", "1/12" },
-        { "Echo Delay", "0.5", "500 ms" },
-        { "Mono", "10", "Mono" },
-        { "Step 4", "-0.3", "-0.30 V" },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : facts.valueTexts)
     {
         auto* parameter = parameterNamed (*plugin, c.name);
         ASSERT_NE (parameter, nullptr) << c.name;
@@ -485,15 +467,17 @@ TEST (VantleValidation, ValueTextsAreNotEmptyAndTypedNumbersReadBack)
 // JUCE's Linux client answers the host from a message thread of its own until an editor
 // attaches the host's run loop, so parameter changes that the plug-in makes itself do not
 // reach this host's parameter cache; what the plug-in holds is read from the state it saves.
-TEST (VantleValidation, ProgramChangesThroughTheHostSetTheProgramsValues)
+TEST (TELKAR_VALIDATION_SUITE, ProgramChangesThroughTheHostSetTheProgramsValues)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ ((int) facts.ids.size(), kOwnParameters);
     const auto rows = factoryRows();
     ASSERT_EQ ((int) rows.size(), plugin->getNumPrograms());
     prepare (*plugin, 48000.0, 512);
+    const int last = plugin->getNumPrograms() - 1;
 
-    for (const int program : { 3, 0, 127, 64, 1, 64 })
+    for (const int program : { 3, 0, last, 64, 1, 64 })
     {
         plugin->setCurrentProgram (program);
         pumpMessages (5);
@@ -511,12 +495,16 @@ TEST (VantleValidation, ProgramChangesThroughTheHostSetTheProgramsValues)
             const auto id = param->getStringAttribute ("id");
             const int row = rowOfId (id);
             ASSERT_GE (row, 0) << id;
-            // Compared as the host reads typed numbers, clamped into the range: a few factory
-            // values lie outside it.
+            // Compared as the host reads typed numbers, clamped into the range; where every
+            // factory value lies in its range, also as the factory line writes it.
+            const auto& factory = rows[(size_t) program][row + 1];
             auto* parameter = plugin->getParameters()[row];
             EXPECT_NEAR (parameter->getValueForText (param->getStringAttribute ("value")),
-                         parameter->getValueForText (rows[(size_t) program][row + 1]), 1.0e-5f)
+                         parameter->getValueForText (factory), 1.0e-5f)
                 << "program " << program << ", " << id;
+            if (facts.factoryValuesWithinRange)
+                EXPECT_NEAR (param->getDoubleAttribute ("value"), factory.getDoubleValue(), 1.0e-4)
+                    << "program " << program << ", " << id;
         }
         EXPECT_EQ (checked, kOwnParameters) << program;
 
@@ -537,7 +525,7 @@ TEST (VantleValidation, ProgramChangesThroughTheHostSetTheProgramsValues)
     EXPECT_EQ (state->getIntAttribute ("program", -1), plugin->getNumPrograms() - 1);
 }
 
-TEST (VantleValidation, StateRestoredIntoAnotherInstance)
+TEST (TELKAR_VALIDATION_SUITE, StateRestoredIntoAnotherInstance)
 {
     auto first = loadPlugin();
     ASSERT_NE (first, nullptr);
@@ -572,7 +560,7 @@ TEST (VantleValidation, StateRestoredIntoAnotherInstance)
         ASSERT_GE (row, 0) << param->getStringAttribute ("id");
         auto* parameter = second->getParameters()[row];
         EXPECT_NEAR (parameter->getValue(), parameter->getValueForText (param->getStringAttribute ("value")), 1.0e-5f)
-            << kIds[row];
+            << facts.ids[(size_t) row];
     }
 
     // The restored instance saves what it was given: a third instance restored from it matches too.
@@ -593,7 +581,7 @@ TEST (VantleValidation, StateRestoredIntoAnotherInstance)
     EXPECT_LE (level.peak, 1.0f);
 }
 
-TEST (VantleValidation, BrokenStatesChangeNothingOrEverything)
+TEST (TELKAR_VALIDATION_SUITE, BrokenStatesChangeNothingOrEverything)
 {
     auto source = loadPlugin();
     ASSERT_NE (source, nullptr);
@@ -635,7 +623,7 @@ TEST (VantleValidation, BrokenStatesChangeNothingOrEverything)
     }
 }
 
-TEST (VantleValidation, BypassSilencesAndReleasingItPlaysOn)
+TEST (TELKAR_VALIDATION_SUITE, BypassSilencesAndReleasingItPlaysOn)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -664,7 +652,7 @@ TEST (VantleValidation, BypassSilencesAndReleasingItPlaysOn)
     EXPECT_GT (level.rms(), 1.0e-3);
 }
 
-TEST (VantleValidation, EditorOpenedAndClosedRepeatedly)
+TEST (TELKAR_VALIDATION_SUITE, EditorOpenedAndClosedRepeatedly)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -677,8 +665,8 @@ TEST (VantleValidation, EditorOpenedAndClosedRepeatedly)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr) << round;
-        EXPECT_EQ (editor->getWidth(), 825) << round;
-        EXPECT_EQ (editor->getHeight(), 691) << round;
+        EXPECT_EQ (editor->getWidth(), facts.editorWidth) << round;
+        EXPECT_EQ (editor->getHeight(), facts.editorHeight) << round;
         editor->setTopLeftPosition (10, 10);
         editor->addToDesktop (0);
         editor->setVisible (true);
@@ -708,7 +696,7 @@ TEST (VantleValidation, EditorOpenedAndClosedRepeatedly)
     pumpMessages (20);
 }
 
-TEST (VantleValidation, ParameterChangesFromOtherThreadsWhileRendering)
+TEST (TELKAR_VALIDATION_SUITE, ParameterChangesFromOtherThreadsWhileRendering)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -824,7 +812,7 @@ namespace
     }
 }
 
-TEST (VantleValidation, RandomMidiStaysFiniteAndEveryReleasedNoteEnds)
+TEST (TELKAR_VALIDATION_SUITE, RandomMidiStaysFiniteAndEveryReleasedNoteEnds)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -872,7 +860,7 @@ TEST (VantleValidation, RandomMidiStaysFiniteAndEveryReleasedNoteEnds)
     EXPECT_TRUE (endsInSilence (*plugin, blockSize, 48000.0));
 }
 
-TEST (VantleValidation, NotesLetGoDuringBypassDoNotSoundAfterIt)
+TEST (TELKAR_VALIDATION_SUITE, NotesLetGoDuringBypassDoNotSoundAfterIt)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -892,7 +880,7 @@ TEST (VantleValidation, NotesLetGoDuringBypassDoNotSoundAfterIt)
     EXPECT_TRUE (endsInSilence (*plugin, 512, 48000.0));
 }
 
-TEST (VantleValidation, HostTransportsOfEveryKindKeepTheOutputFinite)
+TEST (TELKAR_VALIDATION_SUITE, HostTransportsOfEveryKindKeepTheOutputFinite)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -948,7 +936,7 @@ TEST (VantleValidation, HostTransportsOfEveryKindKeepTheOutputFinite)
     plugin->setPlayHead (nullptr);
 }
 
-TEST (VantleValidation, EditorOpenedAndClosedWhileRendering)
+TEST (TELKAR_VALIDATION_SUITE, EditorOpenedAndClosedWhileRendering)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -1003,7 +991,7 @@ TEST (VantleValidation, EditorOpenedAndClosedWhileRendering)
     plugin->releaseResources();
 }
 
-TEST (VantleValidation, EditorResizedByTheHostKeepsItsLimitsAndShape)
+TEST (TELKAR_VALIDATION_SUITE, EditorResizedByTheHostKeepsItsLimitsAndShape)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -1045,7 +1033,7 @@ TEST (VantleValidation, EditorResizedByTheHostKeepsItsLimitsAndShape)
     pumpMessages (20);
 }
 
-TEST (VantleValidation, TwoInstancesPlayAlike)
+TEST (TELKAR_VALIDATION_SUITE, TwoInstancesPlayAlike)
 {
     // Instances share nothing but the read-only factory list: rendered side by side from the
     // same MIDI, two of them give the same samples.
@@ -1085,7 +1073,7 @@ TEST (VantleValidation, TwoInstancesPlayAlike)
     EXPECT_EQ (differing, 0);
 }
 
-TEST (VantleValidation, HostResetStopsEveryVoiceAndPlaysOn)
+TEST (TELKAR_VALIDATION_SUITE, HostResetStopsEveryVoiceAndPlaysOn)
 {
     // A host resets a plug-in (processing off and on, deactivated and activated again) to flush
     // it, for instance after a jump in the song: what sounded stops, and new notes play.
@@ -1103,7 +1091,7 @@ TEST (VantleValidation, HostResetStopsEveryVoiceAndPlaysOn)
     plugin->releaseResources();
 }
 
-TEST (VantleValidation, EditorsOfTwoInstancesAtOnce)
+TEST (TELKAR_VALIDATION_SUITE, EditorsOfTwoInstancesAtOnce)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -1148,7 +1136,7 @@ TEST (VantleValidation, EditorsOfTwoInstancesAtOnce)
 // With the editor open, JUCE's Linux client runs on the host's own message loop and tells the
 // host of every parameter the plug-in changes: a program chosen by the host then shows the
 // host each parameter at the program's value.
-TEST (VantleValidation, ProgramChosenByTheHostShowsItsValuesToTheHost)
+TEST (TELKAR_VALIDATION_SUITE, ProgramChosenByTheHostShowsItsValuesToTheHost)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -1164,7 +1152,7 @@ TEST (VantleValidation, ProgramChosenByTheHostShowsItsValuesToTheHost)
     editor->setVisible (true);
     pumpMessages (60);
 
-    for (const int program : { 3, 127, 0, 64 })
+    for (const int program : { 3, plugin->getNumPrograms() - 1, 0, 64 })
     {
         plugin->setCurrentProgram (program);
         pumpMessages (30);
