@@ -685,6 +685,12 @@ def make_bank():
     p.sample_hold(0.125, 1.0, "White Noise")
     p.mod('S&H', 'Osc 1 Pitch', 20)
     p.mod('S&H', 'Mix 1 Pan', 90)
+    # A falling saw on the levels, one cycle per S&H step at 120 bpm: each step is a drop.
+    p.mix(1, 4.5, pan=-1)
+    p.mix(2, 3, pan=1)
+    p.lfo(2, "Saw", 16.0)
+    p.mod('LFO 2', 'Mix 1 Level', 99)
+    p.mod('LFO 2', 'Mix 2 Level', 60)
     b.append(p)
     p = fx("Sea Surf")
     p.mix(1, 0)
