@@ -4,6 +4,7 @@
 // and parameter changes from other threads. What differs between the instruments comes from
 // validationFacts(); the suite's name from TELKAR_VALIDATION_SUITE.
 
+#include "HostedPlugin.h"
 #include "VST3ValidationFacts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,16 +34,7 @@ namespace
 
     std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int blockSize = 512)
     {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, facts.bundlePath);
-        if (types.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
+        return loadHostedPlugin (facts.bundlePath, rate, blockSize);
     }
 
     // What a run of blocks put out.

@@ -1,3 +1,5 @@
+#include "HostedPlugin.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -16,14 +18,7 @@ namespace
         return found.isEmpty() ? juce::PluginDescription() : *found[0];
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::VST3PluginFormat format;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (describe(), 48000.0, 512, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return loadHostedPlugin (DUVON_VST3_PATH); }
 
     juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
     {

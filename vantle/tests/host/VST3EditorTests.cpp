@@ -1,5 +1,7 @@
 // The Vantle editor as a VST3 host shows it: opened through the plug-in view, on screen.
 
+#include "HostedPlugin.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -8,16 +10,7 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> createVantle()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, VANTLE_VST3_PATH);
-    if (types.size() != 1)
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-}
+std::unique_ptr<juce::AudioPluginInstance> createVantle() { return loadHostedPlugin (VANTLE_VST3_PATH); }
 
 bool hasDisplay()
 {
