@@ -54,6 +54,28 @@ function(telkar_add_tests target shared)
       PROPERTIES TIMEOUT 600)
 endfunction()
 
+# A VST3 host test executable: it compiles JUCE's plug-in hosting itself, links no product
+# code and loads the product's built bundle, after building it. The shared host test main
+# and helpers come from testing/; DEFINITIONS tell the sources where the bundle lies.
+function(telkar_add_vst3_host_tests target product)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+  add_executable(${target} ${TELKAR_TESTING_DIR}/HostTestMain.cpp ${ARG_SOURCES} ${TELKAR_X_SERVER_SUPPORT})
+  target_include_directories(${target} PRIVATE ${TELKAR_TESTING_DIR})
+  target_link_libraries(${target} PRIVATE
+      juce::juce_audio_processors
+      juce::juce_recommended_config_flags
+      juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+      GTest::gtest)
+  target_compile_definitions(${target} PRIVATE
+      ${TELKAR_JUCE_DEFINITIONS}
+      JUCE_PLUGINHOST_VST3=1
+      JUCE_STANDALONE_APPLICATION=1
+      ${ARG_DEFINITIONS})
+  add_dependencies(${target} ${product}_VST3)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 600)
+endfunction()
+
 # Embeds an instrument's resources in namespace BinaryData and links them to its shared
 # code. juceaide's step depends only on its list of file names, so the files themselves
 # are added as dependencies: an edited resource is embedded again on the next build.

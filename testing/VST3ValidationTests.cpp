@@ -17,8 +17,6 @@
 #include <thread>
 #include <vector>
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 namespace
 {
     const ValidationFacts& facts = validationFacts();
@@ -159,15 +157,6 @@ namespace
         juce::MemoryBlock bytes;
         bytes.fromBase64Encoding (component->getAllSubText());
         return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
-    }
-
-    // Runs the message loop for a while, as a host's idle time would.
-    void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
     }
 }
 

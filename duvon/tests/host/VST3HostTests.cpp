@@ -172,20 +172,6 @@ TEST (DuvonVst3, RenderedNoteSoundsAndStaysFinite)
     EXPECT_GT (std::sqrt (sum / (200.0 * 512.0 * 2.0)), 0.005);
 }
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
-namespace
-{
-    // Runs the message loop for a while, as a host's idle time would.
-    void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (5);
-    }
-}
-
 // The plug-in's editor in a host window on the X display opens at its starting size and
 // closes cleanly.
 TEST (DuvonVst3, EditorOpensInAHostWindow)
