@@ -15,6 +15,16 @@ inline constexpr float kVibratoDepths[4] = { 0.0f, 0.04f, 0.04f, 0.08f };
 class BrossvaneProcessor : public juce::AudioProcessor
 {
 public:
+    // The engine records, also reachable through the processor.
+    using Program = ::Program;
+    using FactoryProgramRow = ::FactoryProgramRow;
+    using VoiceBank = ::VoiceBank;
+    using Voice = ::Voice;
+    using Envelope = ::Envelope;
+    using EngineParams = ::EngineParams;
+    using EffectSection = ::EffectSection;
+    using DcBlocker = ::DcBlocker;
+
     BrossvaneProcessor();
     ~BrossvaneProcessor() override;
 
