@@ -22,6 +22,8 @@ struct Program
 class DuvonProcessor : public juce::AudioProcessor
 {
 public:
+    using Program = ::Program;
+
     DuvonProcessor();
     ~DuvonProcessor() override;
 

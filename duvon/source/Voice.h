@@ -5,6 +5,8 @@
 #include "ParameterSnapshot.h"
 #include "SvfCore.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // One note voice: sub-oscillator, two oscillators, four parallel band-pass filters with
@@ -34,6 +36,12 @@ struct Voice
 
     // Adds count samples to mix from index start on, reading frames[0 .. count - 1].
     void render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& snapshot);
+
+    template <std::size_t N>
+    void render (float* mix, const std::array<ModFrame, N>& frames, int start, int count, const ParameterSnapshot& snapshot)
+    {
+        render (mix, frames.data(), start, count, snapshot);
+    }
 
     // Phase step per sample of a pitch in volts, limited to 0.45.
     double increment (float volts) const;

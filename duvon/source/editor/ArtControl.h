@@ -51,6 +51,8 @@ private:
     float valueAt (float position) const;
     int roundedValue() const;
 
+public:
+    // The control's state, in construction order.
     juce::String kind;
     int parameterIndex = -1;
     juce::RangedAudioParameter* parameter = nullptr;

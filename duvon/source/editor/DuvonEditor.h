@@ -16,7 +16,6 @@ public:
 
     DuvonPanel& getPanel() noexcept { return panel; }
 
-private:
     DuvonPanel panel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DuvonEditor)

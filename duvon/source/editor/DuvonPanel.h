@@ -47,7 +47,7 @@ public:
 
     static const juce::Rectangle<int> stripArea, previousArrow, nextArrow, nameBox, nameText;
 
-private:
+    // Members in construction order.
     juce::OwnedArray<ArtControl> controls;
     DuvonProcessor& processor;
     juce::Image background;
