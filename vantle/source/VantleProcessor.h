@@ -18,6 +18,7 @@
 class VantleProcessor : public juce::AudioProcessor
 {
 public:
+    using ParameterInfo = ::ParameterInfo;
     using Program = VantleProgram;
     using ParameterSnapshot = VantleParameterSnapshot;
     using Voice = VantleVoice;
@@ -85,6 +86,8 @@ public:
     static std::vector<Program> loadFactoryPrograms (const void* csvData, int csvSize,
                                                      const void* trimsData, int trimsSize);
     static Program parseProgramLine (const juce::String& line);
+    // Releases a program list's memory; the factory list's holder calls it at exit.
+    static void destroyFactoryPrograms (std::vector<Program>& list);
 
     //==============================================================================
     // Patch files (VantleState.cpp).

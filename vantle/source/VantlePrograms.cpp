@@ -86,6 +86,17 @@ std::vector<VantleProcessor::Program> VantleProcessor::loadFactoryPrograms()
 
 const std::vector<VantleProcessor::Program>& VantleProcessor::getFactoryPrograms()
 {
-    static const std::vector<Program> list = loadFactoryPrograms();
-    return list;
+    // Built on first use, released at process exit.
+    struct FactoryList
+    {
+        std::vector<Program> programs = loadFactoryPrograms();
+        ~FactoryList() { destroyFactoryPrograms (programs); }
+    };
+    static const FactoryList list;
+    return list.programs;
+}
+
+void VantleProcessor::destroyFactoryPrograms (std::vector<Program>& list)
+{
+    std::vector<Program>().swap (list);
 }

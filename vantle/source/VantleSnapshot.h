@@ -2,9 +2,16 @@
 
 #include <array>
 
-enum class VantleWaveform : int { sine = 0, saw = 1, triangle = 2, pulse = 3 };
+// Plain enumerations (they stand for the int fields that hold them) kept in a namespace of
+// their own so that their enumerators do not spread into the global one.
+namespace VantleEnums
+{
+    enum VantleWaveform : int { sine = 0, saw = 1, triangle = 2, pulse = 3 };
 
-enum class VantleSeqDestination : int { off = 0, osc1, osc2, bothOsc, amp, filter, width, ring };
+    enum VantleSeqDestination : int { off = 0, osc1, osc2, bothOsc, amp, filter, width, ring };
+}
+using VantleWaveform = VantleEnums::VantleWaveform;
+using VantleSeqDestination = VantleEnums::VantleSeqDestination;
 
 // The parameter values of one block in the units the voice bank and the voices use.
 // Written at the start of every block on the audio thread, read during that block.

@@ -47,17 +47,14 @@ public:
     void onChoiceMenuResult (int result);
 
     static juce::Font makeFont (float height, bool bold);
+    // The same with JUCE's style flags (juce::Font::plain or juce::Font::bold).
+    static juce::Font makeFont (float height, int styleFlags) { return makeFont (height, (styleFlags & juce::Font::bold) != 0); }
     static juce::Image loadImage (const juce::String& resourceName);
 
     const juce::String kind;
     const int parameterIndex;
     juce::RangedAudioParameter* parameter = nullptr;
     bool lit = false;
-
-private:
-    bool isSeqRateList() const;
-    void setValue (float value);
-    float displayValueAt (float position) const;
 
     VantleProcessor& processor;
     const ControlInfo info;
@@ -67,6 +64,11 @@ private:
     int frameHeight = 0;
     float dragStartPosition = 0.0f;
     bool dragging = false;
+
+private:
+    bool isSeqRateList() const;
+    void setValue (float value);
+    float displayValueAt (float position) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtControl)
 };

@@ -18,8 +18,8 @@ public:
 
     VantlePanel& getPanel() { return panel; }
 
-private:
     VantlePanel panel;
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantleEditor)
 };

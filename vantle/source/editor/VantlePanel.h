@@ -9,6 +9,10 @@
 
 class VantleProcessor;
 
+// Program menu ids of the patch file commands; program i has id i + 1.
+constexpr int kLoadPatchMenuId = 1001;
+constexpr int kSavePatchMenuId = 1002;
+
 // The fixed 550 x 461 surface of the Vantle editor: background picture, the controls of
 // kControlTable, the program strip along the bottom and the step lamps.
 class VantlePanel : public juce::Component,
@@ -17,8 +21,8 @@ class VantlePanel : public juce::Component,
 public:
     static constexpr int kWidth = 550;
     static constexpr int kHeight = 461;
-    static constexpr int kLoadPatchMenuId = 1001;
-    static constexpr int kSavePatchMenuId = 1002;
+    static constexpr int kLoadPatchMenuId = ::kLoadPatchMenuId;
+    static constexpr int kSavePatchMenuId = ::kSavePatchMenuId;
 
     explicit VantlePanel (VantleProcessor& processor);
     ~VantlePanel() override;
@@ -59,9 +63,6 @@ public:
     const juce::String& getProgramText() const { return programText; }
     const juce::FileChooser* getChooser() const { return chooser.get(); }
 
-private:
-    static juce::File documentsFolder();
-
     juce::OwnedArray<ArtControl> controls;
     VantleProcessor& processor;
     juce::Image background;
@@ -69,6 +70,9 @@ private:
     int lastStep = -2;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::TooltipWindow tooltipWindow { this, 600 };
+
+private:
+    static juce::File documentsFolder();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantlePanel)
 };
