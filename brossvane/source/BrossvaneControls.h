@@ -27,6 +27,7 @@ class ArtControl : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     ArtControl (BrossvaneProcessor& processor, int parameterIndex);
+    ArtControl (BrossvaneProcessor* processor, int parameterIndex) : ArtControl (*processor, parameterIndex) {}
     ~ArtControl() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
@@ -74,6 +75,7 @@ class Knob : public ArtControl
 {
 public:
     Knob (BrossvaneProcessor& processor, int parameterIndex);
+    Knob (BrossvaneProcessor* processor, int parameterIndex) : Knob (*processor, parameterIndex) {}
     void paint (juce::Graphics&) override;
 
     juce::Point<int> shadowOffset { 13, 13 };
@@ -90,6 +92,8 @@ class Drawbar : public ArtControl
 {
 public:
     Drawbar (BrossvaneProcessor& processor, int parameterIndex, const juce::String& capImageName);
+    Drawbar (BrossvaneProcessor* processor, int parameterIndex, const juce::String& capImageName)
+        : Drawbar (*processor, parameterIndex, capImageName) {}
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -113,6 +117,7 @@ class Trim : public ArtControl
 {
 public:
     Trim (BrossvaneProcessor& processor, int parameterIndex);
+    Trim (BrossvaneProcessor* processor, int parameterIndex) : Trim (*processor, parameterIndex) {}
     void paint (juce::Graphics&) override;
 };
 
@@ -121,6 +126,8 @@ class RadioButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     RadioButton (BrossvaneProcessor& processor, int parameterIndex, int choiceIndex, const juce::String& imageName);
+    RadioButton (BrossvaneProcessor* processor, int parameterIndex, int choiceIndex, const juce::String& imageName)
+        : RadioButton (*processor, parameterIndex, choiceIndex, imageName) {}
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;

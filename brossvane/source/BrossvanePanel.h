@@ -19,6 +19,7 @@ public:
 
     void applyCircuitView();
     void onControlActivity (ArtControl& control);
+    void onControlActivity (ArtControl* control) { if (control != nullptr) onControlActivity (*control); }
     void showProgramMenu();
     void onProgramMenuResult (int result);
     juce::PopupMenu buildProgramMenu() const;

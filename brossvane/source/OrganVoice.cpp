@@ -24,8 +24,9 @@ float shaperLowPassCoefficient (float hz, float rate)
 } // namespace
 
 //==============================================================================
-void Envelope::setup (float a, float d, float s, float r, float rate)
+void Envelope::setup (float a, float d, float s, float r, double sampleRate)
 {
+    const float rate = (float) sampleRate;
     attackInc = a < 0.0f ? 1.0f : 1.0f / std::max (envelopeTime (a) * rate, 1.0f);
     decayCoef = std::exp (-1.0f / (rate * std::max (0.0005f, envelopeTime (d) * 0.4f + 0.03f)));
     releaseCoef = std::exp (-1.0f / (rate * std::max (0.0005f, envelopeTime (r) * 0.4f + 0.01f)));

@@ -15,6 +15,12 @@ constexpr int kHarmonicNumbers[9] = { 1, 2, 3, 4, 6, 8, 10, 12, 16 };
 
 enum class EnvelopeStage : int32_t { idle = 0, attack = 1, decay = 2, sustain = 3, release = 4 };
 
+// A stage also compares with its number (0 idle .. 4 release).
+constexpr bool operator== (EnvelopeStage s, int32_t n) { return (int32_t) s == n; }
+constexpr bool operator== (int32_t n, EnvelopeStage s) { return (int32_t) s == n; }
+constexpr bool operator!= (EnvelopeStage s, int32_t n) { return (int32_t) s != n; }
+constexpr bool operator!= (int32_t n, EnvelopeStage s) { return (int32_t) s != n; }
+
 struct Envelope
 {
     EnvelopeStage stage = EnvelopeStage::idle;
@@ -25,7 +31,7 @@ struct Envelope
     float sustain = 0.0f;     // 0..1
 
     // Times in panel units: t(v) = v^3 / 200 + 0.002 seconds.
-    void setup (float attack, float decay, float sustainValue, float release, float rate);
+    void setup (float attack, float decay, float sustainValue, float release, double sampleRate);
     void step();
     void release();
     void silence();

@@ -223,6 +223,8 @@ static_assert (same<decltype (Envelope::stage), EnvelopeStage>);
 static_assert (same<decltype (Envelope::level), float> && same<decltype (Envelope::attackInc), float>);
 static_assert (same<decltype (Envelope::decayCoef), float> && same<decltype (Envelope::releaseCoef), float>);
 static_assert (same<decltype (Envelope::sustain), float>);
+static_assert (same<decltype (&Envelope::setup), void (Envelope::*) (float, float, float, float, double)>);
+static_assert (EnvelopeStage::release == 4 && 0 == EnvelopeStage::idle && EnvelopeStage::decay != 3);
 
 static_assert (same<decltype (Voice::startOrder), uint64_t>);
 static_assert (same<decltype (Voice::note), int32_t>);
@@ -261,7 +263,8 @@ TEST (BrossvaneInterface, OrganVoice)
 
     Envelope env;
     EXPECT_EQ (env.stage, EnvelopeStage::idle);
-    EXPECT_EQ ((int) env.stage, 0);
+    EXPECT_EQ (env.stage, 0); // stages compare with their numbers
+    EXPECT_NE (env.stage, 1);
     env.setup (0.0f, 5.0f, 7.0f, 4.0f, 44100.0f);
     EXPECT_FLOAT_EQ (env.sustain, 0.7f);
     EXPECT_NEAR (env.attackInc, 1.0f / (0.002f * 44100.0f), 1.0e-6f);
@@ -294,6 +297,7 @@ TEST (BrossvaneInterface, OrganVoice)
     voice.release();
     EXPECT_FALSE (voice.held);
     EXPECT_EQ (voice.mainEnv.stage, EnvelopeStage::release);
+    EXPECT_EQ (voice.clickEnv.stage, 4);
     voice.prepare();
     EXPECT_FALSE (voice.active);
     voice.start (70, 44100.0);
@@ -446,6 +450,19 @@ TEST (BrossvaneInterface, ControlsAndFilmStrips)
     Brossvane::Trim trim (processor, 23);
     EXPECT_TRUE (trim.isVerticalDrag() && trim.isInverted());
 
+    // The controls also take the processor by pointer, as they hold it.
+    Brossvane::ArtControl base (&processor, 20);
+    Brossvane::Knob byPointer (&processor, 12);
+    Brossvane::Drawbar drawbarByPointer (&processor, 1, "LG-DB.png");
+    Brossvane::Trim trimByPointer (&processor, 24);
+    Brossvane::RadioButton buttonByPointer (&processor, 10, 1, "buttonbl.png");
+    EXPECT_EQ (base.processor, &processor);
+    EXPECT_EQ (base.getTooltip(), "Reverb Damp");
+    EXPECT_EQ (byPointer.parameterIndex, 12);
+    EXPECT_EQ (drawbarByPointer.processor, &processor);
+    EXPECT_EQ (trimByPointer.parameterIndex, 24);
+    EXPECT_EQ (buttonByPointer.getTooltip(), "Percussion: Lo");
+
     Brossvane::RadioButton v2 (processor, 9, 2, "buttonrd.png");
     EXPECT_EQ (v2.processor, &processor);
     EXPECT_EQ (v2.parameterIndex, 9);
@@ -499,6 +516,9 @@ TEST (BrossvaneInterface, EditorAndPanel)
     panel.onControlActivity (mix);
     EXPECT_EQ (panel.readoutControl, &mix);
     EXPECT_EQ (panel.readoutText, "Reverb Mix  " + parameterValueToText (19, processor.rawParameters[19]->load()));
+    mix.hovered = false;
+    panel.onControlActivity (&mix); // leaving the read-out's control clears it
+    EXPECT_EQ (panel.readoutControl, nullptr);
 
     panel.onProgramMenuResult (5);
     EXPECT_EQ (processor.getCurrentProgram(), 4);
