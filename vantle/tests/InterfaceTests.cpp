@@ -453,6 +453,24 @@ static_assert (std::is_base_of_v<juce::Component, ArtControl>
 static_assert (kLoadPatchMenuId == 1001 && kSavePatchMenuId == 1002);
 static_assert (VantlePanel::kLoadPatchMenuId == 1001 && VantlePanel::kSavePatchMenuId == 1002);
 static_assert (std::is_same_v<decltype (ControlInfo::frames), int>);
+static_assert (std::is_same_v<decltype (ArtControl::kind), juce::String>);
+static_assert (std::is_same_v<decltype (ArtControl::parameterIndex), int>);
+static_assert (std::is_same_v<decltype (ArtControl::parameter), juce::RangedAudioParameter*>);
+static_assert (std::is_same_v<decltype (ArtControl::lit), bool>);
+static_assert (std::is_same_v<decltype (ArtControl::info), ControlInfo>);
+static_assert (std::is_same_v<decltype (ArtControl::attachment), std::unique_ptr<juce::ParameterAttachment>>);
+static_assert (std::is_same_v<decltype (ArtControl::image), juce::Image>);
+static_assert (std::is_same_v<decltype (ArtControl::numFrames), int>);
+static_assert (std::is_same_v<decltype (ArtControl::frameHeight), int>);
+static_assert (std::is_same_v<decltype (ArtControl::dragStartPosition), float>);
+static_assert (std::is_same_v<decltype (ArtControl::dragging), bool>);
+static_assert (std::is_same_v<decltype (VantlePanel::controls), juce::OwnedArray<ArtControl>>);
+static_assert (std::is_same_v<decltype (VantlePanel::background), juce::Image>);
+static_assert (std::is_same_v<decltype (VantlePanel::programText), juce::String>);
+static_assert (std::is_same_v<decltype (VantlePanel::lastStep), int>);
+static_assert (std::is_same_v<decltype (VantlePanel::chooser), std::unique_ptr<juce::FileChooser>>);
+static_assert (std::is_same_v<decltype (VantlePanel::tooltipWindow), juce::TooltipWindow>);
+static_assert (std::is_same_v<decltype (VantleEditor::panel), VantlePanel>);
 static_assert (std::is_same_v<decltype (ControlInfo::parameterRow), int>);
 
 TEST (InterfaceEditor, ControlTableRows)

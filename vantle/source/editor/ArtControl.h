@@ -51,13 +51,13 @@ public:
     static juce::Font makeFont (float height, int styleFlags) { return makeFont (height, (styleFlags & juce::Font::bold) != 0); }
     static juce::Image loadImage (const juce::String& resourceName);
 
-    const juce::String kind;
-    const int parameterIndex;
+    juce::String kind;
+    int parameterIndex;
     juce::RangedAudioParameter* parameter = nullptr;
     bool lit = false;
 
     VantleProcessor& processor;
-    const ControlInfo info;
+    ControlInfo info;
     std::unique_ptr<juce::ParameterAttachment> attachment;
     juce::Image image;
     int numFrames = 1;
