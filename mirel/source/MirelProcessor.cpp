@@ -136,13 +136,18 @@ MirelProcessor::Bank MirelProcessor::buildFactoryBank (const void* csvData, int 
     return bank;
 }
 
-std::vector<MirelProcessor::Bank> MirelProcessor::makeFactoryBankList()
+MirelProcessor::Bank MirelProcessor::buildFactoryBank()
 {
     int csvSize = 0, trimsSize = 0;
     const auto* csv = BinaryData::getNamedResource ("factory_csv", csvSize);
     const auto* trims = BinaryData::getNamedResource ("trims_factory_txt", trimsSize);
 
-    return { buildFactoryBank (csv, csvSize, trims, trimsSize) };
+    return buildFactoryBank (csv, csvSize, trims, trimsSize);
+}
+
+std::vector<MirelProcessor::Bank> MirelProcessor::makeFactoryBankList()
+{
+    return { buildFactoryBank() };
 }
 
 const std::vector<MirelProcessor::Bank>& MirelProcessor::getFactoryPrograms()

@@ -15,6 +15,20 @@
 #include <atomic>
 #include <vector>
 
+// The engine's free functions and tables, reachable without the engine namespace.
+using mirel::basicWaveHarmonic;
+using mirel::buildWavetables;
+using mirel::getSineTable;
+using mirel::getWavetables;
+using mirel::kCentredSources;
+using mirel::mipLevelFor;
+using mirel::randomiseUnisonPhases;
+using mirel::readCosine;
+using mirel::readSine;
+using mirel::readWavetableLevel;
+using mirel::renderHarmonicOscillator;
+using mirel::renderWavetableOscillator;
+
 class MirelProcessor : public juce::AudioProcessor
 {
 public:
@@ -37,6 +51,8 @@ public:
     using VoiceBank = mirel::VoiceBank;
     using Echo = mirel::Echo;
     using ReverbUnit = mirel::ReverbUnit;
+    using WavetableStore = mirel::WavetableStore;
+    static constexpr const auto& kCentredSources = mirel::kCentredSources;
 
     MirelProcessor();
     ~MirelProcessor() override;
@@ -80,6 +96,8 @@ public:
     static std::vector<Bank> makeFactoryBankList();
     // Builds the built-in bank from the factory CSV and trims bytes; a null pointer is a missing resource.
     static Bank buildFactoryBank (const void* csvData, int csvSize, const void* trimsData, int trimsSize);
+    // The same from the embedded "factory_csv" and "trims_factory_txt".
+    static Bank buildFactoryBank();
 
     //==============================================================================
     // Patch files, bank files and bank edits (MirelPatchFiles.cpp, MirelBankFiles.cpp).
@@ -118,6 +136,7 @@ public:
     static int bendSemitones (float bendRange);
     // Fills the snapshot from the parameters; once per block, before the block's MIDI.
     void updateVoiceParams (VoiceParams& p) const;
+    static void updateVoiceParams (const MirelProcessor& processor, VoiceParams& p) { processor.updateVoiceParams (p); }
     // One MIDI message's bytes: notes, bend, wheel, pressure, sustain and all-notes-off, on
     // any channel. A message with a data byte of 128 or more is ignored.
     void handleMidiMessage (const juce::uint8* data, int numBytes);

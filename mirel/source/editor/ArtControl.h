@@ -56,12 +56,8 @@ public:
     const int subIndex;
 
     static juce::Image loadResourceImage (const char* name);
+    static juce::Image loadResourceImage (const juce::String& name) { return loadResourceImage (name.toRawUTF8()); }
     static const std::map<juce::String, juce::String>& commandTooltips();
-
-private:
-    float rawValue (int row) const;
-    bool isKnobLike() const;
-    void drawFrame (juce::Graphics&, int frame) const;
 
     juce::RangedAudioParameter* parameter = nullptr;
     bool pressed = false;
@@ -75,6 +71,11 @@ private:
     float gestureStart = 0.0f;
     int gestureRow = -1;
     bool gestureActive = false;
+
+private:
+    float rawValue (int row) const;
+    bool isKnobLike() const;
+    void drawFrame (juce::Graphics&, int frame) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtControl)
 };

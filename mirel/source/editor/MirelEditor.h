@@ -14,8 +14,9 @@ public:
 
     MirelPanel& getPanel() { return panel; }
 
-private:
     MirelPanel panel;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirelEditor)
 };

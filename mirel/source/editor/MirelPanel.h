@@ -63,10 +63,6 @@ public:
     bool isDisplayDirty() const { return displayDirty.load(); }
     juce::FileChooser* getChooser() const { return chooser.get(); }
 
-private:
-    void launchChooser (const juce::String& title, const juce::File& initial, const juce::String& pattern, int flags,
-                        void (MirelPanel::*done) (const juce::FileChooser&));
-
     juce::OwnedArray<ArtControl> controls;
     MirelProcessor& processor;
     juce::Image background;
@@ -75,6 +71,10 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     juce::TooltipWindow tooltipWindow { this, 600 };
     std::atomic<bool> displayDirty { false };
+
+private:
+    void launchChooser (const juce::String& title, const juce::File& initial, const juce::String& pattern, int flags,
+                        void (MirelPanel::*done) (const juce::FileChooser&));
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirelPanel)
 };

@@ -81,5 +81,21 @@ struct Voice
     // Adds samples start .. start + count - 1 into left and right.
     void render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
     void updateFilterCoefficients (const VoiceParams& p, float modulation1, float modulation2) noexcept;
+
+    // The same operations with the voice named first.
+    static void startNote (Voice& v, int key, float newVelocity, float lastPitch, const VoiceParams& p, bool legato)
+    {
+        v.startNote (key, newVelocity, lastPitch, p, legato);
+    }
+    static void release (Voice& v) noexcept { v.release(); }
+    static void kill (Voice& v) noexcept { v.kill(); }
+    static void render (Voice& v, float* left, float* right, int start, int count, const VoiceParams& p) noexcept
+    {
+        v.render (left, right, start, count, p);
+    }
+    static void updateFilterCoefficients (Voice& v, const VoiceParams& p, float modulation1, float modulation2) noexcept
+    {
+        v.updateFilterCoefficients (p, modulation1, modulation2);
+    }
 };
 }

@@ -29,6 +29,16 @@ struct WavetableStore
     {
         return samples.data() + (std::size_t) ((wave * kWavetableLevels + levelIndex) * kWavetableStride);
     }
+
+    // store[wave][level] is that level's kWavetableStride samples.
+    struct Wave
+    {
+        const float* first;
+        const float* operator[] (int levelIndex) const noexcept { return first + (std::size_t) (levelIndex * kWavetableStride); }
+        static constexpr int size() noexcept { return kWavetableLevels; }
+    };
+    Wave operator[] (int wave) const noexcept { return { level (wave, 0) }; }
+    static constexpr int size() noexcept { return kWavetableWaves; }
 };
 
 // Amplitude of harmonic k (k >= 1) of one of the eleven basic waves.
