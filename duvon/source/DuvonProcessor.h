@@ -60,6 +60,8 @@ public:
     // maximum length is ignored.
     struct stringFromValue
     {
+        explicit stringFromValue (int parameterRow) : row (parameterRow) {}
+
         int row;
         juce::String operator() (float value, int maximumLength) const;
     };

@@ -86,6 +86,7 @@ TEST (DuvonInterfaceParameters, StringFromValueIsAFunctionObjectHoldingItsRow)
 {
     DuvonProcessor::stringFromValue text { 55 };
     EXPECT_EQ (text.row, 55);
+    EXPECT_EQ (DuvonProcessor::stringFromValue (13) (10.0f, 0), "Pulse");
     EXPECT_EQ (text (-0.3f, 2), "-0.30 V"); // the maximum length is ignored
     std::function<juce::String (float, int)> asJuce = text;
     EXPECT_EQ (asJuce (0.0f, 0), "+0.00 V");
