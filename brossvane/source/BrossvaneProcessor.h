@@ -73,6 +73,7 @@ public:
 
     void snapshotEngineParams();
     void renderVibratoLfo (int count);
+    void renderVibratoLfo() { renderVibratoLfo (vibratoBuffer.getNumSamples()); } // the whole buffer
 
 private:
     void handleMidiEvent (const juce::uint8* data, int size);

@@ -204,7 +204,10 @@ TEST (BrossvaneInterface, VoiceBankAndBlockLoop)
     EXPECT_EQ (p.engineParams.levels[4], 0.0f); // harmonic 5 has no drawbar
 
     p.renderVibratoLfo (64);
-    EXPECT_GT (p.vibratoPhase, 0.0);
+    const double afterBlock = p.vibratoPhase;
+    EXPECT_GT (afterBlock, 0.0);
+    p.renderVibratoLfo(); // the whole buffer: one more block's worth of phase
+    EXPECT_NEAR (p.vibratoPhase, 2.0 * afterBlock, 1.0e-12);
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
