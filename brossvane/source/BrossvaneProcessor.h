@@ -25,6 +25,9 @@ public:
     using EffectSection = ::EffectSection;
     using DcBlocker = ::DcBlocker;
 
+    // The 25 parameters in table order, as the value-tree state is built with them.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() { return ::createParameterLayout(); }
+
     BrossvaneProcessor();
     ~BrossvaneProcessor() override;
 
