@@ -22,7 +22,16 @@ struct Program
 class DuvonProcessor : public juce::AudioProcessor
 {
 public:
+    // The product's records, also reachable through the processor.
     using Program = ::Program;
+    using SynthEngine = ::SynthEngine;
+    using Voice = ::Voice;
+    using Envelope = ::Envelope;
+    using BlepOscillator = ::BlepOscillator;
+    using SvfCore = ::SvfCore;
+    using ModFrame = ::ModFrame;
+    using ParameterSnapshot = ::ParameterSnapshot;
+    using DcBlocker = ::DcBlocker;
 
     DuvonProcessor();
     ~DuvonProcessor() override;

@@ -95,6 +95,10 @@ TEST (DuvonInterfaceParameters, StringFromValueIsAFunctionObjectHoldingItsRow)
 // ---- Processor shell, programs and resources -------------------------------------------
 
 static_assert (same<DuvonProcessor::Program, Program>);
+static_assert (same<DuvonProcessor::SynthEngine, SynthEngine> && same<DuvonProcessor::Voice, Voice>
+               && same<DuvonProcessor::Envelope, Envelope> && same<DuvonProcessor::BlepOscillator, BlepOscillator>
+               && same<DuvonProcessor::SvfCore, SvfCore> && same<DuvonProcessor::ModFrame, ModFrame>
+               && same<DuvonProcessor::ParameterSnapshot, ParameterSnapshot> && same<DuvonProcessor::DcBlocker, DcBlocker>);
 static_assert (same<decltype (Program::name), juce::String>);
 static_assert (same<decltype (Program::values), std::vector<float>>);
 static_assert (same<decltype (Program::trim), float>);
