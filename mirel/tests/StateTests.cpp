@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -247,8 +247,15 @@ TEST (MirelState, WholeEditedBankSavesAndRestoresQuickly)
     source.changeProgramName (0, "Edited bank");
     ASSERT_EQ (source.getNumPrograms(), 128);
 
-    // Best of three, so a busy machine running other tests beside this one does not decide it.
-    const auto ms = [] (auto a, auto b) { return std::chrono::duration<double, std::milli> (b - a).count(); };
+    // This thread's CPU time, best of three: other tests running beside this one on a
+    // busy machine do not decide it.
+    const auto now = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
+    };
+    const auto ms = [] (double a, double b) { return b - a; };
     juce::MemoryBlock block;
     MirelProcessor restored;
     double saveMs = 1.0e9, restoreMs = 1.0e9;
@@ -256,11 +263,11 @@ TEST (MirelState, WholeEditedBankSavesAndRestoresQuickly)
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         block.reset();
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = now();
         source.getStateInformation (block);
-        const auto t1 = std::chrono::steady_clock::now();
+        const auto t1 = now();
         restored.setStateInformation (block.getData(), (int) block.getSize());
-        const auto t2 = std::chrono::steady_clock::now();
+        const auto t2 = now();
         saveMs = std::min (saveMs, ms (t0, t1));
         restoreMs = std::min (restoreMs, ms (t1, t2));
     }
