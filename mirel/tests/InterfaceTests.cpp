@@ -392,6 +392,18 @@ TEST (InterfaceOscillators, FreeFunctionsWithoutANamespace)
     EXPECT_FLOAT_EQ (phases[0], 0.25f);
     EXPECT_NEAR (renderWavetableOscillator (phases, 0, 1, 0.0f, 0.25f, false), 5.0f, 1e-3f);
 
+    // A plain array of seven phases: the same samples, the same advance.
+    float plain[7] = { 0.25f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    EXPECT_NEAR (renderWavetableOscillator (plain, 0, 2, 0.0f, 0.25f, false), 5.0f / std::sqrt (2.0f), 1e-3f);
+    EXPECT_FLOAT_EQ (plain[0], 0.5f);
+    EXPECT_FLOAT_EQ (plain[1], 0.75f);
+    juce::Random seeded (4), again (4);
+    std::array<float, 7> fromArray {};
+    randomiseUnisonPhases (fromArray, seeded);
+    randomiseUnisonPhases (plain, again);
+    EXPECT_EQ (plain[0], 0.0f);
+    EXPECT_EQ (plain[6], fromArray[6]);
+
     const auto& sine = getSineTable();
     EXPECT_EQ (sine.size(), 4097u);
     EXPECT_NEAR (readSine (sine, 0.25f), 1.0f, 1e-6f);
@@ -633,11 +645,16 @@ TEST (InterfaceArtControl, ControlMembersAndOperations)
     EXPECT_EQ (matrix->cellIndexAt ({ 21, 19 }), matrix->parameterIndex + matrix->subIndex + 1);
     EXPECT_EQ (volume->cellIndexAt ({ 0, 0 }), volume->parameterIndex);
 
+    for (int n = 0; n < 16; ++n)
+        volume->setParameterByIndex (row ("Osc 3 Green 1") + n, n == 0 ? 10.0f : 0.0f, false);
     const std::array<float, 64> preview = scope->computeHarmonicPreview();
-    EXPECT_EQ (preview.size(), 64u);
+    EXPECT_EQ (preview, computeHarmonicPreview (processor));
+    EXPECT_NEAR (preview[16], 1.0f, 1e-6f); // one sine period, peak 1 a quarter of the way in
 
     EXPECT_TRUE (ArtControl::loadResourceImage ("default_TinyLED_png").isValid());
     EXPECT_TRUE (ArtControl::loadResourceImage (juce::String ("default_TinyLED_png")).isValid());
     EXPECT_FALSE (ArtControl::loadResourceImage ("no_such_png").isValid());
     EXPECT_EQ (ArtControl::commandTooltips().at ("copy"), "Copy the patch to the next slot");
+    EXPECT_TRUE (loadResourceImage ("default_TinyLED_png").isValid());
+    EXPECT_EQ (&commandTooltips(), &ArtControl::commandTooltips());
 }

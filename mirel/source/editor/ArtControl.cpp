@@ -205,6 +205,19 @@ void ArtControl::updateTooltip()
 
 std::array<float, 64> ArtControl::computeHarmonicPreview() const
 {
+    return ::computeHarmonicPreview (processor);
+}
+
+std::array<float, 64> computeHarmonicPreview (const MirelProcessor& processor)
+{
+    const auto rawValue = [&processor] (int row)
+    {
+        if (row < 0 || row >= kNumParameters)
+            return 0.0f;
+        auto* raw = processor.rawParameters[(size_t) row];
+        return raw != nullptr ? raw->load() : 0.0f;
+    };
+
     const int green = MirelProcessor::getModuleIndexMap()[MirelModule::osc3Green];
     std::array<float, 64> points {};
     float peak = 0.0f;

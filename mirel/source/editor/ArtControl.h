@@ -79,3 +79,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtControl)
 };
+
+// The control's helpers, callable without a control.
+inline juce::Image loadResourceImage (const char* name) { return ArtControl::loadResourceImage (name); }
+inline const std::map<juce::String, juce::String>& commandTooltips() { return ArtControl::commandTooltips(); }
+// The scope's 64 points from the processor's Green harmonic levels, normalised to a peak of 1.
+std::array<float, 64> computeHarmonicPreview (const MirelProcessor& processor);

@@ -13,6 +13,13 @@ void randomiseUnisonPhases (std::array<float, kMaxUnison>& phases, juce::Random&
         phases[i] = rng.nextFloat();
 }
 
+void randomiseUnisonPhases (float* phases, juce::Random& rng)
+{
+    phases[0] = 0.0f;
+    for (int i = 1; i < kMaxUnison; ++i)
+        phases[i] = rng.nextFloat();
+}
+
 void Voice::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;

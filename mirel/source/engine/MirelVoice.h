@@ -18,6 +18,8 @@ namespace mirel
 {
 // Random start phases for the unison voices: the first at 0, the others random.
 void randomiseUnisonPhases (std::array<float, kMaxUnison>& phases, juce::Random& rng);
+// The same on a plain array of kMaxUnison phases.
+void randomiseUnisonPhases (float* phases, juce::Random& rng);
 
 // One synthesis voice: three oscillators, noise and ring into a five-channel mixer,
 // ensemble and phaser sends, two filters and the amplifier.

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -115,6 +116,15 @@ float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave
     UnisonRatios unison;
     unison.set (count, detune);
     return renderWavetableOscillator (phases, wave, unison, increment, reset);
+}
+
+float renderWavetableOscillator (float* phases, int wave, int count, float detune, float increment, bool reset) noexcept
+{
+    std::array<float, kMaxUnison> lanes;
+    std::copy (phases, phases + kMaxUnison, lanes.begin());
+    const float sample = renderWavetableOscillator (lanes, wave, count, detune, increment, reset);
+    std::copy (lanes.begin(), lanes.end(), phases);
+    return sample;
 }
 
 

@@ -127,6 +127,8 @@ inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, i
 }
 float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, int count, float detune,
                                  float increment, bool reset) noexcept;
+// The same on a plain array of kMaxUnison phases.
+float renderWavetableOscillator (float* phases, int wave, int count, float detune, float increment, bool reset) noexcept;
 
 // An oscillator's lane increments and level tables, worked out again only when its
 // increment, wave or unison changes.
