@@ -51,6 +51,19 @@ if [ -z "$window" ]; then
   exit 1
 fi
 
+# The wrapper may show the window before it takes its final size: on a busy machine
+# that can take a while, so wait until the size holds (or give up and report it).
+size_ok() {
+  { [ -z "$min_width" ] || { [ "$width" -ge "$min_width" ] && [ "$height" -ge "$min_height" ]; }; } &&
+  { [ -z "$max_width" ] || { [ "$width" -le "$max_width" ] && [ "$height" -le "$max_height" ]; }; }
+}
+for _ in $(seq 1 100); do
+  info=$(xwininfo -id "$window")
+  width=$(awk '/Width:/ { print $2 }' <<<"$info")
+  height=$(awk '/Height:/ { print $2 }' <<<"$info")
+  size_ok && break
+  sleep 0.2
+done
 sleep 2 # let the first paint finish
 status=0
 info=$(xwininfo -id "$window")
