@@ -64,16 +64,6 @@ void MirelProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSam
     echo.prepare (newSampleRate);
     reverb.prepare (newSampleRate, m);
 
-    using namespace MirelModule;
-    const auto& map = getModuleIndexMap();
-    const auto control = [&] (int entry) -> const std::atomic<float>*
-    {
-        const int row = map[(size_t) entry];
-        return row >= 0 && row < kNumParameters ? rawParameters[(size_t) row] : nullptr;
-    };
-    echo.controls = { control (echoTime), control (echoRepeats), control (echoMix), control (echoPingPong) };
-    reverb.controls = { control (reverbSize), control (reverbWidth), control (reverbDamp), control (reverbMix) };
-
     const float dcCoefficient = 1.0f - (float) (2.0 * juce::MathConstants<double>::pi * 5.0 / newSampleRate);
     for (auto& blocker : outputDcBlockers)
         blocker.reset (dcCoefficient);

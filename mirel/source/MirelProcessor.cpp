@@ -11,6 +11,19 @@ MirelProcessor::MirelProcessor()
     for (int row = 0; row < kNumParameters; ++row)
         rawParameters[(size_t) row] = parameters.getRawParameterValue (kParameterTable[(size_t) row].id);
 
+    // The echo and the reverb read their own controls.
+    {
+        using namespace MirelModule;
+        const auto& map = getModuleIndexMap();
+        const auto control = [&] (int entry) -> const std::atomic<float>*
+        {
+            const int row = map[(size_t) entry];
+            return row >= 0 && row < kNumParameters ? rawParameters[(size_t) row] : nullptr;
+        };
+        echo.controls = { control (echoTime), control (echoRepeats), control (echoMix), control (echoPingPong) };
+        reverb.controls = { control (reverbSize), control (reverbWidth), control (reverbDamp), control (reverbMix) };
+    }
+
     currentBank = getFactoryPrograms().front();
 
     if (! currentBank.programs.empty())

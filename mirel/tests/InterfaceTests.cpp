@@ -182,7 +182,16 @@ TEST (InterfaceBlockProcessing, EffectsInTheirShortForms)
     EXPECT_EQ (outLeft[0], 0.0f);
     EXPECT_EQ (outRight[63], 0.0f);
 
+    // The processor's own echo reads its controls from construction on, before any prepareToPlay.
     P processor;
+    processor.setParameterByIndex (row ("Echo Time"), 0.001f);
+    processor.setParameterByIndex (row ("Echo Mix"), 10.0f);
+    processor.echo.prepare (1000.0);
+    std::vector<float> impulse (8, 0.0f), silent (8, 0.0f);
+    impulse[0] = 1.0f;
+    processor.echo.process (impulse.data(), silent.data(), 8);
+    EXPECT_FLOAT_EQ (impulse[1], 1.0f); // the 1 ms delay at 1 kHz: one sample later, at full wet level
+
     EXPECT_EQ (processor.defaultTempo, 120.0);
     EXPECT_EQ (processor.sampleHoldStep, -1);
     EXPECT_EQ (processor.meterDb[0].load(), -60.0f);
@@ -385,6 +394,12 @@ TEST (InterfaceOscillators, FreeFunctionsWithoutANamespace)
     EXPECT_FLOAT_EQ (basicWaveHarmonic (1, 2), 0.5f);
     EXPECT_EQ (mipLevelFor (0.45f), 9);
     EXPECT_NEAR (readWavetableLevel (store[0][0], 0.25f), 1.0f, 1e-4f);
+    std::array<float, 2049> ramp {};
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) i;
+    EXPECT_FLOAT_EQ (readWavetableLevel (ramp, 0.5f + 0.25f / 2048.0f), 1024.25f);
+    const std::vector<float> rampVector (ramp.begin(), ramp.end());
+    EXPECT_FLOAT_EQ (readWavetableLevel (rampVector, 1.0f), 2048.0f); // the guard sample's end of the last span
 
     std::array<float, 7> phases {};
     const float first = renderWavetableOscillator (phases, 0, 1, 0.0f, 0.25f, false);

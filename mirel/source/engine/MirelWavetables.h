@@ -90,6 +90,15 @@ inline float readWavetableLevel (const float* table, float phase) noexcept
     i = i < 0 ? 0 : (i > kWavetableLength - 1 ? kWavetableLength - 1 : i);
     return table[i] + (table[i + 1] - table[i]) * (x - (float) i);
 }
+inline float readWavetableLevel (const std::array<float, kWavetableStride>& table, float phase) noexcept
+{
+    return readWavetableLevel (table.data(), phase);
+}
+// A level held in a vector of at least kWavetableStride samples.
+inline float readWavetableLevel (const std::vector<float>& table, float phase) noexcept
+{
+    return readWavetableLevel (table.data(), phase);
+}
 
 // Frequency ratios of the unison voices for a count and a 0..10 detune.
 struct UnisonRatios
