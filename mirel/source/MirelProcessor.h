@@ -18,6 +18,7 @@
 // The engine's free functions and tables, reachable without the engine namespace.
 using mirel::basicWaveHarmonic;
 using mirel::buildWavetables;
+using mirel::clampRoute;
 using mirel::getSineTable;
 using mirel::getWavetables;
 using mirel::kCentredSources;
@@ -80,6 +81,7 @@ public:
     // Parameter table helpers (MirelParameters.cpp).
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     static juce::String parameterValueToText (int row, float value);
+    static bool isSwitchOn (float value) { return ::isSwitchOn (value); }
     static int findParameterRow (const juce::String& name);
     static const ModuleIndexMap& getModuleIndexMap();
     static ModuleIndexMap buildModuleIndexMap();

@@ -49,6 +49,8 @@ TEST (InterfaceParameterTable, HelpersInTheirDocumentedForms)
 
     EXPECT_FALSE (isSwitchOn (4.99f));
     EXPECT_TRUE (isSwitchOn (5.0f));
+    EXPECT_FALSE (P::isSwitchOn (-3.0f));
+    EXPECT_TRUE (P::isSwitchOn (10.0f));
 
     EXPECT_EQ (P::findParameterRow ("mono/poly"), 259);
     EXPECT_EQ (P::findParameterRow ("Osc 1 Sync"), -1);
@@ -322,6 +324,7 @@ TEST (InterfaceVoice, SnapshotEnvelopeAndVoiceOperations)
     EXPECT_FALSE (P::kCentredSources[3]);
     EXPECT_EQ (kCentredSources.size(), 11u);
     EXPECT_EQ (P::clampRoute (7), 2);
+    EXPECT_EQ (clampRoute (-1), 0);
 
     P processor;
     P::VoiceParams fromMember, fromStatic;
