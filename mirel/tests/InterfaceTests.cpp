@@ -582,16 +582,18 @@ TEST (InterfaceEditor, EditorAndPanelMembers)
     panel.onPatchMenuResult (0);
     panel.onBankMenuResult (0);
     EXPECT_EQ (processor.getCurrentProgram(), 2);
-
-    // The menu and chooser operations exist in their documented forms.
-    void (MirelPanel::*shows[])() = { &MirelPanel::showPatchMenu, &MirelPanel::showBankMenu,
-                                      &MirelPanel::chooseLoadPatchFile, &MirelPanel::chooseSavePatchFile,
-                                      &MirelPanel::chooseLoadBankFile, &MirelPanel::chooseSaveBankFile };
-    void (MirelPanel::*chosen[])(const juce::FileChooser&) = { &MirelPanel::onLoadPatchChosen, &MirelPanel::onSavePatchChosen,
-                                                               &MirelPanel::onLoadBankChosen, &MirelPanel::onSaveBankChosen };
-    EXPECT_NE (shows[0], nullptr);
-    EXPECT_NE (chosen[0], nullptr);
 }
+
+// The menus and choosers open asynchronously; their forms are checked without opening them.
+static_assert (same<decltype (&MirelPanel::showPatchMenu), void (MirelPanel::*)()>);
+static_assert (same<decltype (&MirelPanel::showBankMenu), void (MirelPanel::*)()>);
+static_assert (same<decltype (&MirelPanel::chooseLoadPatchFile), void (MirelPanel::*)()>);
+static_assert (same<decltype (&MirelPanel::chooseSavePatchFile), void (MirelPanel::*)()>);
+static_assert (same<decltype (&MirelPanel::chooseLoadBankFile), void (MirelPanel::*)()>);
+static_assert (same<decltype (&MirelPanel::chooseSaveBankFile), void (MirelPanel::*)()>);
+[[maybe_unused]] constexpr void (MirelPanel::*chooserHandlers[])(const juce::FileChooser&) = {
+    &MirelPanel::onLoadPatchChosen, &MirelPanel::onSavePatchChosen, &MirelPanel::onLoadBankChosen, &MirelPanel::onSaveBankChosen
+};
 
 //==============================================================================
 // ArtControl and control table
