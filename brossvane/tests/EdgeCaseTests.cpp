@@ -1,0 +1,172 @@
+#include "OrganTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+void setParameter (BrossvaneProcessor& p, int row, float v)
+{
+    auto* parameter = p.apvts.getParameter (kParameterTable[row].id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (v));
+}
+
+float rawValue (BrossvaneProcessor& p, int row) { return p.rawParameters[row]->load(); }
+} // namespace
+
+// ---- Parameters --------------------------------------------------------------------------
+
+TEST (BrossvaneEdgeParameters, DefaultsShowTheirTextsToTheHost)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "drawbar1", "4.4" }, { "drawbar2", "1.8" }, { "drawbar3", "6.7" }, { "drawbar4", "6.8" },
+        { "drawbar5", "2.3" }, { "drawbar6", "7.2" }, { "drawbar7", "2.7" }, { "drawbar8", "1.9" },
+        { "drawbar9", "7.7" }, { "vibrato", "V1" }, { "percussion", "Off" }, { "drive", "61%" },
+        { "shape", "20%" }, { "limit", "92%" }, { "volume", "90%" }, { "transistor", "82%" }, { "click", "72%" },
+        { "size", "67%" }, { "width", "51%" }, { "mix", "88% wet" }, { "damp", "13%" }, { "loPass", "8.8 kHz" },
+        { "hiPass", "150 Hz" }, { "vibRate", "1.02x" }, { "vibDepth", "53%" },
+    };
+
+    BrossvaneProcessor processor;
+    for (const auto& [id, text] : cases)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 64), juce::String (text)) << id;
+    }
+}
+
+// ---- State -------------------------------------------------------------------------------
+
+TEST (BrossvaneEdgeState, EveryValueSurvivesASaveAndRestore)
+{
+    std::mt19937 random (41);
+    for (int round = 0; round < 4; ++round)
+    {
+        BrossvaneProcessor source;
+        source.setCurrentProgram (round * 9);
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const auto& info = kParameterTable[i];
+            const float lo = std::min (info.low, info.high), hi = std::max (info.low, info.high);
+            std::uniform_real_distribution<float> pick (lo, hi);
+            float v = pick (random);
+            if (info.numChoices > 0)
+                v = (float) (int) std::min (std::floor (v + 0.5f), hi);
+            setParameter (source, i, v);
+        }
+        source.trim = 0.4145f + 0.37f * (float) round;
+        source.circuitView = (round % 2) == 0;
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+
+        BrossvaneProcessor target;
+        target.setCurrentProgram (31 - round);
+        target.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (target.getCurrentProgram(), source.getCurrentProgram()) << round;
+        EXPECT_EQ (target.trim.load(), source.trim.load()) << round;
+        EXPECT_EQ (target.circuitView.load(), source.circuitView.load()) << round;
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const float span = std::abs (kParameterTable[i].high - kParameterTable[i].low);
+            EXPECT_NEAR (rawValue (target, i), rawValue (source, i), 1.0e-6f * span) << round << " " << kParameterTable[i].id;
+        }
+        for (const auto* property : { "program", "trim", "circuit" })
+            EXPECT_FALSE (target.apvts.state.hasProperty (property)) << property;
+
+        // A second save of the restored processor gives back the same block.
+        juce::MemoryBlock again;
+        target.getStateInformation (again);
+        EXPECT_EQ (again, block) << round;
+    }
+}
+
+// ---- Voice -------------------------------------------------------------------------------
+
+TEST (BrossvaneEdgeVoice, ReleasedVoiceIsFreedAtTheEndOfTheSliceItFallsSilentIn)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        EngineParams params;
+        params.rate = rate;
+        params.volume = 0.1f;
+        params.levels[0] = 10.0f;
+        params.click = 1.0f;
+
+        Voice voice;
+        voice.start (60, rate);
+        std::vector<float> mix (32), vib (32, 0.0f);
+        for (int i = 0; i < (int) (4.0 * rate) / 32; ++i)
+            voice.render (mix.data(), vib.data(), 32, params);
+        // Near 0.7. At high rates the float decay step rounds to nothing just above 0.7005, so the
+        // envelope may still be in its decay stage; the release starts from there all the same.
+        EXPECT_NEAR (voice.mainEnv.level, 0.7f, 0.002f) << rate;
+
+        voice.release();
+        EXPECT_FALSE (voice.held);
+
+        // The main envelope alone, stepped sample by sample, tells when the voice must go.
+        Envelope alone = voice.mainEnv;
+        int samples = 0;
+        while (alone.stage != EnvelopeStage::idle)
+        {
+            alone.step();
+            ++samples;
+        }
+        EXPECT_NEAR (samples / rate, 1.13, 0.02) << rate;
+
+        const int slices = (samples + 31) / 32;
+        for (int s = 0; s < slices - 1; ++s)
+        {
+            voice.render (mix.data(), vib.data(), 32, params);
+            ASSERT_TRUE (voice.active) << rate << " slice " << s;
+        }
+        voice.render (mix.data(), vib.data(), 32, params);
+        EXPECT_FALSE (voice.active) << rate;
+        EXPECT_EQ (voice.note, -1) << rate;
+    }
+}
+
+// ---- Effects -----------------------------------------------------------------------------
+
+TEST (BrossvaneEdgeEffects, FullyDryMixKeepsTheReverbRunning)
+{
+    // The same burst goes into two sections, one heard dry and one heard wet; afterwards both
+    // are turned fully wet over silence. The dry one's reverb heard the burst too, so their
+    // tails agree.
+    const int block = 256, burstSamples = 8192, tailSamples = 8192;
+    std::vector<float> input ((size_t) block), left ((size_t) block), right ((size_t) block);
+    std::vector<float> leftWet ((size_t) block), rightWet ((size_t) block);
+
+    EffectSection dry, wet;
+    dry.prepare (44100.0, block);
+    wet.prepare (44100.0, block);
+    const float size = 6.0f, width = 5.0f, damp = 2.0f, loPass = 9.0f, hiPass = 2.0f;
+
+    int t = 0;
+    for (; t < burstSamples; t += block)
+    {
+        for (int i = 0; i < block; ++i)
+            input[(size_t) i] = 0.5f * std::sin (0.05f * (float) (t + i));
+        dry.process (input.data(), left.data(), right.data(), block, loPass, hiPass, size, width, damp, -5.0f);
+        wet.process (input.data(), leftWet.data(), rightWet.data(), block, loPass, hiPass, size, width, damp, 5.0f);
+    }
+
+    std::fill (input.begin(), input.end(), 0.0f);
+    double energy = 0.0, difference = 0.0;
+    for (; t < burstSamples + tailSamples; t += block)
+    {
+        dry.process (input.data(), left.data(), right.data(), block, loPass, hiPass, size, width, damp, 5.0f);
+        wet.process (input.data(), leftWet.data(), rightWet.data(), block, loPass, hiPass, size, width, damp, 5.0f);
+        for (int i = 0; i < block; ++i)
+        {
+            energy += (double) leftWet[(size_t) i] * leftWet[(size_t) i] + (double) rightWet[(size_t) i] * rightWet[(size_t) i];
+            difference += std::abs (left[(size_t) i] - leftWet[(size_t) i]) + std::abs (right[(size_t) i] - rightWet[(size_t) i]);
+        }
+    }
+    EXPECT_GT (std::sqrt (energy / (2.0 * tailSamples)), 1.0e-3);
+    EXPECT_LT (difference / (2.0 * tailSamples), 1.0e-6);
+}
