@@ -110,16 +110,22 @@ void DuvonProcessor::advanceStepClock (int sliceStart, int sliceLength, double b
     if (position.hasValue() && position->getIsPlaying() && position->getPpqPosition().hasValue())
     {
         const double beats = sliceStart / sampleRate * bpm / 60.0 + *position->getPpqPosition();
-        const auto hostStep = (juce::int64) std::floor (beats / stepBeats + 0.000000001);
+        const double steps = std::floor (beats / stepBeats + 0.000000001);
 
-        if (hostStep != lastHostStep)
+        // A position that is not a number or lies beyond any step index runs the free clock.
+        if (std::abs (steps) < 9.0e18)
         {
-            lastHostStep = hostStep;
-            engine.triggerGate (snapshot);
-        }
+            const auto hostStep = (juce::int64) steps;
 
-        freeStepPhase = 0.0;
-        return;
+            if (hostStep != lastHostStep)
+            {
+                lastHostStep = hostStep;
+                engine.triggerGate (snapshot);
+            }
+
+            freeStepPhase = 0.0;
+            return;
+        }
     }
 
     lastHostStep = -1;
@@ -151,7 +157,7 @@ void DuvonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         position = playHead->getPosition();
 
         if (position.hasValue())
-            if (auto hostBpm = position->getBpm())
+            if (auto hostBpm = position->getBpm(); hostBpm.hasValue() && ! std::isnan (*hostBpm))
                 bpm = juce::jlimit (20.0, 999.0, *hostBpm);
     }
 

@@ -1,0 +1,246 @@
+#include "DuvonEditorTestSupport.h"
+#include "DuvonRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace DuvonEditorTest;
+
+namespace
+{
+    // A host play head whose every field can be left out.
+    struct EdgePlayHead : juce::AudioPlayHead
+    {
+        bool hasPosition = true;
+        bool playing = false;
+        juce::Optional<double> bpm;
+        juce::Optional<double> ppq;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            if (! hasPosition)
+                return {};
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setBpm (bpm);
+            info.setPpqPosition (ppq);
+            return info;
+        }
+    };
+
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+
+    bool allFinite (const std::vector<float>& x)
+    {
+        for (auto v : x)
+            if (! std::isfinite (v))
+                return false;
+        return true;
+    }
+
+    // Clock mode with gates shorter than any step used here, so every gate is a new edge.
+    void clockVoice (DuvonRender& r, int divide)
+    {
+        r.set (Row::runMode, 0.0f);
+        r.set (Row::clockDivide, (float) divide);
+        r.set (Row::pulseLength, 0.2f); // 20 ms gates
+    }
+
+    // Sample positions (block starts) at which the sequencer moved.
+    std::vector<int> stepMoves (DuvonRender& r, int samples)
+    {
+        std::vector<int> moves;
+        juce::AudioBuffer<float> buffer (2, r.blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < samples; start += r.blockSize)
+        {
+            const int before = r.processor.engine.step;
+            r.processor.processBlock (buffer, midi);
+            if (r.processor.engine.step != before)
+                moves.push_back (start);
+        }
+        return moves;
+    }
+}
+
+//==============================================================================
+// Tempo and transport from the host
+
+TEST (DuvonEdgeTransport, MissingOrUnusableTempoGives120)
+{
+    struct Case { const char* what; bool hasPosition; juce::Optional<double> bpm; double expectedBpm; };
+    const Case cases[] {
+        { "no position", false, 200.0, 120.0 },
+        { "no tempo", true, {}, 120.0 },
+        { "tempo not a number", true, notANumber, 120.0 },
+        { "infinite tempo clamps to the top", true, infinity, 999.0 },
+        { "negative infinite tempo clamps to the bottom", true, -infinity, 20.0 },
+        { "zero tempo clamps to the bottom", true, 0.0, 20.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        DuvonRender r (48000.0, 64);
+        r.set (Row::lfoARate, 4.0f); // "1/1": one cycle per beat
+        EdgePlayHead head;
+        head.hasPosition = c.hasPosition;
+        head.bpm = c.bpm;
+        r.processor.setPlayHead (&head);
+        const auto out = r.render (64, { DuvonRender::noteOn (0, 60) });
+        EXPECT_DOUBLE_EQ (r.processor.snapshot.lfoRateHz[0], c.expectedBpm / 60.0) << c.what;
+        EXPECT_TRUE (std::isfinite (r.processor.freeStepPhase)) << c.what;
+        EXPECT_TRUE (allFinite (out)) << c.what;
+        r.processor.setPlayHead (nullptr);
+    }
+}
+
+TEST (DuvonEdgeTransport, ABadTempoBlockLeavesTheClockAndSoundIntact)
+{
+    // One block with an unusable tempo must not stop the clock or poison later blocks.
+    DuvonRender r (48000.0, 32);
+    clockVoice (r, 4);
+    EdgePlayHead head;
+    head.bpm = notANumber;
+    r.processor.setPlayHead (&head);
+    r.render (32, { DuvonRender::noteOn (0, 60) });
+
+    head.bpm = 120.0;
+    const auto moves = stepMoves (r, 48000 * 2 + 64);
+    EXPECT_EQ (moves.size(), 4u); // one beat each at 120 bpm
+    EXPECT_TRUE (allFinite (r.render (4800)));
+    r.processor.setPlayHead (nullptr);
+}
+
+TEST (DuvonEdgeTransport, TempoClampDrivesTheFreeClock)
+{
+    // A stopped host's tempo still sets the free clock, clamped like the LFO rates.
+    struct Case { double hostBpm; double secondsPerStep; };
+    const Case cases[] { { 5.0, 3.0 }, { 2000.0, 60.0 / 999.0 }, { 60.0, 1.0 } };
+
+    for (const auto& c : cases)
+    {
+        DuvonRender r (48000.0, 32);
+        clockVoice (r, 4);
+        EdgePlayHead head;
+        head.bpm = c.hostBpm;
+        r.processor.setPlayHead (&head);
+        const int samples = (int) (c.secondsPerStep * 3.5 * 48000.0);
+        const auto moves = stepMoves (r, samples);
+        ASSERT_EQ (moves.size(), 3u) << c.hostBpm;
+        for (size_t k = 0; k < moves.size(); ++k)
+            EXPECT_NEAR (moves[k], (double) (k + 1) * c.secondsPerStep * 48000.0, 32.0) << c.hostBpm;
+        r.processor.setPlayHead (nullptr);
+    }
+}
+
+TEST (DuvonEdgeTransport, SyncedClockEdges)
+{
+    struct Case { const char* what; double ppq; bool gate; juce::int64 hostStep; };
+    const Case cases[] {
+        { "pre-roll lies in step -1: no gate", -0.1, false, -1 },
+        { "transport start at 0 fires", 0.0, true, 0 },
+        { "a hair before a step counts as that step", 1.0 - 1.0e-12, true, 1 },
+        { "position not a number runs free", notANumber, false, -1 },
+        { "infinite position runs free", infinity, false, -1 },
+        { "position beyond any step index runs free", 1.0e300, false, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        DuvonRender r (48000.0, 32);
+        clockVoice (r, 4);
+        EdgePlayHead head;
+        head.playing = true;
+        head.bpm = 120.0;
+        head.ppq = c.ppq;
+        r.processor.setPlayHead (&head);
+        const auto out = r.render (32);
+        EXPECT_EQ (r.processor.engine.step, c.gate ? 1 : 0) << c.what;
+        EXPECT_EQ (r.processor.lastHostStep, c.hostStep) << c.what;
+        EXPECT_TRUE (std::isfinite (r.processor.freeStepPhase)) << c.what;
+        EXPECT_TRUE (allFinite (out)) << c.what;
+        r.processor.setPlayHead (nullptr);
+    }
+}
+
+TEST (DuvonEdgeTransport, ClockDivideRoundsHalvesToEvenAndClamps)
+{
+    // The free clock's advance over one 32-sample slice at 120 bpm shows the divide used.
+    struct Case { float raw; int divide; };
+    const Case cases[] { { 2.5f, 2 }, { 3.5f, 4 }, { 0.0f, 1 }, { -5.0f, 1 }, { 100.0f, 64 }, { 12.4f, 12 } };
+
+    for (const auto& c : cases)
+    {
+        DuvonRender r (48000.0, 32);
+        r.processor.rawParameters[(size_t) Row::clockDivide]->store (c.raw);
+        r.render (32);
+        EXPECT_NEAR (r.processor.freeStepPhase, 32.0 / 48000.0 * 2.0 * c.divide / 4.0, 1.0e-12) << c.raw;
+    }
+}
+
+//==============================================================================
+// MIDI: every channel alike, only the status byte's kind looked at
+
+TEST (DuvonEdgeMidi, AllSixteenChannelsAreTreatedAlike)
+{
+    for (int channel : { 1, 9, 16 })
+    {
+        DuvonRender r;
+        r.render (256, { { 0, juce::MidiMessage::noteOn (channel, 60, (juce::uint8) 100) },
+                         { 0, juce::MidiMessage::pitchWheel (channel, 0) } });
+        EXPECT_TRUE (r.processor.engine.voices[0].held) << channel;
+        EXPECT_EQ (r.processor.engine.voices[0].note, 60) << channel;
+        EXPECT_FLOAT_EQ (r.processor.pitchBend, -1.0f) << channel;
+
+        // A note-off on another channel still releases the note.
+        r.render (256, { { 0, juce::MidiMessage::noteOff (channel == 16 ? 1 : 16, 60) } });
+        EXPECT_FALSE (r.processor.engine.voices[0].held) << channel;
+    }
+}
+
+TEST (DuvonEdgeMidi, BendTakesEffectInItsOwnSlice)
+{
+    // The bend reaches the snapshot at once, so the slice that carries it uses it.
+    DuvonRender r (48000.0, 96);
+    r.render (96, { DuvonRender::noteOn (0, 69), { 70, juce::MidiMessage::pitchWheel (1, 16383) } });
+    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
+    EXPECT_FLOAT_EQ (r.processor.pitchBend, 8191.0f / 8192.0f);
+
+    // The bend persists into later blocks.
+    r.render (96);
+    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
+}
+
+//==============================================================================
+// Program strip: the borders of the arrows and the gaps around them
+
+namespace
+{
+    using EdgeStrip = EditorFixture;
+}
+
+TEST_F (EdgeStrip, ArrowBordersAndGapsAreExact)
+{
+    struct Case { int x, y; int delta; };
+    const Case cases[] {
+        // Previous arrow: x 3 to 24, y 348 to 365.
+        { 3, 348, -1 }, { 24, 365, -1 }, { 2, 356, 0 },
+        // Next arrow: x 31 to 52.
+        { 31, 348, 1 }, { 52, 365, 1 },
+        // Gaps between and after the arrows and beyond the name box.
+        { 25, 356, 0 }, { 30, 356, 0 }, { 53, 356, 0 }, { 59, 356, 0 }, { 734, 356, 0 }, { 739, 356, 0 },
+        // Rows above and below the arrows.
+        { 10, 345, 0 }, { 10, 347, 0 }, { 40, 366, 0 }, { 40, 368, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.setCurrentProgram (5);
+        const juce::Point<float> at ((float) c.x, (float) c.y);
+        panel.mouseDown (mouseEvent (panel, at, at, juce::ModifierKeys::leftButtonModifier));
+        EXPECT_EQ (processor.getCurrentProgram(), 5 + c.delta) << c.x << "," << c.y;
+    }
+}
