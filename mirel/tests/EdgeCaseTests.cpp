@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "MirelRenderHelper.h"
 
 #include <BinaryData.h>
@@ -107,4 +108,137 @@ TEST (MirelEdgeVoiceBank, FreeVoiceGlidesFromTheBanksPreviousNote)
             if (v.note == 57 && v.gate)
                 EXPECT_FLOAT_EQ (v.pitch, 4.0f);
     }
+}
+
+TEST (MirelEdgeVoiceBank, ReleasesOfKeysNoVoicePlaysChangeNothing)
+{
+    // A note-off for an unplayed key, and a pedal lifted with nothing queued, leave the sound as it was.
+    R plain, touched;
+    for (R* r : { &plain, &touched })
+    {
+        r->plainPatch();
+        r->set ("Amp Release", 5.0f);
+    }
+    const std::vector<R::Event> common = { R::on (0, 60), R::on (0, 67) };
+    auto extra = common;
+    for (const auto& e : { R::off (300, 61), R::off (300, 127), R::cc (500, 64, 127), R::cc (700, 64, 0), R::off (900, 0) })
+        extra.push_back (e);
+
+    const auto a = plain.render (2048, common);
+    const auto b = touched.render (2048, extra);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 2048; ++n)
+            ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << "channel " << c << " sample " << n;
+    EXPECT_EQ (touched.processor.voiceBank.countGated(), 2);
+    EXPECT_TRUE (touched.processor.sustainedKeys.empty());
+}
+
+//==============================================================================
+// Block processing.
+
+TEST (MirelEdgeBlocks, BlockLongerThanPreparedRendersLikePreparedBlocks)
+{
+    // Prepared for 64 samples, handed 4096 at once: the work buffers grow and the sound is the same.
+    struct Case { const char* what; float lfoToPitch; float echoMix; };
+    const Case cases[] = { { "plain", 0.0f, 0.0f }, { "LFO and echo", 20.0f, 6.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        R small (48000.0, 64), large (48000.0, 64);
+        large.blockSize = 4096;
+        for (R* r : { &small, &large })
+        {
+            r->plainPatch();
+            r->set ("LFO 1 > Osc 1 Pitch", c.lfoToPitch);
+            r->set ("Echo Mix", c.echoMix);
+            r->set ("Echo Time", 0.01f);
+        }
+        const std::vector<R::Event> notes = { R::on (0, 60), R::on (0, 64) };
+        const auto a = small.render (4096, notes);
+        const auto b = large.render (4096, notes);
+        double peak = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 4096; ++n)
+            {
+                ASSERT_TRUE (std::isfinite (b.getSample (ch, n)));
+                ASSERT_NEAR (a.getSample (ch, n), b.getSample (ch, n), 1.0e-4f) << "channel " << ch << " sample " << n;
+                peak = std::max (peak, (double) std::abs (b.getSample (ch, n)));
+            }
+        EXPECT_GT (peak, 1.0e-3);
+    }
+}
+
+//==============================================================================
+// Controls.
+
+namespace
+{
+using EditorTest::EditorFixture;
+struct MirelEdgeControls : EditorFixture {};
+}
+
+TEST_F (MirelEdgeControls, PressOutsideEveryCellOrBarOpensNoGesture)
+{
+    using namespace EditorTest;
+    struct Case { const char* kind; int x, y; juce::Point<float> press; };
+    const Case cases[] = {
+        { "matrix", 289, 341, { 100.0f, 40.0f } },  // right of the pan matrix's five columns
+        { "matrix", 289, 341, { 30.0f, 198.0f } },  // below its eleventh line
+        { "matrix", 69, 341, { 221.0f, 10.0f } },   // right of the main matrix
+        { "levels", 530, 35, { 219.0f, 16.0f } },   // right of the sixteenth bar
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.kind) + " " + juce::String (c.press.x) + "," + juce::String (c.press.y));
+        auto* control = findControl (panel, c.kind, c.x, c.y);
+        ASSERT_NE (control, nullptr);
+        ASSERT_EQ (control->cellIndexAt (c.press.toInt()), -1);
+
+        std::vector<float> before;
+        for (auto* value : processor.rawParameters)
+            before.push_back (value->load());
+        host.events.clear();
+
+        const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+        control->mouseDown (mouseEvent (*control, c.press, c.press, held));
+        control->mouseDrag (mouseEvent (*control, c.press.translated (-60.0f, -40.0f), c.press, held));
+        control->mouseUp (mouseEvent (*control, c.press.translated (-60.0f, -40.0f), c.press));
+
+        EXPECT_TRUE (host.events.empty());
+        for (int r = 0; r < kNumParameters; ++r)
+            ASSERT_EQ (processor.rawParameters[(size_t) r]->load(), before[(size_t) r]) << kParameterTable[(size_t) r].name;
+    }
+}
+
+TEST_F (MirelEdgeControls, ControlWithoutItsImageDrawsNothingButStillResponds)
+{
+    using namespace EditorTest;
+    const int r = row ("S&H Rate"); // -10..5
+    ControlInfo info {};
+    for (const auto& candidate : kControlTable)
+        if (juce::String (candidate.kind) == "knob" && candidate.parameterRow == r)
+            info = candidate;
+    ASSERT_NE (info.kind, nullptr);
+    info.imageName = "no_such_image_png";
+
+    ArtControl knob (processor, panel, info);
+    EXPECT_FALSE (knob.image.isValid());
+
+    juce::Image picture (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+    {
+        juce::Graphics g (picture);
+        knob.paint (g);
+    }
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            ASSERT_EQ (picture.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
+
+    setPlain (processor, r, -10.0f);
+    const juce::Point<float> centre (14.0f, 14.0f);
+    drag (knob, centre, centre.translated (0.0f, -150.0f));
+    EXPECT_FLOAT_EQ (plain (processor, r), 5.0f);
+    wheel (knob, centre, 0.0f, -0.1f);
+    EXPECT_NEAR (plain (processor, r), 4.7f, 1e-4f);
+    doubleClick (knob, centre);
+    EXPECT_NEAR (plain (processor, r), kParameterTable[(size_t) r].defaultValue, 1e-4f);
 }
