@@ -244,3 +244,50 @@ TEST_F (EdgeStrip, ArrowBordersAndGapsAreExact)
         EXPECT_EQ (processor.getCurrentProgram(), 5 + c.delta) << c.x << "," << c.y;
     }
 }
+
+//==============================================================================
+// Settings at the ends of their ranges
+
+TEST (DuvonEdgeExtremes, EverySettingAtItsEndsStaysFiniteAndBounded)
+{
+    enum class Fill { minimum, maximum, alternating, random };
+    struct Case { const char* what; Fill fill; double rate; };
+    const Case cases[] {
+        { "all at minimum", Fill::minimum, 44100.0 },
+        { "all at maximum", Fill::maximum, 44100.0 },
+        { "alternating ends", Fill::alternating, 96000.0 },
+        { "random at 22.05 kHz", Fill::random, 22050.0 },
+        { "random at 192 kHz", Fill::random, 192000.0 },
+    };
+
+    juce::Random random (20261216);
+    for (const auto& c : cases)
+    {
+        DuvonRender r (c.rate, 512);
+        for (int row = 0; row < kNumParameters; ++row)
+        {
+            const auto& info = kParameterTable[(size_t) row];
+            float value = info.min;
+            if (c.fill == Fill::maximum || (c.fill == Fill::alternating && row % 2 == 1))
+                value = info.max;
+            else if (c.fill == Fill::random)
+                value = info.min + random.nextFloat() * (info.max - info.min);
+            r.set (row, value);
+        }
+        // Short envelopes, so the notes die within the render.
+        for (int row : { Row::ampRelease, Row::env1Release, Row::env2Release, Row::env3Release, Row::env4Release })
+            r.set (row, 0.0f);
+
+        const int len = (int) (c.rate * 0.3);
+        const auto out = r.render (len, { DuvonRender::noteOn (0, 0), DuvonRender::noteOn (0, 127),
+                                          DuvonRender::noteOn (0, 60), { 0, juce::MidiMessage::pitchWheel (1, 16383) },
+                                          DuvonRender::noteOff (len / 2, 0), DuvonRender::noteOff (len / 2, 127),
+                                          DuvonRender::noteOff (len / 2, 60) });
+        for (float x : out)
+            ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 1.0f) << c.what;
+
+        r.render ((int) c.rate * 2);
+        for (const auto& v : r.processor.engine.voices)
+            EXPECT_FALSE (v.isSounding()) << c.what;
+    }
+}
