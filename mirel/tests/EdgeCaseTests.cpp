@@ -168,6 +168,50 @@ TEST (MirelEdgeBlocks, BlockLongerThanPreparedRendersLikePreparedBlocks)
     }
 }
 
+TEST (MirelEdgeBlocks, DryEffectsHoldTheVoiceMixTwice)
+{
+    // "Echo Mix" 0 and "Reverb Mix" -5: no echo, and the reverb gives only its dry share,
+    // so the stage sees the voice mix once directly and once more through the reverb.
+    // The dry share is the reverb's own dry gain at dry level 1, measured on a constant input.
+    juce::Reverb reference;
+    reference.setSampleRate (48000.0);
+    juce::Reverb::Parameters settings;
+    settings.wetLevel = 0.0f;
+    settings.dryLevel = 1.0f;
+    reference.setParameters (settings);
+    std::vector<float> ones (4096, 1.0f), others (4096, 1.0f);
+    reference.processStereo (ones.data(), others.data(), 4096);
+    const float dryGain = ones.back();
+    ASSERT_GT (dryGain, 0.5f);
+
+    R r (48000.0, 256);
+    r.plainPatch();
+    r.set ("Echo Mix", 0.0f);
+    r.set ("Reverb Mix", -5.0f);
+    r.set ("Mix 1 Pan", -2.0f);
+    r.render (4096, { R::on (0, 62) });
+    const float trim = r.processor.trim.load();
+    auto blockers = r.processor.outputDcBlockers;
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    r.processor.processBlock (block, midi);
+    const auto& mix = r.processor.voiceMixBuffer;
+    double level = 0.0;
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 256; ++k)
+        {
+            const float dry = mix.getSample (side, k);
+            ASSERT_EQ (r.processor.effectBuffer.getSample (side, k), 0.0f) << "no echo";
+            ASSERT_NEAR (r.processor.effectBuffer.getSample (2 + side, k), dry * dryGain, 1.0e-4f) << "no wet reverb";
+            const float sum = dry + r.processor.effectBuffer.getSample (2 + side, k);
+            const float expected = std::tanh (blockers[(size_t) side].process (sum * (trim * 0.0155f)));
+            ASSERT_NEAR (block.getSample (side, k), expected, 1.0e-6f) << "side " << side << " sample " << k;
+            level += std::abs (dry);
+        }
+    EXPECT_GT (level, 1.0);
+}
+
 //==============================================================================
 // Controls.
 
@@ -241,4 +285,70 @@ TEST_F (MirelEdgeControls, ControlWithoutItsImageDrawsNothingButStillResponds)
     EXPECT_NEAR (plain (processor, r), 4.7f, 1e-4f);
     doubleClick (knob, centre);
     EXPECT_NEAR (plain (processor, r), kParameterTable[(size_t) r].defaultValue, 1e-4f);
+}
+
+//==============================================================================
+// Wavetables.
+
+TEST (MirelEdgeWavetables, TopLevelOfEveryWaveIsAPureSine)
+{
+    // Level 9 holds harmonic 1 alone: whatever the wave, it is a sine of the same shape.
+    const auto& store = mirel::getWavetables();
+    const float* sine = store.level (0, 9);
+    for (int wave = 0; wave < mirel::kWavetableWaves; ++wave)
+    {
+        SCOPED_TRACE (wave);
+        const float* table = store.level (wave, 9);
+        double peak = 0.0;
+        for (int n = 0; n < mirel::kWavetableLength; ++n)
+            peak = std::max (peak, (double) std::abs (table[n]));
+        ASSERT_GT (peak, 0.1);
+        // Compared with the sine shifted to the wave's phase at its first peak.
+        double worst = 0.0;
+        int shift = 0;
+        for (int n = 0; n < mirel::kWavetableLength; ++n)
+            if (table[n] > table[shift])
+                shift = n;
+        for (int n = 0; n < mirel::kWavetableLength; ++n)
+        {
+            const int m = (n - shift + mirel::kWavetableLength / 4 + mirel::kWavetableLength) % mirel::kWavetableLength;
+            worst = std::max (worst, std::abs (table[n] / peak - sine[m] / std::abs (sine[mirel::kWavetableLength / 4])));
+        }
+        EXPECT_LT (worst, 1.0e-2);
+    }
+}
+
+//==============================================================================
+// Plug-in state.
+
+TEST (MirelEdgeState, StateOfTheBuiltInBankReplacesALoadedBankFile)
+{
+    MirelProcessor source;
+    source.setCurrentProgram (7);
+    const int volume = MirelProcessor::findParameterRow ("Volume");
+    source.setParameterByIndex (volume, 1.25f);
+    source.trim = 0.5f;
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    juce::TemporaryFile temp (".mirelbank");
+    ASSERT_TRUE (temp.getFile().replaceWithText (
+        "<MirelBank name=\"Tiny\"><MirelPatch name=\"Only\"><PARAM id=\""
+        + juce::String (kParameterTable[(size_t) volume].id) + "\" value=\"4\"/></MirelPatch></MirelBank>"));
+    MirelProcessor restored;
+    juce::String error;
+    ASSERT_TRUE (restored.loadBankFile (temp.getFile(), error)) << error;
+    ASSERT_EQ (restored.getNumPrograms(), 1);
+
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    const auto& factory = MirelProcessor::getFactoryPrograms().front();
+    EXPECT_EQ (restored.bankIndex, 0);
+    EXPECT_FALSE (restored.bankChanged);
+    ASSERT_EQ (restored.getNumPrograms(), (int) factory.programs.size());
+    EXPECT_EQ (restored.currentBank.name, factory.name);
+    for (int k = 0; k < restored.getNumPrograms(); ++k)
+        EXPECT_EQ (restored.getProgramName (k), factory.programs[(size_t) k].name) << k;
+    EXPECT_EQ (restored.getCurrentProgram(), 7);
+    EXPECT_EQ (restored.trim.load(), 0.5f);
+    EXPECT_EQ (restored.rawParameters[(size_t) volume]->load(), 1.25f) << "the saved value, not program 7's";
 }
