@@ -1,4 +1,5 @@
 #include "OrganTestRig.h"
+#include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,31 @@ TEST (BrossvaneEdgeVoice, ReleasedVoiceIsFreedAtTheEndOfTheSliceItFallsSilentIn)
     }
 }
 
+TEST (BrossvaneEdgeVoice, PercussionFollowsTheBendButNotTheVibrato)
+{
+    struct Case
+    {
+        float bend, vibrato;
+    };
+    for (const auto& c : { Case { 1.0f, 0.0f }, Case { -1.0f, 0.0f }, Case { 0.5f, 0.3f }, Case { 0.0f, -0.2f },
+                           Case { -0.25f, 0.04f } })
+    {
+        EngineParams params;
+        params.percussion = 2;
+        params.volume = 0.1f;
+        params.levels[0] = 10.0f;
+        params.bend = c.bend;
+        Voice voice;
+        voice.start (69, 44100.0);
+        std::vector<float> mix (32, 0.0f), vib (32, c.vibrato);
+        voice.render (mix.data(), vib.data(), 32, params);
+        EXPECT_NEAR (voice.percPhase, 32.0 * 220.0 * std::exp2 ((double) c.bend) / 44100.0, 1.0e-6)
+            << c.bend << " " << c.vibrato;
+        EXPECT_NEAR (voice.mainPhase, 32.0 * 220.0 * std::exp2 ((double) c.bend + c.vibrato) / 44100.0, 1.0e-5)
+            << c.bend << " " << c.vibrato;
+    }
+}
+
 // ---- Effects -----------------------------------------------------------------------------
 
 TEST (BrossvaneEdgeEffects, FullyDryMixKeepsTheReverbRunning)
@@ -169,4 +195,155 @@ TEST (BrossvaneEdgeEffects, FullyDryMixKeepsTheReverbRunning)
     }
     EXPECT_GT (std::sqrt (energy / (2.0 * tailSamples)), 1.0e-3);
     EXPECT_LT (difference / (2.0 * tailSamples), 1.0e-6);
+}
+
+// ---- Panel and controls ------------------------------------------------------------------
+
+namespace
+{
+using namespace PanelTest;
+
+struct BrossvaneEdgePanel : ::testing::Test
+{
+    BrossvaneProcessor processor;
+    std::unique_ptr<BrossvaneEditor> editor { static_cast<BrossvaneEditor*> (processor.createEditor()) };
+    Brossvane::Panel& panel = editor->panel;
+};
+
+// Counts the repaint requests a component makes.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int* count;
+    explicit RepaintCounter (int& target) : count (&target) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++*count; return false; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++*count; return false; }
+    void releaseResources() override {}
+};
+} // namespace
+
+TEST_F (BrossvaneEdgePanel, ResizingKeepsTheRatioWithinItsLimits)
+{
+    struct Case
+    {
+        juce::Rectangle<int> asked;
+        int width, height;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1220, 758 }, 1220, 758 },
+        { { 0, 0, 3000, 2000 }, 1220, 758 },
+        { { 0, 0, 100, 60 }, 457, 284 },
+        { { 0, 0, 610, 379 }, 610, 379 },
+    };
+    for (const auto& c : cases)
+    {
+        editor->setBoundsConstrained (c.asked);
+        EXPECT_EQ (editor->getWidth(), c.width) << c.asked.toString();
+        EXPECT_EQ (editor->getHeight(), c.height) << c.asked.toString();
+        EXPECT_NEAR (panel.getTransform().mat00, (float) c.width / 610.0f, 1.0e-6f) << c.asked.toString();
+        EXPECT_NEAR (panel.getTransform().mat11, (float) c.width / 610.0f, 1.0e-6f) << c.asked.toString();
+    }
+
+    // Any size in between keeps the panel's shape.
+    editor->setBoundsConstrained ({ 0, 0, 915, 400 });
+    EXPECT_GE (editor->getWidth(), 457);
+    EXPECT_LE (editor->getWidth(), 1220);
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 610.0 / 379.0, 0.01);
+}
+
+TEST_F (BrossvaneEdgePanel, ReadoutBoxSitsCentredUnderEachControlAndInsideThePanel)
+{
+    std::vector<Brossvane::ArtControl*> controls;
+    for (auto* k : panel.knobs)
+        controls.push_back (k);
+    for (auto* d : panel.drawbars)
+        controls.push_back (d);
+
+    const auto before = paint (panel);
+    const juce::Font font (12.0f, juce::Font::plain);
+    const auto inside = panel.getLocalBounds().reduced (2);
+
+    for (auto* control : controls)
+    {
+        control->mouseEnter (mouseEvent (*control, { 5, 5 }, { 5, 5 }));
+        ASSERT_EQ (panel.readoutControl, control);
+        const auto& info = kParameterTable[control->getParameterIndex()];
+        const auto text = juce::String (info.name) + "  " + parameterValueToText (control->getParameterIndex(),
+                                                                                    raw (processor, control->getParameterIndex()));
+        EXPECT_EQ (panel.readoutText, text);
+
+        const int w = (int) std::ceil (font.getStringWidthFloat (text)) + 12;
+        const auto bounds = control->getBounds();
+        const auto box = juce::Rectangle<int> (bounds.getX() + bounds.getWidth() / 2 - w / 2, bounds.getBottom() + 3, w, 18)
+                             .constrainedWithin (inside);
+        ASSERT_TRUE (inside.contains (box)) << info.id;
+
+        // The box darkens what lies under it to 0x1f / 0xff and leaves its surroundings alone.
+        const auto after = paint (panel);
+        const int row = box.getY() + 9, column = box.getCentreX();
+        auto darkened = [&] (int x, int y) {
+            const auto b = before.getPixelAt (x, y), a = after.getPixelAt (x, y);
+            const auto near = [] (int got, int under) { return std::abs (got - under * 0x1f / 0xff) <= 2; };
+            return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
+        };
+        auto untouched = [&] (int x, int y) { return after.getPixelAt (x, y) == before.getPixelAt (x, y); };
+        EXPECT_TRUE (darkened (box.getX() + 1, row)) << info.id;
+        EXPECT_TRUE (darkened (box.getRight() - 2, row)) << info.id;
+        EXPECT_TRUE (darkened (column, box.getY())) << info.id;
+        EXPECT_TRUE (darkened (column, box.getBottom() - 1)) << info.id;
+        EXPECT_TRUE (untouched (box.getX() - 1, row)) << info.id;
+        EXPECT_TRUE (untouched (box.getRight(), row)) << info.id;
+        EXPECT_TRUE (untouched (column, box.getY() - 1)) << info.id;
+        EXPECT_TRUE (untouched (column, box.getBottom())) << info.id;
+
+        control->mouseExit (mouseEvent (*control, { -5, -5 }, { -5, -5 }));
+        EXPECT_EQ (panel.readoutControl, nullptr) << info.id;
+    }
+}
+
+TEST_F (BrossvaneEdgePanel, VibratoButtonsFollowTheParameterAndRepaint)
+{
+    std::vector<Brossvane::RadioButton*> vibrato;
+    for (auto* b : panel.radioButtons)
+        if (b->getParameterIndex() == ParamRow::vibrato)
+            vibrato.push_back (b);
+    ASSERT_EQ (vibrato.size(), 4u);
+
+    int repaints[4] = {};
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i]->setCachedComponentImage (new RepaintCounter (repaints[i]));
+
+    const auto lit = loadPanelImage ("buttonrd.png");
+    auto showsFrame = [&] (Brossvane::RadioButton& b) {
+        return paint (b).getPixelAt (20, 14) == lit.getPixelAt (20, 70 + 14) ? 1 : 0;
+    };
+
+    struct Case
+    {
+        bool byClick;
+        int choice;
+    };
+    for (const auto& c : { Case { true, 2 }, Case { false, 0 }, Case { false, 3 }, Case { true, 1 }, Case { true, 2 } })
+    {
+        std::fill (std::begin (repaints), std::end (repaints), 0);
+        Brossvane::RadioButton* target = nullptr;
+        for (auto* b : vibrato)
+            if (b->getChoiceIndex() == c.choice)
+                target = b;
+        ASSERT_NE (target, nullptr);
+
+        if (c.byClick)
+            click (*target, { 20, 35 });
+        else
+            set (processor, ParamRow::vibrato, (float) c.choice);
+
+        EXPECT_EQ (raw (processor, ParamRow::vibrato), (float) c.choice);
+        for (size_t i = 0; i < vibrato.size(); ++i)
+        {
+            const bool chosen = vibrato[i] == target;
+            EXPECT_EQ (vibrato[i]->isSelected(), chosen) << c.choice << " button " << i;
+            EXPECT_EQ (showsFrame (*vibrato[i]), chosen ? 1 : 0) << c.choice << " button " << i;
+            EXPECT_GT (repaints[i], 0) << c.choice << " button " << i;
+        }
+    }
 }
