@@ -405,3 +405,20 @@ TEST_F (MirelEdgeControls, WaveformStrokeSitsOnItsCentreLineAndSwings22Pixels)
     EXPECT_LE (std::abs (sine.topX - 29), 2);    // a quarter period in: 14 + 62 / 4
     EXPECT_LE (std::abs (sine.bottomX - 60), 2); // three quarters in
 }
+
+TEST_F (MirelEdgeControls, HostChangeOfAMatrixCellIsTakenAtTheNextTick)
+{
+    using namespace EditorTest;
+    EXPECT_EQ (panel.getTimerInterval(), 50);
+    EXPECT_TRUE (panel.isTimerRunning());
+
+    // The running timer itself takes the flag within one interval (with slack for a busy machine).
+    pumpMessages (60);
+    setPlain (processor, row ("Velocity > Osc 2 Pitch"), 12.0f);
+    ASSERT_TRUE (panel.isDisplayDirty());
+    const auto start = juce::Time::getMillisecondCounter();
+    while (panel.isDisplayDirty() && juce::Time::getMillisecondCounter() - start < 1000)
+        pumpMessages (5);
+    EXPECT_FALSE (panel.isDisplayDirty());
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 250u);
+}
