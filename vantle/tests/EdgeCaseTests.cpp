@@ -338,3 +338,45 @@ TEST (VantleEdgeClock, StepsReachOnlyTheVoicesTheyShould)
         EXPECT_EQ (bank.voices[1].step, silentStep);
     }
 }
+
+//==============================================================================
+// The sequencer's step value routed to the oscillators: whole semitones, no smoothing.
+
+TEST (VantleEdgeVoice, StepTransposesTheOscillatorsItIsRoutedTo)
+{
+    struct Case
+    {
+        const char* what;
+        int destination;
+        float stepValue;
+        float oscMix;     // 10: oscillator 1 alone, 0: oscillator 2 alone
+        double semitones; // expected transposition of the A at 440 Hz
+    };
+    const Case cases[] = {
+        { "osc1 up an octave", (int) VantleSeqDestination::osc1, 1.0f, 10.0f, 12.0 },
+        { "osc1 below half a semitone", (int) VantleSeqDestination::osc1, 0.04f, 10.0f, 0.0 },
+        { "osc1 rounds to one semitone", (int) VantleSeqDestination::osc1, 0.05f, 10.0f, 1.0 },
+        { "osc1 down", (int) VantleSeqDestination::osc1, -0.5f, 10.0f, -6.0 },
+        { "osc1 leaves osc2 alone", (int) VantleSeqDestination::osc1, 1.0f, 0.0f, 0.0 },
+        { "osc2 moves osc2", (int) VantleSeqDestination::osc2, 1.0f, 0.0f, 12.0 },
+        { "osc2 leaves osc1 alone", (int) VantleSeqDestination::osc2, 1.0f, 10.0f, 0.0 },
+        { "both: osc1", (int) VantleSeqDestination::bothOsc, 0.25f, 10.0f, 3.0 },
+        { "both: osc2", (int) VantleSeqDestination::bothOsc, 0.25f, 0.0f, 3.0 },
+        { "off", (int) VantleSeqDestination::off, 1.0f, 10.0f, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VantleRender r;
+        r.cleanSine();
+        r.set (VantleRow::seqTrigger, 1.0f); // the first note takes step 0
+        r.set (VantleRow::seqDest, (float) c.destination);
+        r.set (VantleRow::step1, c.stepValue);
+        r.set (VantleRow::oscMix, c.oscMix);
+        r.noteOn (0, 69);
+        r.render (r.samples (0.3));
+        ASSERT_EQ (r.processor.voiceBank.voices[0].step, 0);
+        const double expected = 440.0 * std::pow (2.0, c.semitones / 12.0);
+        EXPECT_NEAR (r.frequency (r.samples (0.05), r.samples (0.3)), expected, expected * 1.0e-3);
+    }
+}
