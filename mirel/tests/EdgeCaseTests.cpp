@@ -318,6 +318,32 @@ TEST (MirelEdgeWavetables, TopLevelOfEveryWaveIsAPureSine)
     }
 }
 
+TEST (MirelEdgeWavetables, PreparedVoicesCarryTheirOwnPinkSeeds)
+{
+    // Voice i of the bank draws the pink sequence of seed 808 + 31 i, also after a second preparation.
+    MirelProcessor processor;
+    for (const double rate : { 48000.0, 44100.0 })
+    {
+        processor.prepareToPlay (rate, 256);
+        std::vector<std::vector<float>> sequences;
+        for (int i = 0; i < mirel::kNumVoices; ++i)
+        {
+            auto drawn = processor.voiceBank.voices[(size_t) i].noise;
+            mirel::PinkNoise expected;
+            expected.reset ((std::uint32_t) (808 + 31 * i));
+            std::vector<float> values;
+            for (int n = 0; n < 256; ++n)
+            {
+                values.push_back (drawn.step());
+                ASSERT_EQ (values.back(), expected.step()) << "voice " << i << " sample " << n;
+            }
+            for (const auto& other : sequences)
+                EXPECT_NE (values, other) << "voice " << i;
+            sequences.push_back (values);
+        }
+    }
+}
+
 //==============================================================================
 // Plug-in state.
 
