@@ -347,3 +347,77 @@ TEST_F (EdgeControls, MissingArtworkDrawsNothingButKeepsBoundsAndBehaviour)
         EXPECT_NEAR (plain (processor, info.parameterRow), c.afterWheelUp, 1.0e-4f) << c.tableRow;
     }
 }
+
+TEST_F (EdgeControls, PanelWithoutBackgroundStillDrawsItsStrip)
+{
+    panel.background = juce::Image();
+    juce::Image painted (juce::Image::ARGB, 740, 369, true);
+    {
+        juce::Graphics g (painted);
+        panel.paint (g);
+    }
+
+    // Nothing where only the picture would be; the strip as usual.
+    EXPECT_EQ (painted.getPixelAt (380, 330).getAlpha(), 0);
+    EXPECT_EQ (painted.getPixelAt (300, 367), juce::Colour (0xff101a1c));
+    EXPECT_EQ (painted.getPixelAt (300, 345), juce::Colour (0xff2c4a4e));
+    EXPECT_EQ (painted.getPixelAt (600, 357), juce::Colour (0xff0c2a22));
+}
+
+namespace
+{
+    // Stands in for the panel's image cache to record the areas the panel asks to repaint.
+    struct RepaintRecorder : juce::CachedComponentImage
+    {
+        std::vector<juce::Rectangle<int>>& areas;
+
+        explicit RepaintRecorder (std::vector<juce::Rectangle<int>>& record) : areas (record) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas.push_back ({ -1, -1, -1, -1 }); return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+        void releaseResources() override {}
+    };
+}
+
+TEST_F (EdgeControls, StripRepaintsOnlyWhenItsTextChanges)
+{
+    std::vector<juce::Rectangle<int>> areas;
+    panel.setCachedComponentImage (new RepaintRecorder (areas));
+    areas.clear(); // installing it repaints once
+
+    for (int tick = 0; tick < 3; ++tick)
+        panel.timerCallback();
+    EXPECT_TRUE (areas.empty());
+
+    processor.changeProgramName (processor.getCurrentProgram(), "Glass Harbour");
+    areas.clear();
+    panel.timerCallback();
+    ASSERT_EQ (areas.size(), 1u);
+    EXPECT_EQ (areas[0], juce::Rectangle<int> (0, 345, 740, 24));
+    EXPECT_EQ (panel.getProgramText(), juce::String ("1   Glass Harbour"));
+
+    areas.clear();
+    panel.timerCallback();
+    EXPECT_TRUE (areas.empty());
+
+    panel.setCachedComponentImage (nullptr);
+}
+
+//==============================================================================
+// Bypass
+
+TEST (DuvonEdgeBypass, BypassedBlocksAreSilentButFollowTheKeys)
+{
+    DuvonRender r (48000.0, 256);
+    r.render (2560, { DuvonRender::noteOn (0, 60) });
+    ASSERT_TRUE (r.processor.engine.voices[0].held);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
+    r.processor.processBlockBypassed (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_FALSE (r.processor.engine.voices[0].held); // the key let go during the bypass
+}
