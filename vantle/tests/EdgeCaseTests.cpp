@@ -423,3 +423,13 @@ TEST (VantleEdgePatch, LoadedNameIsTrimmedCutAndAnnouncedAndStoredValuesComeBack
     p.setCurrentProgram (3);
     EXPECT_NEAR (plain (p, VantleRow::cutoff), stored, 1.0e-5f);
 }
+
+TEST (VantleEdgeControls, PanelPollsEvery50msAndOwnsAHiddenTooltipWindow)
+{
+    VantleProcessor processor;
+    VantlePanel panel (processor);
+    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_EQ (panel.getTimerInterval(), 50);
+    EXPECT_EQ (panel.tooltipWindow.getParentComponent(), &panel);
+    EXPECT_FALSE (panel.tooltipWindow.isVisible());
+}
