@@ -197,6 +197,35 @@ TEST (BrossvaneEdgeEffects, FullyDryMixKeepsTheReverbRunning)
     EXPECT_LT (difference / (2.0 * tailSamples), 1.0e-6);
 }
 
+TEST (BrossvaneEdgeEffects, ReverbSettingsFollowTheirControlsEachBlock)
+{
+    struct Case
+    {
+        float size, damp, width;
+        float room, damping, spread;
+    };
+    const Case cases[] = {
+        { 6.0f, 2.0f, 5.0f, 0.6f, 0.2f, 0.5f },
+        { 10.0f, 0.0f, 10.0f, 1.0f, 0.0f, 1.0f },
+        { 14.0f, -3.0f, 25.0f, 1.0f, 0.0f, 1.0f }, // beyond the ranges: clamped
+        { -1.0f, 11.0f, -0.5f, 0.0f, 1.0f, 0.0f },
+    };
+    EffectSection fx;
+    fx.prepare (44100.0, 64);
+    std::vector<float> in (64, 0.0f), l (64), r (64);
+    for (const auto& c : cases)
+    {
+        fx.process (in.data(), l.data(), r.data(), 64, 9.0f, 2.0f, c.size, c.width, c.damp, 0.0f);
+        const auto& settings = fx.reverb.getParameters();
+        EXPECT_FLOAT_EQ (settings.roomSize, c.room) << c.size;
+        EXPECT_FLOAT_EQ (settings.damping, c.damping) << c.damp;
+        EXPECT_FLOAT_EQ (settings.width, c.spread) << c.width;
+        EXPECT_EQ (settings.wetLevel, 1.0f);
+        EXPECT_EQ (settings.dryLevel, 0.0f);
+        EXPECT_EQ (settings.freezeMode, 0.0f);
+    }
+}
+
 // ---- MIDI --------------------------------------------------------------------------------
 
 TEST (BrossvaneEdgeMidi, MessagesActByStatusAloneWhateverTheChannel)
@@ -376,6 +405,24 @@ TEST_F (BrossvaneEdgePanel, ReadoutBoxSitsCentredUnderEachControlAndInsideThePan
 
         control->mouseExit (mouseEvent (*control, { -5, -5 }, { -5, -5 }));
         EXPECT_EQ (panel.readoutControl, nullptr) << info.id;
+    }
+}
+
+TEST_F (BrossvaneEdgePanel, KnobDragsCountWholePixels)
+{
+    // Drags in a scaled window arrive between pixels; the distance is rounded to whole pixels.
+    struct Case
+    {
+        float pixelsUp;
+        float expected; // in units of the size knob's 0 to 10 range
+    };
+    for (const auto& c : { Case { 0.4f, 0.0f }, Case { 0.6f, 10.0f / 180.0f }, Case { 9.49f, 90.0f / 180.0f },
+                           Case { 9.51f, 100.0f / 180.0f }, Case { -0.6f, 0.0f } })
+    {
+        auto& size = knob (panel, ParamRow::size);
+        set (processor, ParamRow::size, 0.0f);
+        drag (size, { 20, 100 }, { 20, 100 - c.pixelsUp });
+        EXPECT_NEAR (raw (processor, ParamRow::size), c.expected, 1.0e-4f) << c.pixelsUp;
     }
 }
 
