@@ -421,3 +421,46 @@ TEST (DuvonEdgeBypass, BypassedBlocksAreSilentButFollowTheKeys)
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_FALSE (r.processor.engine.voices[0].held); // the key let go during the bypass
 }
+
+//==============================================================================
+// Buffers a host may hand over
+
+TEST (DuvonEdgeBuffers, OddBuffersRenderSafely)
+{
+    struct Case { const char* what; bool prepared; int channels; int samples; };
+    const Case cases[] {
+        { "one channel gets the signal on it", true, 1, 256 },
+        { "no channels renders nothing", true, 0, 256 },
+        { "before any prepare, larger than any block", false, 2, 4096 },
+    };
+
+    for (const auto& c : cases)
+    {
+        DuvonProcessor p;
+        if (c.prepared)
+        {
+            p.setPlayConfigDetails (0, 2, 48000.0, 256);
+            p.prepareToPlay (48000.0, 256);
+        }
+
+        juce::AudioBuffer<float> buffer (c.channels, c.samples);
+        buffer.clear();
+        float peak = 0.0f;
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.samples; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << c.what;
+                    peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
+                }
+        }
+        if (c.channels > 0)
+            EXPECT_GT (peak, 0.0f) << c.what;
+        EXPECT_TRUE (p.engine.voices[0].held) << c.what;
+    }
+}
