@@ -201,17 +201,19 @@ TEST (DuvonEdgeMidi, AllSixteenChannelsAreTreatedAlike)
     }
 }
 
-TEST (DuvonEdgeMidi, BendTakesEffectInItsOwnSlice)
+TEST (DuvonEdgeMidi, BendHoldsAcrossBlocksUntilTheNextWheelMessage)
 {
-    // The bend reaches the snapshot at once, so the slice that carries it uses it.
     DuvonRender r (48000.0, 96);
     r.render (96, { DuvonRender::noteOn (0, 69), { 70, juce::MidiMessage::pitchWheel (1, 16383) } });
     EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
+
+    // Later blocks rebuild the snapshot with the bend still in place.
+    r.render (96 * 3);
+    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
     EXPECT_FLOAT_EQ (r.processor.pitchBend, 8191.0f / 8192.0f);
 
-    // The bend persists into later blocks.
-    r.render (96);
-    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
+    r.render (96, { { 0, juce::MidiMessage::pitchWheel (1, 8192) } });
+    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 0.0f);
 }
 
 //==============================================================================
