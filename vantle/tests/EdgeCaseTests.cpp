@@ -433,3 +433,61 @@ TEST (VantleEdgeControls, PanelPollsEvery50msAndOwnsAHiddenTooltipWindow)
     EXPECT_EQ (panel.tooltipWindow.getParentComponent(), &panel);
     EXPECT_FALSE (panel.tooltipWindow.isVisible());
 }
+
+//==============================================================================
+// Velocity and the amp destination scale the voice's level.
+
+TEST (VantleEdgeVoice, VelocityScalesTheLevelByItsAmount)
+{
+    struct Case
+    {
+        float amount;
+        int velocity;
+    };
+    auto levelOf = [] (Case c)
+    {
+        VantleRender r;
+        r.cleanSine();
+        r.set (VantleRow::ampVelocity, c.amount);
+        r.noteOn (0, 69, c.velocity);
+        r.render (r.samples (0.2));
+        return r.rms (r.samples (0.1), r.samples (0.2));
+    };
+    // Levels are small enough here for tanh to stay close to linear.
+    for (float amount : { 0.0f, 5.0f, 10.0f })
+    {
+        SCOPED_TRACE (amount);
+        const double loud = levelOf ({ amount, 127 }), soft = levelOf ({ amount, 32 });
+        const double expected = VantleDsp::velocityScale (amount, 10.0f) / VantleDsp::velocityScale (amount, 320.0f / 127.0f);
+        EXPECT_NEAR (loud / soft, expected, expected * 0.02);
+    }
+}
+
+TEST (VantleEdgeVoice, AmpDestinationAddsAPulseOfStepPlusTwo)
+{
+    auto render = [] (int destination, float stepValue)
+    {
+        VantleRender r;
+        r.cleanSine();
+        r.set (VantleRow::seqTrigger, 1.0f);
+        r.set (VantleRow::seqDest, (float) destination);
+        r.set (VantleRow::step1, stepValue);
+        r.set (VantleRow::seqDecay, 3.0f);
+        r.noteOn (0, 69);
+        r.render (r.samples (0.1));
+        return r.output;
+    };
+    auto rms = [] (const std::vector<float>& x, size_t from, size_t to)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+            sum += (double) x[i] * x[i];
+        return std::sqrt (sum / (double) (to - from));
+    };
+    const auto off = render ((int) VantleSeqDestination::off, -2.0f);
+    const auto noPulse = render ((int) VantleSeqDestination::amp, -2.0f); // step + 2 = 0
+    const auto pulse = render ((int) VantleSeqDestination::amp, 2.0f);
+    for (size_t i = 0; i < off.size(); ++i)
+        ASSERT_NEAR (noPulse[i], off[i], 1.0e-6f) << i;
+    EXPECT_GT (rms (pulse, 240, 720), 2.0 * rms (off, 240, 720)); // 5 to 15 ms at 48 kHz
+}
