@@ -133,6 +133,57 @@ TEST (MirelEdgeVoiceBank, ReleasesOfKeysNoVoicePlaysChangeNothing)
     EXPECT_TRUE (touched.processor.sustainedKeys.empty());
 }
 
+TEST (MirelEdgeVoiceBank, MonoRepeatsAndReturnsKeepTheirKeysVelocity)
+{
+    struct Case { const char* what; bool retrigger; };
+    const Case cases[] = { { "legato", false }, { "retrigger", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        R r;
+        r.plainPatch();
+        r.set ("Mono/Poly", 0.0f);
+        r.set ("Note Priority", 3.0f); // Last
+        r.set ("Mono Retrigger", c.retrigger ? 10.0f : 0.0f);
+        r.set ("Amp Attack", 3.0f);
+        r.set ("Amp Sustain", 5.0f);
+        const auto& voice = r.processor.voiceBank.voices[0];
+
+        // A second note-on of the only held key: it already sounds, so nothing restarts.
+        r.render (9000, { R::on (0, 60, 127) });
+        ASSERT_NE (voice.ampEnvelope.stage, mirel::Envelope::attack);
+        const auto age = voice.age;
+        r.render (256, { R::on (0, 60, 40) });
+        EXPECT_NE (voice.ampEnvelope.stage, mirel::Envelope::attack);
+        EXPECT_EQ (voice.age, age);
+        EXPECT_FLOAT_EQ (r.processor.voiceBank.keyVelocity[60], 40.0f / 127.0f * 10.0f);
+
+        // A newer key plays with its velocity; releasing it returns to 60 with 60's own.
+        r.render (9000, { R::on (0, 64, 20) });
+        EXPECT_EQ (voice.note, 64);
+        EXPECT_FLOAT_EQ (voice.velocity, 20.0f / 127.0f * 10.0f);
+        r.render (256, { R::off (0, 64) });
+        EXPECT_EQ (voice.note, 60);
+        EXPECT_FLOAT_EQ (voice.velocity, 40.0f / 127.0f * 10.0f);
+        EXPECT_EQ (voice.ampEnvelope.stage == mirel::Envelope::attack, c.retrigger);
+    }
+}
+
+TEST (MirelEdgeVoiceBank, SustainPedalThreshold)
+{
+    struct Case { int value; bool down; };
+    const Case cases[] = { { 0, false }, { 63, false }, { 64, true }, { 127, true } };
+    for (const auto& c : cases)
+    {
+        R r;
+        r.plainPatch();
+        r.render (256, { R::cc (0, 64, 127), R::cc (10, 64, c.value) });
+        EXPECT_EQ (r.processor.sustainPedal, c.down) << c.value;
+        r.render (256, { R::on (0, 60), R::off (100, 60) });
+        EXPECT_EQ (r.processor.voiceBank.countGated(), c.down ? 1 : 0) << c.value;
+    }
+}
+
 //==============================================================================
 // Block processing.
 
