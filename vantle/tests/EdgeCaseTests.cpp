@@ -491,3 +491,29 @@ TEST (VantleEdgeVoice, AmpDestinationAddsAPulseOfStepPlusTwo)
         ASSERT_NEAR (noPulse[i], off[i], 1.0e-6f) << i;
     EXPECT_GT (rms (pulse, 240, 720), 2.0 * rms (off, 240, 720)); // 5 to 15 ms at 48 kHz
 }
+
+TEST (VantleEdgeVoice, FilterDestinationMovesTheFilterByTwiceTheStep)
+{
+    // A saw at 110 Hz through a filter centred at 440 Hz: moving the filter down two octaves
+    // darkens it, moving it up changes it too; a step of 0 or another destination leaves it alone.
+    auto levelWith = [] (int destination, float stepValue)
+    {
+        VantleRender r;
+        r.cleanSine();
+        r.set (VantleRow::osc1Wave, 1.0f);
+        r.set (VantleRow::cutoff, 1.0f); // centre 4 octaves above: 440 Hz
+        r.set (VantleRow::seqTrigger, 1.0f);
+        r.set (VantleRow::seqDest, (float) destination);
+        r.set (VantleRow::step1, stepValue);
+        r.noteOn (0, 45);
+        r.render (r.samples (0.3));
+        return r.rms (r.samples (0.15), r.samples (0.3));
+    };
+    const double level = levelWith ((int) VantleSeqDestination::off, 0.0f);
+    const double down = levelWith ((int) VantleSeqDestination::filter, -1.0f);
+    const double up = levelWith ((int) VantleSeqDestination::filter, 1.0f);
+    EXPECT_NEAR (levelWith ((int) VantleSeqDestination::filter, 0.0f), level, level * 1.0e-3);
+    EXPECT_NEAR (levelWith ((int) VantleSeqDestination::osc2, 1.0f), level, level * 1.0e-3);
+    EXPECT_LT (down, 0.7 * level);
+    EXPECT_GT (std::abs (up - level), 0.05 * level);
+}
