@@ -482,6 +482,40 @@ TEST_F (BrossvaneEdgePanel, KnobDragsCountWholePixels)
     }
 }
 
+TEST_F (BrossvaneEdgePanel, HostProgramChangesReachTheStripAtTheNextTick)
+{
+    struct AreaRecorder : juce::CachedComponentImage
+    {
+        juce::RectangleList<int>* areas;
+        explicit AreaRecorder (juce::RectangleList<int>& target) : areas (&target) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas->add ({ 0, 0, 610, 379 }); return false; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas->add (area); return false; }
+        void releaseResources() override {}
+    };
+    juce::RectangleList<int> areas;
+    panel.timerCallback();
+    panel.setCachedComponentImage (new AreaRecorder (areas));
+    const juce::Rectangle<int> strip (20, 330, 250, 24);
+
+    for (int program : { 12, 31, 0 })
+    {
+        processor.setCurrentProgram (program);
+        areas.clear();
+        panel.timerCallback();
+        EXPECT_EQ (panel.lastProgram, program);
+        EXPECT_TRUE (areas.containsRectangle (strip)) << program;
+        EXPECT_EQ (panel.getProgramStripText(),
+                   juce::String (program + 1).paddedLeft ('0', 2) + "  " + processor.getProgramName (program));
+
+        // A tick with nothing new repaints nothing.
+        areas.clear();
+        panel.timerCallback();
+        EXPECT_TRUE (areas.isEmpty()) << program;
+    }
+    panel.setCachedComponentImage (nullptr);
+}
+
 TEST_F (BrossvaneEdgePanel, VibratoButtonsFollowTheParameterAndRepaint)
 {
     std::vector<Brossvane::RadioButton*> vibrato;
