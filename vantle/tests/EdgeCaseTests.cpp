@@ -517,3 +517,42 @@ TEST (VantleEdgeVoice, FilterDestinationMovesTheFilterByTwiceTheStep)
     EXPECT_LT (down, 0.7 * level);
     EXPECT_GT (std::abs (up - level), 0.05 * level);
 }
+
+//==============================================================================
+// A hard-synced restart corrects the step it makes, except on the triangle.
+
+TEST (VantleEdgeVoice, SyncedRestartCorrectsItsStep)
+{
+    struct Case
+    {
+        int wave;
+        double phase, inc;
+        float t;
+        bool corrected;
+    };
+    const Case cases[] = {
+        { (int) VantleWaveform::saw, 0.7, 0.1, 0.3f, true },
+        { (int) VantleWaveform::pulse, 0.7, 0.1, 0.6f, true },
+        { (int) VantleWaveform::sine, 0.2, 0.05, 0.5f, true },
+        { (int) VantleWaveform::triangle, 0.7, 0.1, 0.3f, false },
+        { (int) VantleWaveform::saw, 0.95, 0.1, 0.25f, true }, // the phase at the restart wraps past 1
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.wave);
+        VantleOscillator osc;
+        osc.phase = c.phase;
+        osc.pending = 0.25f;
+        float out = 0.0f;
+        EXPECT_EQ (osc.tick (c.inc, c.wave, c.t, out), c.t);
+
+        double atReset = c.phase + (1.0 - c.t) * c.inc;
+        atReset -= std::floor (atReset);
+        const double h = c.corrected ? (VantleOscillator::waveform (c.wave, 0.0) - VantleOscillator::waveform (c.wave, atReset)) * 0.5
+                                     : 0.0;
+        const double newPhase = c.t * c.inc;
+        EXPECT_NEAR (osc.phase, newPhase, 1.0e-9);
+        EXPECT_NEAR (out, 5.0 * (0.25 + h * c.t * c.t), 1.0e-5);
+        EXPECT_NEAR (osc.pending, VantleOscillator::waveform (c.wave, newPhase) - h * (1.0 - c.t) * (1.0 - c.t), 1.0e-5);
+    }
+}
