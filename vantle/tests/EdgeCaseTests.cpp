@@ -556,3 +556,41 @@ TEST (VantleEdgeVoice, SyncedRestartCorrectsItsStep)
         EXPECT_NEAR (osc.pending, VantleOscillator::waveform (c.wave, newPhase) - h * (1.0 - c.t) * (1.0 - c.t), 1.0e-5);
     }
 }
+
+//==============================================================================
+// Envelope timing: knob curves, the decay's landing on the sustain level, and a sustain
+// that follows its knob at once.
+
+TEST (VantleEdgeEnvelope, TimesFollowTheKnobCurvesAndSustainFollowsItsKnob)
+{
+    constexpr double rate = 48000.0;
+    struct Case
+    {
+        float attack, decay, sustain, release;
+    };
+    for (const auto& c : { Case { 5.0f, 5.0f, 5.0f, 5.0f }, Case { 10.0f, 0.0f, 0.0f, 10.0f }, Case { 2.0f, 8.0f, 12.0f, -1.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.attack) + " " + juce::String (c.decay) + " " + juce::String (c.sustain));
+        VantleEnvelope e;
+        e.setup (c.attack, c.decay, c.sustain, c.release, rate);
+
+        const double attackSeconds = std::pow (std::max (c.attack, 0.0f), 3.0f) / 200.0 + 0.002;
+        EXPECT_NEAR (e.attackIncrement, 1.0 / (attackSeconds * rate), 1.0e-6 / (attackSeconds * rate));
+        auto timeConstant = [] (float knob, double floor)
+        { return std::max (0.0005, (std::pow (std::max (knob, 0.0f), 3.0f) / 200.0 + 0.002) * 0.4 + floor); };
+        EXPECT_NEAR (e.decayCoefficient, std::exp (-1.0 / (rate * timeConstant (c.decay, 0.03))), 1.0e-6);
+        EXPECT_NEAR (e.releaseCoefficient, std::exp (-1.0 / (rate * timeConstant (c.release, 0.01))), 1.0e-6);
+        EXPECT_FLOAT_EQ (e.sustainLevel, juce::jlimit (0.0f, 1.0f, 0.1f * c.sustain));
+
+        e.stage = VantleEnvelope::attack;
+        for (int i = 0; i < (int) rate * 20 && e.stage != VantleEnvelope::sustain; ++i)
+            e.tick();
+        ASSERT_EQ (e.stage, VantleEnvelope::sustain);
+        EXPECT_EQ (e.value, e.sustainLevel); // landed exactly
+
+        e.setup (c.attack, c.decay, 3.0f, c.release, rate);
+        e.tick();
+        EXPECT_FLOAT_EQ (e.value, 0.3f);
+        EXPECT_EQ (e.stage, VantleEnvelope::sustain);
+    }
+}
