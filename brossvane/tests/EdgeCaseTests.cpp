@@ -360,6 +360,52 @@ TEST (BrossvaneEdgeMidi, NotesFromTheOnScreenKeyboardPlay)
     EXPECT_EQ (rig.activeVoices(), 1); // sounding its release
 }
 
+// ---- Block loop --------------------------------------------------------------------------
+
+TEST (BrossvaneEdgeBlocks, AnOversizedBlockGrowsTheBuffersOnceAndPlays)
+{
+    BrossvaneProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (processor.mixBuffer.getNumSamples(), 64);
+
+    juce::AudioBuffer<float> buffer (2, 1000);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 900);
+    processor.processBlock (buffer, midi);
+    EXPECT_GE (processor.mixBuffer.getNumSamples(), 1000);
+    EXPECT_GE (processor.vibratoBuffer.getNumSamples(), 1000);
+    ASSERT_EQ (processor.voices.voices[0].note, 60);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+
+    // Later blocks, as large or smaller, keep the grown buffers where they are.
+    const float* mix = processor.mixBuffer.getReadPointer (0);
+    const float* vib = processor.vibratoBuffer.getReadPointer (0);
+    juce::MidiBuffer none;
+    processor.processBlock (buffer, none);
+    juce::AudioBuffer<float> small (buffer.getArrayOfWritePointers(), 2, 100);
+    processor.processBlock (small, none);
+    EXPECT_EQ (processor.mixBuffer.getReadPointer (0), mix);
+    EXPECT_EQ (processor.vibratoBuffer.getReadPointer (0), vib);
+    EXPECT_GE (processor.mixBuffer.getNumSamples(), 1000);
+}
+
+TEST (BrossvaneEdgeBlocks, AnEmptyBlockIsHarmless)
+{
+    OrganTestRig rig;
+    rig.render (256, { OrganTestRig::noteOn (0, 64) });
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100), 0);
+    rig.processor.processBlock (empty, midi);
+    EXPECT_EQ (rig.activeVoices(), 1); // nothing of an empty block is played
+    EXPECT_EQ (rig.processor.voices.voices[0].note, 64);
+    const auto out = rig.render (256);
+    for (float s : out)
+        ASSERT_TRUE (std::isfinite (s));
+}
+
 // ---- Panel and controls ------------------------------------------------------------------
 
 namespace
