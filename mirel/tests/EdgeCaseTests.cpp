@@ -263,6 +263,68 @@ TEST (MirelEdgeBlocks, DryEffectsHoldTheVoiceMixTwice)
     EXPECT_GT (level, 1.0);
 }
 
+TEST (MirelEdgeBlocks, KeysInjectedThroughTheKeyboardStateSound)
+{
+    R r;
+    r.plainPatch();
+    r.processor.keyboardState.noteOn (1, 60, 1.0f);
+    r.render (256);
+    EXPECT_EQ (voicesOnKey (r.processor, 60, true), 1);
+    EXPECT_FLOAT_EQ (r.processor.voiceBank.keyVelocity[60], 10.0f);
+    r.processor.keyboardState.noteOff (1, 60, 0.0f);
+    r.render (256);
+    EXPECT_EQ (voicesOnKey (r.processor, 60, true), 0);
+}
+
+TEST (MirelEdgeBlocks, PreparingAgainRestartsTheSoundButKeepsControllersAndMeters)
+{
+    // Noise, an LFO, the S&H, echo and reverb: every generator and line that preparation resets.
+    R r (48000.0, 128);
+    r.plainPatch();
+    r.set ("Mix 4 Level", 6.0f);
+    r.set ("Noise Colour", 2.0f);
+    r.set ("LFO 1 > Osc 1 Pitch", 10.0f);
+    r.set ("S&H > Mix 1 Pan", 40.0f);
+    r.set ("S&H Wave", 5.0f);
+    r.set ("S&H Clock", 0.1f);
+    r.set ("Echo Mix", 5.0f);
+    r.set ("Echo Time", 0.02f);
+    r.set ("Reverb Mix", 0.0f);
+    r.set ("Amp Release", 4.0f);
+    // The notes follow a silent stretch, long enough for the reverb's own gain smoothing
+    // (which a reset of the reverb leaves alone) to reach its settings.
+    const std::vector<R::Event> notes = { R::on (2048, 60), R::on (2088, 67), R::off (5000, 60) };
+    const auto first = r.render (8000, notes);
+
+    // Controllers and a queued key, then a second preparation mid-sound.
+    r.render (128, { R::cc (0, 1, 127), R::cc (0, 64, 127), R::on (0, 72), R::off (10, 72),
+                     { 20, juce::MidiMessage::pitchWheel (1, 12000) }, { 20, juce::MidiMessage::channelPressureChange (1, 90) } });
+    ASSERT_FALSE (r.processor.sustainedKeys.empty());
+    const float wheel = r.processor.modWheel, bend = r.processor.pitchBend, pressure = r.processor.channelPressure;
+    const float meterLeft = r.processor.meterDb[0].load(), meterRight = r.processor.meterDb[1].load();
+    r.processor.prepareToPlay (48000.0, 128);
+
+    EXPECT_EQ (r.processor.modWheel, wheel);
+    EXPECT_EQ (r.processor.pitchBend, bend);
+    EXPECT_EQ (r.processor.channelPressure, pressure);
+    EXPECT_TRUE (r.processor.sustainPedal);
+    EXPECT_TRUE (r.processor.sustainedKeys.empty());
+    EXPECT_EQ (r.processor.meterDb[0].load(), meterLeft);
+    EXPECT_EQ (r.processor.meterDb[1].load(), meterRight);
+    for (const auto& v : r.processor.voiceBank.voices)
+        EXPECT_TRUE (v.isFree());
+
+    // With the controllers back at rest, the same notes give the same samples as the first time.
+    r.render (128, { R::cc (0, 1, 0), R::cc (0, 64, 0), { 0, juce::MidiMessage::pitchWheel (1, 8192) },
+                     { 0, juce::MidiMessage::channelPressureChange (1, 0) } });
+    r.processor.prepareToPlay (48000.0, 128);
+    const auto again = r.render (8000, notes);
+    EXPECT_GT (rmsOf (again, 2048), 1.0e-3);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 8000; ++n)
+            ASSERT_EQ (first.getSample (c, n), again.getSample (c, n)) << "channel " << c << " sample " << n;
+}
+
 //==============================================================================
 // Controls.
 
