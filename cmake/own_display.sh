@@ -4,7 +4,7 @@
 #   own_display.sh <command> [args...]
 set -u
 dfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$dfile" 2>/dev/null &
 xpid=$!
 for _ in $(seq 1 100); do
   [ -s "$dfile" ] && break

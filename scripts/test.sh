@@ -13,5 +13,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1600x1200x24" \
+# -noreset: the parallel GUI tests share this display; without it the server resets
+# whenever its last client leaves, cutting off a test that is just connecting.
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
     ctest --output-on-failure --parallel "$(nproc)" --timeout 900
