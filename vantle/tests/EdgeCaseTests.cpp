@@ -594,3 +594,63 @@ TEST (VantleEdgeEnvelope, TimesFollowTheKnobCurvesAndSustainFollowsItsKnob)
         EXPECT_EQ (e.stage, VantleEnvelope::sustain);
     }
 }
+
+//==============================================================================
+// The centre path sees neither the peak inversion nor the width: half the sum of the
+// "Sum" and "Peak" outputs is that path alone, whatever the width.
+
+TEST (VantleEdgeVoice, PeakInvertsOnlyTheOuterPaths)
+{
+    std::vector<float> vibrato (32, 0.0f);
+    auto renderVoice = [&] (bool peakOn, float width)
+    {
+        VantleParameterSnapshot s;
+        s.sampleRate = 48000.0;
+        s.osc1Wave = s.osc2Wave = (int) VantleWaveform::saw;
+        s.oscMix = 10.0f;
+        s.filterEnv = 5.0f;
+        s.widthEnv = 5.0f;
+        s.cutoff = 1.5f;
+        s.ampSustain = 10.0f;
+        s.volume = 4.0f;
+        s.vibrato = vibrato.data();
+        s.seqDecay = 3.0f;
+        s.peakOn = peakOn;
+        s.width = width;
+        VantleVoice voice;
+        voice.prepare (s.sampleRate);
+        voice.noteOn (45, 10.0f, true, s);
+        std::vector<float> out (4800, 0.0f);
+        for (int start = 0; start < (int) out.size(); start += 32)
+            voice.render (out.data(), start, 32, s);
+        return out;
+    };
+    const auto sumNarrow = renderVoice (false, 0.0f), peakNarrow = renderVoice (true, 0.0f);
+    const auto sumWide = renderVoice (false, 3.0f), peakWide = renderVoice (true, 3.0f);
+    double difference = 0.0;
+    for (size_t i = 0; i < sumNarrow.size(); ++i)
+    {
+        ASSERT_NEAR (sumNarrow[i] + peakNarrow[i], sumWide[i] + peakWide[i], 1.0e-4f) << i;
+        difference = std::max (difference, (double) std::abs (sumNarrow[i] - peakNarrow[i]));
+    }
+    EXPECT_GT (difference, 0.01);
+}
+
+TEST (VantleEdgeControls, OnlyAKnobPressStartsADrag)
+{
+    VantleProcessor processor;
+    const juce::Point<float> at (10.0f, 10.0f);
+    for (int row : { VantleRow::mono, VantleRow::peak })
+    {
+        SCOPED_TRACE (kParameterTable[(size_t) row].id);
+        const auto* tableRow = tableRowFor (row, "switch");
+        ASSERT_NE (tableRow, nullptr);
+        ArtControl toggle (processor, *tableRow);
+        setPlain (processor, row, 0.0f);
+        toggle.mouseDown (mouseAt (toggle, at, at));
+        EXPECT_FALSE (toggle.dragging);
+        toggle.mouseDrag (mouseAt (toggle, at.translated (0.0f, 60.0f), at));
+        toggle.mouseUp (mouseAt (toggle, at.translated (0.0f, 60.0f), at));
+        EXPECT_EQ (plain (processor, row), 10.0f); // the click alone: on, not dragged anywhere
+    }
+}
