@@ -325,6 +325,71 @@ TEST (MirelEdgeBlocks, PreparingAgainRestartsTheSoundButKeepsControllersAndMeter
             ASSERT_EQ (first.getSample (c, n), again.getSample (c, n)) << "channel " << c << " sample " << n;
 }
 
+namespace
+{
+struct StoppedHost : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> position;
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+};
+
+// Sample positions at which the S&H takes a new value over n samples in blocks of 256.
+std::vector<int> sampleHoldSteps (R& r, int n)
+{
+    std::vector<int> steps;
+    float previous = r.processor.modulationBuffer.getSample (4, 0);
+    for (int start = 0; start < n; start += 256)
+    {
+        r.render (256);
+        for (int k = 0; k < 256; ++k)
+        {
+            const float v = r.processor.modulationBuffer.getSample (4, k);
+            if (v != previous)
+                steps.push_back (start + k);
+            previous = v;
+        }
+    }
+    return steps;
+}
+}
+
+TEST (MirelEdgeBlocks, StoppedHostGivesItsTempoButNotItsPosition)
+{
+    R r;
+    r.plainPatch();
+    r.set ("S&H Clock", 1.0f);
+    r.set ("S&H Wave", 5.0f); // noise: every step takes a new value
+    StoppedHost host;
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (false);
+    info.setBpm (60.0);
+    info.setPpqPosition (7.5);
+    host.position = info;
+    r.processor.setPlayHead (&host);
+
+    // 60 bpm: a beat is 48000 samples; the stopped host's position is not taken.
+    r.render (256);
+    const double beat = r.processor.beatPosition;
+    EXPECT_NEAR (beat, 256.0 / 48000.0, 1e-9);
+    EXPECT_EQ (sampleHoldSteps (r, 96256), (std::vector<int> { 47744, 95744 }));
+
+    // Without a play head the default tempo is back: the host's tempo was not kept.
+    r.processor.setPlayHead (nullptr);
+    const double before = r.processor.beatPosition;
+    r.render (4800);
+    EXPECT_NEAR (r.processor.beatPosition - before, 4800.0 * 2.0 / 48000.0, 1e-9);
+
+    // A position without a tempo keeps the default tempo too.
+    juce::AudioPlayHead::PositionInfo bare;
+    bare.setIsPlaying (false);
+    host.position = bare;
+    r.processor.setPlayHead (&host);
+    const double start = r.processor.beatPosition;
+    r.render (4800);
+    EXPECT_NEAR (r.processor.beatPosition - start, 4800.0 * 2.0 / 48000.0, 1e-9);
+    r.processor.setPlayHead (nullptr);
+}
+
 //==============================================================================
 // Controls.
 
