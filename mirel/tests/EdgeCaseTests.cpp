@@ -184,6 +184,50 @@ TEST (MirelEdgeVoiceBank, SustainPedalThreshold)
     }
 }
 
+namespace
+{
+// Power of one frequency in channel 0 from sample `from` on (Goertzel).
+double powerAt (const juce::AudioBuffer<float>& b, double rate, double frequency, int from)
+{
+    const double w = 2.0 * M_PI * frequency / rate, c = 2.0 * std::cos (w);
+    double s1 = 0.0, s2 = 0.0;
+    for (int n = from; n < b.getNumSamples(); ++n)
+    {
+        const double s0 = b.getSample (0, n) + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+}
+
+TEST (MirelEdgeVoiceBank, SyncedOsc2RepeatsAtOsc1sPeriod)
+{
+    // Osc 2 alone, a sine tuned away from Osc 1: with sync its cycle restarts at each of
+    // Osc 1's cycles, so the sound repeats at Osc 1's 440 Hz and its own frequency is gone.
+    const auto play = [] (bool sync)
+    {
+        R r;
+        r.plainPatch();
+        r.set ("Mix 1 Level", 0.0f);
+        r.set ("Mix 2 Level", 10.0f);
+        r.set ("Osc 2 Wave", 0.0f);
+        r.set ("Osc 2 Voices", 1.0f);
+        r.set ("Osc 2 Tune Range", 2.0f); // free
+        r.set ("Osc 2 Tune", 0.25f);      // a quarter octave up
+        r.set ("Osc 2 Sync", sync ? 10.0f : 0.0f);
+        return r.render (48000 + 4800, { R::on (0, 69) });
+    };
+    const auto free = play (false);
+    const double own = measureFrequency (free, 48000.0, 4800);
+    ASSERT_GT (std::abs (own - 440.0), 20.0);
+    EXPECT_GT (powerAt (free, 48000.0, own, 4800), 100.0 * powerAt (free, 48000.0, 440.0, 4800));
+
+    const auto synced = play (true);
+    EXPECT_GT (rmsOf (synced, 4800), 1.0e-3);
+    EXPECT_LT (powerAt (synced, 48000.0, own, 4800), 0.01 * powerAt (synced, 48000.0, 440.0, 4800));
+}
+
 //==============================================================================
 // Block processing.
 
