@@ -228,6 +228,39 @@ TEST (MirelEdgeVoiceBank, SyncedOsc2RepeatsAtOsc1sPeriod)
     EXPECT_LT (powerAt (synced, 48000.0, own, 4800), 0.01 * powerAt (synced, 48000.0, 440.0, 4800));
 }
 
+TEST (MirelEdgeVoiceBank, DryEnsembleReturnAddsItsSendToTheDirectSum)
+{
+    // "Ensemble Mix" 0 returns the send itself: send x 0.1 x return x 0.1 of the channel, added directly.
+    struct Case { float send, ret; double factor; };
+    const Case cases[] = { { 10.0f, 10.0f, 2.0 }, { 10.0f, 5.0f, 1.5 }, { 5.0f, 10.0f, 1.5 }, { 0.0f, 10.0f, 1.0 }, { 10.0f, 0.0f, 1.0 } };
+    R reference;
+    reference.plainPatch();
+    const auto plain = reference.render (19 * 256, { R::on (0, 69) });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.send) + " " + juce::String (c.ret));
+        R r;
+        r.plainPatch();
+        r.set ("Mix 1 Ensemble Send", c.send);
+        r.set ("Ensemble Return", c.ret);
+        r.set ("Ensemble Mix", 0.0f);
+        r.set ("Ensemble Return Route", 0.0f); // direct
+        const auto out = r.render (19 * 256, { R::on (0, 69) });
+        // Before the output stage's tanh: compare the voice mixes of the last block.
+        const auto& mix = r.processor.voiceMixBuffer;
+        const auto& base = reference.processor.voiceMixBuffer;
+        double largest = 0.0;
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < 256; ++k)
+            {
+                ASSERT_NEAR (mix.getSample (side, k), c.factor * base.getSample (side, k), 1.0e-4) << side << " " << k;
+                largest = std::max (largest, (double) std::abs (base.getSample (side, k)));
+            }
+        EXPECT_GT (largest, 0.1);
+        EXPECT_GT (rmsOf (out, 2400), 0.5 * rmsOf (plain, 2400));
+    }
+}
+
 //==============================================================================
 // Block processing.
 
