@@ -542,8 +542,78 @@ TEST_F (MirelEdgeControls, ControlWithoutItsImageDrawsNothingButStillResponds)
     EXPECT_NEAR (plain (processor, r), kParameterTable[(size_t) r].defaultValue, 1e-4f);
 }
 
+TEST_F (MirelEdgeControls, WaveformStrokeSitsOnItsCentreLineAndSwings22Pixels)
+{
+    using namespace EditorTest;
+    const ControlInfo* scopeRow = nullptr;
+    for (const auto& candidate : kControlTable)
+        if (juce::String (candidate.kind) == "scope")
+            scopeRow = &candidate;
+    ASSERT_NE (scopeRow, nullptr);
+
+    // The stroke alone: a clear background and no overlays.
+    ArtControl scope (processor, panel, *scopeRow);
+    scope.image = juce::Image (juce::Image::ARGB, 90, 90, true);
+    scope.gridImage = {};
+    scope.ringImage = {};
+
+    struct Extent { int top = 1000, bottom = -1, left = 1000, right = -1, topX = -1, bottomX = -1; };
+    const auto strokeExtent = [&]
+    {
+        juce::Image picture (juce::Image::ARGB, 90, 90, true);
+        {
+            juce::Graphics g (picture);
+            scope.paint (g);
+        }
+        Extent e;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 90; ++x)
+                if (picture.getPixelAt (x, y).getAlpha() > 128)
+                {
+                    if (y < e.top) { e.top = y; e.topX = x; }
+                    if (y > e.bottom) { e.bottom = y; e.bottomX = x; }
+                    e.left = std::min (e.left, x);
+                    e.right = std::max (e.right, x);
+                }
+        return e;
+    };
+
+    const int green = row ("Osc 3 Green 1");
+    for (int i = 0; i < 16; ++i)
+        setPlain (processor, green + i, 0.0f);
+    const auto flat = strokeExtent();
+    EXPECT_GE (flat.top, 44);
+    EXPECT_LE (flat.bottom, 45);
+    EXPECT_LE (std::abs (flat.left - 14), 1);
+    EXPECT_LE (std::abs (flat.right - 76), 1);
+
+    setPlain (processor, green, 4.0f); // the first harmonic alone: one sine period
+    const auto sine = strokeExtent();
+    EXPECT_LE (std::abs (sine.top - 23), 1);     // 45 - 22
+    EXPECT_LE (std::abs (sine.bottom - 67), 1);  // 45 + 22
+    EXPECT_LE (std::abs (sine.topX - 29), 2);    // a quarter period in: 14 + 62 / 4
+    EXPECT_LE (std::abs (sine.bottomX - 60), 2); // three quarters in
+}
+
+TEST_F (MirelEdgeControls, HostChangeOfAMatrixCellIsTakenAtTheNextTick)
+{
+    using namespace EditorTest;
+    EXPECT_EQ (panel.getTimerInterval(), 50);
+    EXPECT_TRUE (panel.isTimerRunning());
+
+    // The running timer itself takes the flag within one interval (with slack for a busy machine).
+    pumpMessages (60);
+    setPlain (processor, row ("Velocity > Osc 2 Pitch"), 12.0f);
+    ASSERT_TRUE (panel.isDisplayDirty());
+    const auto start = juce::Time::getMillisecondCounter();
+    while (panel.isDisplayDirty() && juce::Time::getMillisecondCounter() - start < 1000)
+        pumpMessages (5);
+    EXPECT_FALSE (panel.isDisplayDirty());
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 250u);
+}
+
 //==============================================================================
-// Wavetables.
+// Wavetables and noise.
 
 TEST (MirelEdgeWavetables, TopLevelOfEveryWaveIsAPureSine)
 {
@@ -632,76 +702,6 @@ TEST (MirelEdgeState, StateOfTheBuiltInBankReplacesALoadedBankFile)
     EXPECT_EQ (restored.getCurrentProgram(), 7);
     EXPECT_EQ (restored.trim.load(), 0.5f);
     EXPECT_EQ (restored.rawParameters[(size_t) volume]->load(), 1.25f) << "the saved value, not program 7's";
-}
-
-TEST_F (MirelEdgeControls, WaveformStrokeSitsOnItsCentreLineAndSwings22Pixels)
-{
-    using namespace EditorTest;
-    const ControlInfo* scopeRow = nullptr;
-    for (const auto& candidate : kControlTable)
-        if (juce::String (candidate.kind) == "scope")
-            scopeRow = &candidate;
-    ASSERT_NE (scopeRow, nullptr);
-
-    // The stroke alone: a clear background and no overlays.
-    ArtControl scope (processor, panel, *scopeRow);
-    scope.image = juce::Image (juce::Image::ARGB, 90, 90, true);
-    scope.gridImage = {};
-    scope.ringImage = {};
-
-    struct Extent { int top = 1000, bottom = -1, left = 1000, right = -1, topX = -1, bottomX = -1; };
-    const auto strokeExtent = [&]
-    {
-        juce::Image picture (juce::Image::ARGB, 90, 90, true);
-        {
-            juce::Graphics g (picture);
-            scope.paint (g);
-        }
-        Extent e;
-        for (int y = 0; y < 90; ++y)
-            for (int x = 0; x < 90; ++x)
-                if (picture.getPixelAt (x, y).getAlpha() > 128)
-                {
-                    if (y < e.top) { e.top = y; e.topX = x; }
-                    if (y > e.bottom) { e.bottom = y; e.bottomX = x; }
-                    e.left = std::min (e.left, x);
-                    e.right = std::max (e.right, x);
-                }
-        return e;
-    };
-
-    const int green = row ("Osc 3 Green 1");
-    for (int i = 0; i < 16; ++i)
-        setPlain (processor, green + i, 0.0f);
-    const auto flat = strokeExtent();
-    EXPECT_GE (flat.top, 44);
-    EXPECT_LE (flat.bottom, 45);
-    EXPECT_LE (std::abs (flat.left - 14), 1);
-    EXPECT_LE (std::abs (flat.right - 76), 1);
-
-    setPlain (processor, green, 4.0f); // the first harmonic alone: one sine period
-    const auto sine = strokeExtent();
-    EXPECT_LE (std::abs (sine.top - 23), 1);     // 45 - 22
-    EXPECT_LE (std::abs (sine.bottom - 67), 1);  // 45 + 22
-    EXPECT_LE (std::abs (sine.topX - 29), 2);    // a quarter period in: 14 + 62 / 4
-    EXPECT_LE (std::abs (sine.bottomX - 60), 2); // three quarters in
-}
-
-TEST_F (MirelEdgeControls, HostChangeOfAMatrixCellIsTakenAtTheNextTick)
-{
-    using namespace EditorTest;
-    EXPECT_EQ (panel.getTimerInterval(), 50);
-    EXPECT_TRUE (panel.isTimerRunning());
-
-    // The running timer itself takes the flag within one interval (with slack for a busy machine).
-    pumpMessages (60);
-    setPlain (processor, row ("Velocity > Osc 2 Pitch"), 12.0f);
-    ASSERT_TRUE (panel.isDisplayDirty());
-    const auto start = juce::Time::getMillisecondCounter();
-    while (panel.isDisplayDirty() && juce::Time::getMillisecondCounter() - start < 1000)
-        pumpMessages (5);
-    EXPECT_FALSE (panel.isDisplayDirty());
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 250u);
 }
 
 //==============================================================================
