@@ -34,6 +34,19 @@ finish() {
 }
 trap finish EXIT
 
+# The largest top-level window carrying the name: a program may map small helper
+# windows of the same name before its main window.
+find_window() {
+  xwininfo -root -tree 2>/dev/null | awk -v name="\"$name\"" '
+    index($0, name) {
+      area = 0
+      for (i = 1; i <= NF; i++)
+        if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, g, /[x+-]/); area = g[1] * g[2]; break }
+      if (area > best) { best = area; id = $1 }
+    }
+    END { if (id != "") print id }'
+}
+
 window=""
 for _ in $(seq 1 150); do
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -41,7 +54,7 @@ for _ in $(seq 1 150); do
     cat "$home/log" >&2
     exit 1
   fi
-  window=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$name\"" 'index($0, name) { print $1; exit }')
+  window=$(find_window)
   [ -n "$window" ] && break
   sleep 0.2
 done
@@ -58,6 +71,8 @@ size_ok() {
   { [ -z "$max_width" ] || { [ "$width" -le "$max_width" ] && [ "$height" -le "$max_height" ]; }; }
 }
 for _ in $(seq 1 100); do
+  window=$(find_window)
+  [ -n "$window" ] || { sleep 0.2; continue; }
   info=$(xwininfo -id "$window")
   width=$(awk '/Width:/ { print $2 }' <<<"$info")
   height=$(awk '/Height:/ { print $2 }' <<<"$info")
