@@ -100,3 +100,43 @@ function(telkar_add_window_test)
               ${ARG_PROGRAM} ${ARG_WINDOW} ${ARG_SCREENSHOT} ${ARG_MIN_SIZE} ${ARG_MAX_SIZE})
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT 120)
 endfunction()
+
+# Adds one instrument: its JUCE plug-in target named after the product (the shared code
+# that tests and tools link), the sources under source/, the resources under resources/
+# and the tests under tests/.
+#   telkar_add_instrument(<Product> CODE <four letters> FORMATS <formats...> [MODULES <juce modules...>])
+function(telkar_add_instrument product)
+  cmake_parse_arguments(ARG "" "CODE" "FORMATS;MODULES" ${ARGN})
+  set(categories)
+  if("VST3" IN_LIST ARG_FORMATS)
+    set(categories VST3_CATEGORIES Instrument Synth)
+  endif()
+  juce_add_plugin(${product}
+      PRODUCT_NAME "${product}"
+      COMPANY_NAME "${TELKAR_COMPANY}"
+      PLUGIN_MANUFACTURER_CODE Tlkr
+      PLUGIN_CODE ${ARG_CODE}
+      IS_SYNTH TRUE
+      NEEDS_MIDI_INPUT TRUE
+      NEEDS_MIDI_OUTPUT FALSE
+      IS_MIDI_EFFECT FALSE
+      EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+      COPY_PLUGIN_AFTER_BUILD FALSE
+      ${categories}
+      FORMATS ${ARG_FORMATS})
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS source/*.cpp)
+  file(GLOB resources CONFIGURE_DEPENDS resources/*.csv resources/*.txt resources/*.png)
+  target_sources(${product} PRIVATE ${sources})
+  target_include_directories(${product} PUBLIC source)
+
+  telkar_configure_plugin(${product})
+  target_link_libraries(${product} PRIVATE juce::juce_audio_utils ${ARG_MODULES})
+  if(resources)
+    telkar_add_resources(${product} ${product}Resources ${resources})
+  endif()
+
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt")
+    add_subdirectory(tests)
+  endif()
+endfunction()
