@@ -5,6 +5,7 @@
 //   MirelArtwork [output-folder]
 
 #include "editor/MirelControlTable.h"
+#include "editor/MirelFont.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_events/juce_events.h>
@@ -31,22 +32,9 @@ const Colour dimLabel    { 0xffa9b0b8 };
 const Colour amber       { 0xffffa726 };
 const Colour cyan        { 0xff4dd0e1 };
 
-juce::String fontName()
-{
-    static const juce::String name = []
-    {
-        auto names = juce::Font::findAllTypefaceNames();
-        for (auto candidate : { "Arial", "Liberation Sans" })
-            if (names.contains (candidate))
-                return juce::String (candidate);
-        return juce::Font::getDefaultSansSerifFontName();
-    }();
-    return name;
-}
-
 juce::Font font (float height, bool bold = true)
 {
-    return juce::Font (fontName(), height, bold ? juce::Font::bold : juce::Font::plain);
+    return mirelFont (height, bold);
 }
 
 void text (Graphics& g, const juce::String& s, int x, int y, int w, int h, float size,

@@ -2,6 +2,7 @@
 // Usage: VantleArtwork <output folder>
 // The drawing is deterministic, so running it again reproduces the committed files.
 
+#include "editor/ArtControl.h"
 #include "editor/ControlTable.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -25,21 +26,9 @@ const juce::Colour kTitle { 0xff9adf8a };
 const juce::Colour kLcd { 0xff8fcf80 };
 const juce::Colour kLcdEdge { 0xff123012 };
 
-juce::String fontName()
-{
-    static const juce::String name = [] {
-        auto names = juce::Font::findAllTypefaceNames();
-        for (auto candidate : { "Arial", "Liberation Sans", "DejaVu Sans" })
-            if (names.contains (candidate))
-                return juce::String (candidate);
-        return juce::Font::getDefaultSansSerifFontName();
-    }();
-    return name;
-}
-
 juce::Font font (float height, bool bold)
 {
-    return juce::Font (fontName(), height, bold ? juce::Font::bold : juce::Font::plain);
+    return ArtControl::makeFont (height, bold);
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -439,6 +428,6 @@ int main (int argc, char** argv)
         writePng (preview, out.getChildFile ("preview.png"));
     }
     std::printf ("wrote %d images to %s (font %s)\n", (int) std::size (outputs),
-                 out.getFullPathName().toRawUTF8(), fontName().toRawUTF8());
+                 out.getFullPathName().toRawUTF8(), ArtControl::makeFont (10.0f, false).getTypefaceName().toRawUTF8());
     return 0;
 }
