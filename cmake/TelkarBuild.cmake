@@ -30,6 +30,15 @@ function(telkar_configure_plugin target)
       PRIVATE juce::juce_recommended_config_flags)
 endfunction()
 
+# JUCE 7.0.5's ListenerList makes GCC 12 warn -Wdangling-pointer in JUCE's own module
+# sources, which every instrument compiles with its warning flags; the warning is silenced for
+# those sources alone, in the calling directory.
+function(telkar_quiet_juce_module_sources)
+  file(GLOB juce_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+  set_source_files_properties(${juce_sources} DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+      PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>")
+endfunction()
+
 # Adds an executable that links a plug-in's shared code (tests, tools, benchmarks),
 # borrowing its include directories and compile definitions.
 function(telkar_link_shared_code target shared)
@@ -131,6 +140,7 @@ function(telkar_add_instrument product)
   target_include_directories(${product} PUBLIC source)
 
   telkar_configure_plugin(${product})
+  telkar_quiet_juce_module_sources()
   target_link_libraries(${product} PRIVATE juce::juce_audio_utils ${ARG_MODULES})
   if(resources)
     telkar_add_resources(${product} ${product}Resources ${resources})

@@ -126,7 +126,13 @@ TEST_F (Host, ListsTheFactoryPrograms)
     EXPECT_EQ (p->getCurrentProgram(), 5);
 
     // What a VST3 host reads of the program list through the component's unit information.
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (p->getPlatformSpecificData());
+    struct ComponentVisitor : juce::ExtensionsVisitor
+    {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+    } visitor;
+    p->getExtensions (visitor);
+    auto* component = visitor.component;
     ASSERT_NE (component, nullptr);
     Steinberg::Vst::IUnitInfo* units = nullptr;
     ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
