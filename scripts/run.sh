@@ -18,7 +18,12 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/telkar-ccache}"
 export CCACHE_BASEDIR="$PWD"
 
 build_dir="${BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Configure only when the build has no such target yet: a configure run rewrites the resource
+# lists, which embeds and relinks every resource again. Ninja re-runs CMake itself when a
+# build file or a source folder changes.
+if ! cmake --build "$build_dir" --target help 2>/dev/null | grep -q "^${product}_Standalone:"; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+fi
 cmake --build "$build_dir" --parallel "$(nproc)" --target "${product}_Standalone"
 
 exec "$build_dir/$instrument/${product}_artefacts/Release/Standalone/$product" "${@:2}"
