@@ -31,9 +31,10 @@ if [ "${1:-}" != "--count" ]; then
   fi
 fi
 
-# Program 0 and the dearest program of each instrument on the score (`<Tool> all` finds it).
-scores=(MirelScore:0 MirelScore:18 DuvonScore:0 DuvonScore:DUVON_DEAREST
-        VantleScore:0 VantleScore:VANTLE_DEAREST BrossvaneScore:0 BrossvaneScore:BROSSVANE_DEAREST)
+# Program 0 and the dearest program by CPU time of each instrument (`<Tool> all` finds it;
+# Mirel 18 is the dearest by instructions).
+scores=(MirelScore:0 MirelScore:18 DuvonScore:0 DuvonScore:117
+        VantleScore:0 VantleScore:77 BrossvaneScore:0 BrossvaneScore:5)
 tools=()
 for s in "${scores[@]}"; do
   t=${s%%:*}
@@ -62,5 +63,5 @@ for s in "${scores[@]}"; do
   t=${s%%:*}; p=${s##*:}
   f="$out/$t.$p.cg"
   [ -f "$f" ] || continue
-  awk -v t="$t" -v p="$p" '/^(summary|totals):/ { printf "%-12s %8s %14.1f\n", t, p, $2 / 10 / 1e6; exit }' "$f"
+  awk -v t="$t" -v p="$p" '/^totals:/ { printf "%-12s %8s %14.1f\n", t, p, $2 / 10 / 1e6; exit }' "$f"
 done
