@@ -1,4 +1,5 @@
 #include "BrossvaneProcessor.h"
+#include "ByteDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +319,29 @@ TEST (BrossvaneState, FuzzedStatesNeverCrashOrPoisonTheOutput)
             for (int i = 0; i < 128; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "round " << round;
     }
+}
+
+// What this version writes for every factory program's state, pinned; and a state restored
+// into a new processor is written again byte for byte.
+TEST (BrossvaneState, WrittenBytesOfTheFactoryProgramsStayTheSame)
+{
+    BrossvaneProcessor p;
+    ByteDigest states;
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        p.circuitView = (i % 2) == 1;
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        states.add (block);
+
+        BrossvaneProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, block) << "program " << i;
+    }
+
+    EXPECT_EQ (states.value(), 15773574277966874745ull);
 }

@@ -1,5 +1,6 @@
 #include "DuvonProcessor.h"
 #include "DuvonTestParameters.h"
+#include "ByteDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +231,33 @@ TEST (DuvonState, RejectedInputChangesNothing)
         p.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
         EXPECT_TRUE (Snapshot (p) == before) << c.what;
     }
+}
+
+// What this version writes for every factory program, state and patch file, pinned; and a
+// state restored into a new processor is written again byte for byte.
+TEST (DuvonState, WrittenBytesOfTheFactoryProgramsStayTheSame)
+{
+    DuvonProcessor p;
+    ByteDigest states, patches;
+    juce::TemporaryFile patch (".duvon");
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        states.add (block);
+
+        DuvonProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, block) << "program " << i;
+
+        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
+        patches.addFile (patch.getFile());
+    }
+
+    EXPECT_EQ (states.value(), 6392675862283505568ull);
+    EXPECT_EQ (patches.value(), 5481073016818020323ull);
 }

@@ -1,5 +1,6 @@
 #include "VantleProcessor.h"
 #include "VantleTestParameters.h"
+#include "ByteDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -574,4 +575,33 @@ TEST (VantlePatch, FuzzedPatchesNeverLeaveAnInsaneProcessor)
             return;
     }
     EXPECT_TRUE (rendersFinite (p));
+}
+
+// What this version writes for every factory program, state and patch file, pinned; and a
+// state restored into a new processor is written again byte for byte.
+TEST (VantleState, WrittenBytesOfTheFactoryProgramsStayTheSame)
+{
+    VantleProcessor p;
+    ByteDigest states, patches;
+    juce::TemporaryFile patch (".vantlepatch");
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        states.add (block);
+
+        VantleProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, block) << "program " << i;
+
+        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
+        patches.addFile (patch.getFile());
+    }
+
+    EXPECT_EQ (states.value(), 6810180233862833570ull);
+    EXPECT_EQ (patches.value(), 17042398669106307784ull);
 }
