@@ -170,7 +170,9 @@ TEST (DuvonState, ParamChildren)
         { "missing child keeps value", "<PARAM id=\"cutoff2\" value=\"1\"/>", Row::cutoff1, 2.5f },
         { "nan keeps value", "<PARAM id=\"cutoff1\" value=\"nan\"/>", Row::cutoff1, 2.5f },
         { "inf keeps value", "<PARAM id=\"osc2Octave\" value=\"-inf\"/>", Row::osc2Octave, -1.0f },
-        { "missing value takes the default", "<PARAM id=\"cutoff1\"/>", Row::cutoff1, 6.63f },
+        { "missing value keeps value", "<PARAM id=\"cutoff1\"/>", Row::cutoff1, 2.5f },
+        { "text keeps value", "<PARAM id=\"cutoff1\" value=\"soft\"/>", Row::cutoff1, 2.5f },
+        { "first usable entry wins", "<PARAM id=\"cutoff1\"/><PARAM id=\"cutoff1\" value=\"4\"/><PARAM id=\"cutoff1\" value=\"8\"/>", Row::cutoff1, 4.0f },
         { "unknown id ignored", "<PARAM id=\"nothing\" value=\"3\"/>", Row::cutoff1, 2.5f },
     };
 
