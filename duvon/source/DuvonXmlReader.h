@@ -16,7 +16,7 @@ namespace DuvonXml
     // Most attributes one element may carry.
     constexpr int kMaxAttributes = 256;
 
-    // Largest file read (a patch file is some 20 kB).
+    // Largest file read (a patch file is a few kilobytes).
     constexpr juce::int64 kMaxFileBytes = 64 * 1024 * 1024;
 
     // The root element of a whole, well-formed document of size bytes; null for anything
