@@ -29,15 +29,16 @@ std::optional<double> numberProperty (const juce::ValueTree& tree, const juce::I
 
 // The parameter children as the value-tree state is to take them: one "PARAM" per
 // parameter, its value a number. The first entry of an id (a child of any type, as the
-// value-tree state matches them) with a finite number wins; later entries of that id,
-// entries without a value or with one that is no finite number, and children for no
-// parameter are dropped. A parameter left without an entry keeps its current value.
-// Parameters keep the order of their entries; those without one follow in table order.
+// value-tree state matches them) holding a finite number wins; later entries of that id and
+// children for no parameter are dropped. Without such an entry, a parameter whose entries
+// hold numbers that are not finite keeps its current value, and one with no number at all
+// (no entry, no value, or text) takes its default, as the value-tree state gives it.
+// Parameters with a finite entry keep the document's order; the others follow in table order.
 void keepOneEntryPerParameter (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
 {
     const auto stored = tree.createCopy();
     tree.removeAllChildren (nullptr);
-    std::set<juce::String> present;
+    std::set<juce::String> present, notFinite;
 
     const auto add = [&] (const juce::String& id, double value)
     {
@@ -50,13 +51,19 @@ void keepOneEntryPerParameter (juce::ValueTree& tree, juce::AudioProcessorValueT
         const auto id = child.getProperty (kIdProperty).toString();
         if (present.count (id) != 0 || parameters.getParameter (id) == nullptr)
             continue;
-        if (const auto value = numberProperty (child, kValueProperty); value && std::isfinite (*value))
-            add (id, *value);
+        if (const auto value = numberProperty (child, kValueProperty))
+        {
+            if (std::isfinite (*value))
+                add (id, *value);
+            else
+                notFinite.insert (id);
+        }
     }
 
     for (const auto& row : kParameterTable)
         if (auto* parameter = parameters.getParameter (row.id); parameter != nullptr && present.count (row.id) == 0)
-            add (row.id, parameter->convertFrom0to1 (parameter->getValue()));
+            add (row.id, parameter->convertFrom0to1 (notFinite.count (row.id) != 0 ? parameter->getValue()
+                                                                                    : parameter->getDefaultValue()));
 }
 } // namespace
 

@@ -643,17 +643,23 @@ std::vector<const char*> parameterIds()
 TEST (VantleHostileDocuments, States)
 {
     using namespace HostileDocuments;
+
+    // A parameter without an entry takes its default; one whose value is not a finite number keeps its value.
+    const float defaultCutoff = kParameterTable[(size_t) rowOf ("cutoff")].defaultValue;
+    const float defaultVolume = kParameterTable[(size_t) rowOf ("volume")].defaultValue;
+    const float keptCutoff = 2.5f;
+
     struct Case
     {
         const char* what;
         std::string text;
         bool accepted;
-        float trim, cutoff, volume; // what an accepted state leaves; volume -1: unchanged
+        float trim, cutoff, volume; // what an accepted state leaves; volume -1: kept
     };
 
     const Case cases[] {
-        { "processing instruction then text", "<Vantle><?a?>b</Vantle>", true, 1.0f, 2.5f, -1 },
-        { "processing instruction in a PARAM", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"7\"><?a?>b</PARAM></Vantle>", true, 2.0f, 7.0f, -1 },
+        { "processing instruction then text", "<Vantle><?a?>b</Vantle>", true, 1.0f, defaultCutoff, defaultVolume },
+        { "processing instruction in a PARAM", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"7\"><?a?>b</PARAM></Vantle>", true, 2.0f, 7.0f, defaultVolume },
         { "data ends inside a UTF-8 sequence", "<Vantle trim=\"2\" programName=\"\xf4", false },
         { "value ends in a cut UTF-8 sequence", "<Vantle trim=\"2\" programName=\"A\xf4\"/>", false },
         { "overlong UTF-8", "<Vantle trim=\"2\" programName=\"\xc0\xaf\"/>", false },
@@ -661,13 +667,15 @@ TEST (VantleHostileDocuments, States)
         { "text outside the root", "<Vantle trim=\"2\"/>tail", false },
         { "repeated attribute", "<Vantle trim=\"2\" trim=\"3\"/>", false },
         { "huge exponents", "<Vantle program=\"" + kHugeNumber + "\" trim=\"" + kHugeNumber + "\"><PARAM id=\"cutoff\" value=\""
-                                + kHugeNumber + "\"/><PARAM id=\"volume\" value=\"-" + kHugeNumber + "\"/></Vantle>", true, 1.0f, 2.5f, -1 },
-        { "exponent that wraps a 32-bit integer", "<Vantle trim=\"" + kWrappingNumber + "\"><PARAM id=\"cutoff\" value=\"" + kWrappingNumber + "\"/></Vantle>", true, 1.0f, 2.5f, -1 },
-        { "tiny number", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"" + kTinyNumber + "\"/></Vantle>", true, 2.0f, 0.0f, -1 },
-        { "two entries of one id", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"4\"/><PARAM id=\"cutoff\" value=\"8\"/></Vantle>", true, 2.0f, 4.0f, -1 },
-        { "entry without a value", "<Vantle trim=\"2\"><PARAM id=\"cutoff\"/><PARAM id=\"volume\" value=\"0.25\"/></Vantle>", true, 2.0f, 2.5f, 0.25f },
-        { "entry without a value, then one with", "<Vantle><PARAM id=\"volume\"/><PARAM id=\"volume\" value=\"0.5\"/></Vantle>", true, 1.0f, 2.5f, 0.5f },
-        { "entry of another type", "<Vantle><Other id=\"volume\" value=\"0.5\"/><PARAM/></Vantle>", true, 1.0f, 2.5f, 0.5f },
+                                + kHugeNumber + "\"/><PARAM id=\"volume\" value=\"-" + kHugeNumber + "\"/></Vantle>", true, 1.0f, keptCutoff, -1 },
+        { "exponent that wraps a 32-bit integer", "<Vantle trim=\"" + kWrappingNumber + "\"><PARAM id=\"cutoff\" value=\"" + kWrappingNumber + "\"/></Vantle>", true, 1.0f, keptCutoff, defaultVolume },
+        { "tiny number", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"" + kTinyNumber + "\"/></Vantle>", true, 2.0f, 0.0f, defaultVolume },
+        { "two entries of one id", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"4\"/><PARAM id=\"cutoff\" value=\"8\"/></Vantle>", true, 2.0f, 4.0f, defaultVolume },
+        { "entry without a value", "<Vantle trim=\"2\"><PARAM id=\"cutoff\"/><PARAM id=\"volume\" value=\"0.25\"/></Vantle>", true, 2.0f, defaultCutoff, 0.25f },
+        { "entry without a number", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"soft\"/></Vantle>", true, 2.0f, defaultCutoff, defaultVolume },
+        { "entry without a value, then one with", "<Vantle><PARAM id=\"volume\"/><PARAM id=\"volume\" value=\"0.5\"/></Vantle>", true, 1.0f, defaultCutoff, 0.5f },
+        { "entry not finite, then a finite one", "<Vantle><PARAM id=\"cutoff\" value=\"nan\"/><PARAM id=\"cutoff\" value=\"3\"/></Vantle>", true, 1.0f, 3.0f, defaultVolume },
+        { "entry of another type", "<Vantle><Other id=\"volume\" value=\"0.5\"/><PARAM/></Vantle>", true, 1.0f, defaultCutoff, 0.5f },
     };
 
     for (const auto& c : cases)
