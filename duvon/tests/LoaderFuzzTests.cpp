@@ -1,6 +1,7 @@
 #include "DuvonProcessor.h"
 #include "DuvonXmlReader.h"
 #include "FinishesWithin.h"
+#include "HostileDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -156,44 +157,6 @@ TEST (DuvonLoaderFuzz, PatchFiles)
 
 namespace
 {
-    juce::MemoryBlock stateBlock (const std::string& text)
-    {
-        juce::MemoryBlock block;
-        const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
-        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
-        block.append (&magic, 4);
-        block.append (&length, 4);
-        block.append (text.data(), text.size());
-        return block;
-    }
-
-    juce::MemoryBlock savedState (DuvonProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
-    }
-
-    // Every saved state holds exactly one entry per parameter, and reads back to itself.
-    void expectWholeStable (DuvonProcessor& p, const char* what)
-    {
-        const auto saved = savedState (p);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-        ASSERT_NE (xml, nullptr) << what;
-        for (const auto& row : kParameterTable)
-        {
-            int entries = 0;
-            for (auto* child : xml->getChildIterator())
-                entries += child->getStringAttribute ("id") == row.id && child->hasAttribute ("value") ? 1 : 0;
-            EXPECT_EQ (entries, 1) << what << ": " << row.id;
-        }
-        EXPECT_EQ (xml->getNumChildElements(), kNumParameters) << what;
-
-        DuvonProcessor again;
-        again.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_EQ (savedState (again), saved) << what;
-    }
-
     // A processor moved off its defaults: program 3 renamed, cutoff1 at 2.5, trim 0.5.
     void prepare (DuvonProcessor& p)
     {
@@ -212,13 +175,20 @@ namespace
         return std::nanf ("");
     }
 
-    const std::string kHuge = "1e99999999999";
+    std::vector<const char*> parameterIds()
+    {
+        std::vector<const char*> ids;
+        for (const auto& row : kParameterTable)
+            ids.push_back (row.id);
+        return ids;
+    }
 }
 
 // Documents that hung, over-read, overflowed or lost a parameter: each is handled at once,
 // a rejected one changes nothing, and an accepted one saves every parameter exactly once.
 TEST (DuvonHostileDocuments, States)
 {
+    using namespace HostileDocuments;
     struct Case
     {
         const char* what;
@@ -236,10 +206,10 @@ TEST (DuvonHostileDocuments, States)
         { "reference to no character", "<Duvon trim=\"2\" programName=\"&#xD800;\"/>", false },
         { "text outside the root", "<Duvon trim=\"2\"/>tail", false },
         { "repeated attribute", "<Duvon trim=\"2\" trim=\"3\"/>", false },
-        { "huge exponents", "<Duvon program=\"" + kHuge + "\" trim=\"" + kHuge + "\"><PARAM id=\"cutoff1\" value=\"" + kHuge
-                                + "\"/><PARAM id=\"volume\" value=\"-" + kHuge + "\"/></Duvon>", true, 1.0f, 2.5f, -1 },
-        { "exponent that wraps a 32-bit integer", "<Duvon trim=\"5e4294967297\"><PARAM id=\"cutoff1\" value=\"5e4294967297\"/></Duvon>", true, 1.0f, 2.5f, -1 },
-        { "tiny number", "<Duvon trim=\"2\"><PARAM id=\"cutoff1\" value=\"1e-99999999999\"/></Duvon>", true, 2.0f, 0.0f, -1 },
+        { "huge exponents", "<Duvon program=\"" + kHugeNumber + "\" trim=\"" + kHugeNumber + "\"><PARAM id=\"cutoff1\" value=\"" + kHugeNumber
+                                + "\"/><PARAM id=\"volume\" value=\"-" + kHugeNumber + "\"/></Duvon>", true, 1.0f, 2.5f, -1 },
+        { "exponent that wraps a 32-bit integer", "<Duvon trim=\"" + kWrappingNumber + "\"><PARAM id=\"cutoff1\" value=\"" + kWrappingNumber + "\"/></Duvon>", true, 1.0f, 2.5f, -1 },
+        { "tiny number", "<Duvon trim=\"2\"><PARAM id=\"cutoff1\" value=\"" + kTinyNumber + "\"/></Duvon>", true, 2.0f, 0.0f, -1 },
         { "two entries of one id", "<Duvon trim=\"2\"><PARAM id=\"cutoff1\" value=\"4\"/><PARAM id=\"cutoff1\" value=\"8\"/></Duvon>", true, 2.0f, 4.0f, -1 },
         { "entry without a value", "<Duvon trim=\"2\"><PARAM id=\"cutoff1\"/><PARAM id=\"volume\" value=\"0.25\"/></Duvon>", true, 2.0f, 2.5f, 0.25f },
         { "entry without a value, then one with", "<Duvon><PARAM id=\"volume\"/><PARAM id=\"volume\" value=\"0.5\"/></Duvon>", true, 1.0f, 2.5f, 0.5f },
@@ -266,7 +236,7 @@ TEST (DuvonHostileDocuments, States)
         EXPECT_FLOAT_EQ (plainValue (p, "cutoff1"), c.cutoff1) << c.what;
         EXPECT_FLOAT_EQ (plainValue (p, "volume"), c.volume < 0 ? volumeBefore : c.volume) << c.what;
         expectSane (p, 0);
-        expectWholeStable (p, c.what);
+        expectEveryParameterSavedOnceAndStably (p, parameterIds(), c.what);
     }
 }
 
@@ -291,6 +261,7 @@ TEST (DuvonHostileDocuments, NestingIsLimited)
 
 TEST (DuvonHostileDocuments, PatchFiles)
 {
+    using namespace HostileDocuments;
     // A document type naming a file: a reader that opened it would take the entity's value.
     juce::TemporaryFile dtd (".dtd");
     ASSERT_TRUE (dtd.getFile().replaceWithText ("<!ENTITY level \"7.5\">"));
@@ -310,8 +281,8 @@ TEST (DuvonHostileDocuments, PatchFiles)
         { "external document type with an entity", "<!DOCTYPE Duvon SYSTEM \"" + dtdPath + "\"><Duvon name=\"P\"><PARAM id=\"cutoff1\" value=\"&level;\"/></Duvon>", true, 0.0f },
         { "value ends in a cut UTF-8 sequence", "<Duvon name=\"A\xf4\"><PARAM id=\"cutoff1\" value=\"6\"/></Duvon>", false, 0 },
         { "data ends inside a UTF-8 sequence", "<Duvon name=\"P\"><PARAM id=\"cutoff1\" value=\"6\"/></Duvon><!-- \xf4", false, 0 },
-        { "huge exponent", "<Duvon name=\"P\"><PARAM id=\"cutoff1\" value=\"" + kHuge + "\"/></Duvon>", true, 2.5f },
-        { "exponent that wraps a 32-bit integer", "<Duvon name=\"P\"><PARAM id=\"cutoff1\" value=\"5e4294967297\"/></Duvon>", true, 2.5f },
+        { "huge exponent", "<Duvon name=\"P\"><PARAM id=\"cutoff1\" value=\"" + kHugeNumber + "\"/></Duvon>", true, 2.5f },
+        { "exponent that wraps a 32-bit integer", "<Duvon name=\"P\"><PARAM id=\"cutoff1\" value=\"" + kWrappingNumber + "\"/></Duvon>", true, 2.5f },
         { "huge negative exponent", "<Duvon name=\"P\"><PARAM id=\"cutoff1\" value=\"5e-99999999999\"/></Duvon>", true, 0.0f },
     };
 
