@@ -3,6 +3,8 @@
 #include "ByteDigest.h"
 #include "FinishesWithin.h"
 #include "HostileDocuments.h"
+#include "BrossvaneNumberText.h"
+#include "NumberTextCases.h"
 
 #include <gtest/gtest.h>
 
@@ -436,4 +438,9 @@ TEST (BrossvaneHostileDocuments, NestingIsLimited)
     EXPECT_NE (BrossvaneXml::parse (within.data(), within.size()), nullptr);
     EXPECT_EQ (BrossvaneXml::parse (deep.data(), deep.size()), nullptr);
     EXPECT_EQ (BrossvaneXml::parse (deeper.data(), deeper.size()), nullptr);
+}
+
+TEST (BrossvaneHostileDocuments, NumbersAreReadWithoutOverflow)
+{
+    expectNumbersReadAsJuceReadsThemWithoutOverflow (BrossvaneNumberText::read);
 }

@@ -2,6 +2,8 @@
 #include "DuvonXmlReader.h"
 #include "FinishesWithin.h"
 #include "HostileDocuments.h"
+#include "DuvonNumberText.h"
+#include "NumberTextCases.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +196,7 @@ TEST (DuvonHostileDocuments, States)
         const char* what;
         std::string text;
         bool accepted;
-        float trim, cutoff1, volume; // what an accepted state leaves
+        float trim, cutoff1, volume; // what an accepted state leaves; volume -1: kept
     };
 
     const Case cases[] {
@@ -303,4 +305,9 @@ TEST (DuvonHostileDocuments, PatchFiles)
         else
             EXPECT_FLOAT_EQ (plainValue (p, "cutoff1"), juce::jlimit (0.0f, 10.0f, c.cutoff1)) << c.what;
     }
+}
+
+TEST (DuvonHostileDocuments, NumbersAreReadWithoutOverflow)
+{
+    expectNumbersReadAsJuceReadsThemWithoutOverflow (DuvonNumberText::read);
 }

@@ -1,6 +1,8 @@
 #include "MirelProcessor.h"
 #include "FinishesWithin.h"
 #include "HostileDocuments.h"
+#include "MirelNumberText.h"
+#include "NumberTextCases.h"
 #include "MirelXmlReader.h"
 
 #include <gtest/gtest.h>
@@ -488,4 +490,9 @@ TEST (MirelHostileDocuments, PatchAndBankFiles)
                 EXPECT_FLOAT_EQ (p.rawParameters[(size_t) cutoffRow]->load(), c.cutoff) << c.what << (asBank ? " (bank)" : " (patch)");
         }
     }
+}
+
+TEST (MirelHostileDocuments, NumbersAreReadWithoutOverflow)
+{
+    expectNumbersReadAsJuceReadsThemWithoutOverflow (MirelNumberText::read);
 }

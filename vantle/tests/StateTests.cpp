@@ -3,6 +3,8 @@
 #include "ByteDigest.h"
 #include "FinishesWithin.h"
 #include "HostileDocuments.h"
+#include "VantleNumberText.h"
+#include "NumberTextCases.h"
 #include "VantleXmlReader.h"
 
 #include <gtest/gtest.h>
@@ -765,4 +767,9 @@ TEST (VantleHostileDocuments, PatchFiles)
         else
             EXPECT_FLOAT_EQ (plain (p, rowOf ("cutoff")), c.cutoff) << c.what;
     }
+}
+
+TEST (VantleHostileDocuments, NumbersAreReadWithoutOverflow)
+{
+    expectNumbersReadAsJuceReadsThemWithoutOverflow (VantleNumberText::read);
 }
