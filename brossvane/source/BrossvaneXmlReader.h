@@ -4,9 +4,10 @@
 
 #include <memory>
 
-// Reading of the plug-in state, a document from outside. The bytes are checked as UTF-8 and parsed from memory by pugixml, which expands no document type and no
-// entity beyond the predefined ones and never opens another file; its tree is then turned
-// into the juce::XmlElement the rest of the code reads.
+// Reading of the plug-in state, a document from outside. The bytes are checked as UTF-8
+// and parsed from memory by pugixml, which expands no document type and no entity beyond
+// the predefined ones and never opens another file; its tree is then turned into the
+// juce::XmlElement the rest of the code reads.
 namespace BrossvaneXml
 {
     // Deepest element nesting accepted, the root counting as 1; the state nests two levels.
