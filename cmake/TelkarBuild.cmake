@@ -8,6 +8,10 @@ endif()
 
 set(TELKAR_COMPANY "Telkar")
 
+# The XML parser the instruments read outside documents with (Debian's libpugixml-dev).
+find_library(TELKAR_PUGIXML_LIBRARY pugixml REQUIRED)
+find_path(TELKAR_PUGIXML_INCLUDE_DIR pugixml.hpp REQUIRED)
+
 # Compile definitions every JUCE target of the project carries.
 set(TELKAR_JUCE_DEFINITIONS
     JUCE_USE_FLAC=0
@@ -26,8 +30,9 @@ set(TELKAR_JUCE_DEFINITIONS
 function(telkar_configure_plugin target)
   target_compile_definitions(${target} PUBLIC ${TELKAR_JUCE_DEFINITIONS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_include_directories(${target} PRIVATE ${TELKAR_PUGIXML_INCLUDE_DIR})
   target_link_libraries(${target}
-      PRIVATE juce::juce_recommended_config_flags)
+      PRIVATE juce::juce_recommended_config_flags ${TELKAR_PUGIXML_LIBRARY})
 endfunction()
 
 # JUCE 7.0.5's ListenerList makes GCC 12 warn -Wdangling-pointer in JUCE's own module

@@ -1,4 +1,10 @@
 #include "BrossvaneProcessor.h"
+#include "BrossvaneXmlReader.h"
+#include "ByteDigest.h"
+#include "FinishesWithin.h"
+#include "HostileDocuments.h"
+#include "BrossvaneNumberText.h"
+#include "NumberTextCases.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +324,123 @@ TEST (BrossvaneState, FuzzedStatesNeverCrashOrPoisonTheOutput)
             for (int i = 0; i < 128; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "round " << round;
     }
+}
+
+// What this version writes for every factory program's state, pinned; and a state restored
+// into a new processor is written again byte for byte.
+TEST (BrossvaneState, WrittenBytesOfTheFactoryProgramsStayTheSame)
+{
+    BrossvaneProcessor p;
+    ByteDigest states;
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        p.circuitView = (i % 2) == 1;
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        states.add (block);
+
+        BrossvaneProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, block) << "program " << i;
+    }
+
+    EXPECT_EQ (states.value(), 15773574277966874745ull);
+}
+
+// Documents that hung, over-read, overflowed or lost a parameter: each is handled at once,
+// a rejected one changes nothing, and an accepted one saves every parameter exactly once.
+TEST (BrossvaneHostileDocuments, States)
+{
+    using namespace HostileDocuments;
+
+    // A parameter without an entry takes its default; one whose value is not finite keeps its value.
+    const float defaultDrive = kParameterTable[ParamRow::drive].defaultValue;
+    const float defaultVolume = kParameterTable[ParamRow::volume].defaultValue;
+    const float keptDrive = 11.9f;
+    const float keptVolume = -1.0f;
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+        float trim, drive, volume; // what an accepted state leaves; volume -1: kept
+    };
+
+    const Case cases[] {
+        { "processing instruction then text", "<Brossvane><?a?>b</Brossvane>", true, 1.0f, defaultDrive, defaultVolume },
+        { "processing instruction in a PARAM", "<Brossvane trim=\"2\"><PARAM id=\"drive\" value=\"10.5\"><?a?>b</PARAM></Brossvane>", true, 2.0f, 10.5f, defaultVolume },
+        { "data ends inside a UTF-8 sequence", "<Brossvane trim=\"2\" note=\"\xf4", false },
+        { "value ends in a cut UTF-8 sequence", "<Brossvane trim=\"2\" note=\"A\xf4\"/>", false },
+        { "overlong UTF-8", "<Brossvane trim=\"2\" note=\"\xc0\xaf\"/>", false },
+        { "reference to no character", "<Brossvane trim=\"2\" note=\"&#xD800;\"/>", false },
+        { "text outside the root", "<Brossvane trim=\"2\"/>tail", false },
+        { "repeated attribute", "<Brossvane trim=\"2\" trim=\"3\"/>", false },
+        { "huge exponents", "<Brossvane program=\"" + kHugeNumber + "\" trim=\"" + kHugeNumber + "\" circuit=\"" + kHugeNumber
+                                + "\"><PARAM id=\"drive\" value=\"" + kHugeNumber + "\"/><PARAM id=\"volume\" value=\"-" + kHugeNumber
+                                + "\"/></Brossvane>", true, 1.0f, keptDrive, keptVolume },
+        { "exponent that wraps a 32-bit integer", "<Brossvane trim=\"" + kWrappingNumber + "\"><PARAM id=\"drive\" value=\"" + kWrappingNumber + "\"/></Brossvane>", true, 1.0f, keptDrive, defaultVolume },
+        { "tiny number", "<Brossvane trim=\"2\"><PARAM id=\"volume\" value=\"" + kTinyNumber + "\"/></Brossvane>", true, 2.0f, defaultDrive, 0.0f },
+        { "two entries of one id", "<Brossvane trim=\"2\"><PARAM id=\"drive\" value=\"10.5\"/><PARAM id=\"drive\" value=\"11.5\"/></Brossvane>", true, 2.0f, 10.5f, defaultVolume },
+        { "entry without a value", "<Brossvane trim=\"2\"><PARAM id=\"drive\"/><PARAM id=\"volume\" value=\"0.25\"/></Brossvane>", true, 2.0f, defaultDrive, 0.25f },
+        { "entry without a number", "<Brossvane trim=\"2\"><PARAM id=\"drive\" value=\"soft\"/></Brossvane>", true, 2.0f, defaultDrive, defaultVolume },
+        { "entry without a value, then one with", "<Brossvane><PARAM id=\"volume\"/><PARAM id=\"volume\" value=\"0.3\"/></Brossvane>", true, 1.0f, defaultDrive, 0.3f },
+        { "entry not finite, then a finite one", "<Brossvane><PARAM id=\"drive\" value=\"nan\"/><PARAM id=\"drive\" value=\"11\"/></Brossvane>", true, 1.0f, 11.0f, defaultVolume },
+        { "entry of another type", "<Brossvane><Other id=\"volume\" value=\"0.3\"/><PARAM/></Brossvane>", true, 1.0f, defaultDrive, 0.3f },
+    };
+
+    std::vector<const char*> ids;
+    for (const auto& row : kParameterTable)
+        ids.push_back (row.id);
+
+    for (const auto& c : cases)
+    {
+        BrossvaneProcessor p;
+        p.setCurrentProgram (3);
+        setParameter (p, ParamRow::drive, keptDrive);
+        p.trim = 0.5f;
+        const float volumeBefore = value (p, ParamRow::volume);
+        const Snapshot before (p);
+        const auto block = stateBlock (c.text);
+
+        expectFinishesWithin (std::chrono::seconds (5), c.what, [&] { p.setStateInformation (block.getData(), (int) block.getSize()); });
+
+        if (! c.accepted)
+        {
+            expectUnchanged (p, before, c.what);
+            continue;
+        }
+
+        EXPECT_FLOAT_EQ (p.trim.load(), c.trim) << c.what;
+        EXPECT_NEAR (value (p, ParamRow::drive), c.drive, 1.0e-5f) << c.what;
+        EXPECT_NEAR (value (p, ParamRow::volume), c.volume < 0 ? volumeBefore : c.volume, 1.0e-5f) << c.what;
+        expectEveryParameterSavedOnceAndStably (p, ids, c.what);
+    }
+}
+
+TEST (BrossvaneHostileDocuments, NestingIsLimited)
+{
+    const auto nested = [] (int levels)
+    {
+        std::string text = "<Brossvane>";
+        for (int level = 1; level < levels; ++level)
+            text += "<a>";
+        for (int level = 1; level < levels; ++level)
+            text += "</a>";
+        return text + "</Brossvane>";
+    };
+
+    const auto within = nested (BrossvaneXml::kMaxNesting), deep = nested (BrossvaneXml::kMaxNesting + 1), deeper = nested (100000);
+    EXPECT_NE (BrossvaneXml::parse (within.data(), within.size()), nullptr);
+    EXPECT_EQ (BrossvaneXml::parse (deep.data(), deep.size()), nullptr);
+    EXPECT_EQ (BrossvaneXml::parse (deeper.data(), deeper.size()), nullptr);
+}
+
+TEST (BrossvaneHostileDocuments, NumbersAreReadWithoutOverflow)
+{
+    expectNumbersReadAsJuceReadsThemWithoutOverflow (BrossvaneNumberText::read);
 }

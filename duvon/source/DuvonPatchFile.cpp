@@ -1,4 +1,6 @@
 #include "DuvonProcessor.h"
+#include "DuvonNumberText.h"
+#include "DuvonXmlReader.h"
 
 #include <cmath>
 
@@ -13,7 +15,8 @@ bool DuvonProcessor::savePatchFile (const juce::File& file)
 
 bool DuvonProcessor::loadPatchFile (const juce::File& file)
 {
-    const auto xml = juce::XmlDocument::parse (file);
+    // Read from memory: a document type or entity in the file never opens another file.
+    const auto xml = DuvonXml::parseFile (file);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return false;
@@ -32,7 +35,7 @@ bool DuvonProcessor::loadPatchFile (const juce::File& file)
             if (child.getProperty ("id").toString() != row.id)
                 continue;
 
-            const double value = child.getProperty ("value", 0.0);
+            const double value = DuvonNumberText::read (child.getProperty ("value").toString()).value_or (0.0);
 
             // A value that is not a finite number counts as missing.
             if (std::isfinite (value))

@@ -1,4 +1,5 @@
 #include "DuvonProcessor.h"
+#include "DuvonNumberText.h"
 
 #include "BinaryData.h"
 
@@ -30,7 +31,7 @@ Program DuvonProcessor::parseProgramLine (const juce::String& line)
 
         if (row + 1 < tokens.size())
         {
-            value = tokens[row + 1].getFloatValue();
+            value = (float) DuvonNumberText::read (tokens[row + 1]).value_or (0.0);
 
             // "nan", "inf" or an overflowing number would poison the engine.
             if (! std::isfinite (value))
@@ -62,7 +63,7 @@ std::vector<Program> DuvonProcessor::parseFactoryData (const void* csv, size_t c
 
         if (k < trims.size() && trims[k].isNotEmpty())
         {
-            const float value = trims[k].getFloatValue();
+            const auto value = (float) DuvonNumberText::read (trims[k]).value_or (0.0);
             program.trim = std::isfinite (value) ? value : 1.0f;
         }
 

@@ -1,14 +1,51 @@
 #include "DuvonProcessor.h"
+#include "DuvonNumberText.h"
+#include "DuvonXmlReader.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace
 {
-    // True when the property holds a number that is not finite ("nan", "inf", 1e999).
-    bool holdsNonFiniteNumber (const juce::var& value)
+    // A property read as a number; nothing when it is absent or holds no number.
+    std::optional<double> numberProperty (const juce::ValueTree& tree, const juce::Identifier& id)
     {
-        return ! std::isfinite ((double) value);
+        if (! tree.hasProperty (id))
+            return std::nullopt;
+        return DuvonNumberText::read (tree.getProperty (id).toString());
+    }
+
+    // The parameter children as the value-tree state is to take them: one "PARAM" per
+    // parameter, its value a number. The first entry of an id (a child of any type, as the
+    // value-tree state matches them) with a finite number wins; later entries of that id,
+    // entries without a value or with one that is no finite number, and children for no
+    // parameter are dropped. A parameter left without an entry keeps its present value.
+    // Parameters keep the order of their entries; those without one follow in table order.
+    void keepOneEntryPerParameter (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto stored = tree.createCopy();
+        tree.removeAllChildren (nullptr);
+        std::set<juce::String> present;
+
+        const auto add = [&] (const juce::String& id, double value)
+        {
+            tree.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", value } }), nullptr);
+            present.insert (id);
+        };
+
+        for (const auto& child : stored)
+        {
+            const auto id = child.getProperty ("id").toString();
+            if (present.count (id) != 0 || parameters.getParameter (id) == nullptr)
+                continue;
+            if (const auto value = numberProperty (child, "value"); value && std::isfinite (*value))
+                add (id, *value);
+        }
+
+        for (const auto& row : kParameterTable)
+            if (auto* parameter = parameters.getParameter (row.id); parameter != nullptr && present.count (row.id) == 0)
+                add (row.id, parameter->convertFrom0to1 (parameter->getValue()));
     }
 }
 
@@ -27,7 +64,7 @@ void DuvonProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void DuvonProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = DuvonXml::parseStateBlock (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
@@ -38,7 +75,7 @@ void DuvonProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Clamped as a number first, so that a huge or non-finite index cannot wrap around.
     const int count = (int) programs.size();
-    double index = tree.getProperty ("program", 0);
+    double index = numberProperty (tree, "program").value_or (0.0);
     if (! std::isfinite (index))
         index = 0.0;
     const int program = count > 0 ? (int) juce::jlimit (0.0, (double) (count - 1), index) : 0;
@@ -48,7 +85,7 @@ void DuvonProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (name.isNotEmpty() && program < count)
         programs[(size_t) program].name = name;
 
-    double gain = tree.getProperty ("trim", 1.0);
+    double gain = numberProperty (tree, "trim").value_or (1.0);
     if (! std::isfinite (gain))
         gain = 1.0;
     trim.store ((float) juce::jlimit (0.01, 100.0, gain));
@@ -56,28 +93,6 @@ void DuvonProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto id : { "program", "programName", "trim" })
         tree.removeProperty (id, nullptr);
 
-    // A parameter keeps its present value when the state has no child for it or a value
-    // that is not a finite number; the value-tree state would otherwise reset it to its default.
-    std::set<juce::String> present;
-
-    for (auto child : tree)
-    {
-        const auto id = child.getProperty ("id").toString();
-
-        if (auto* parameter = parameters.getParameter (id))
-        {
-            present.insert (id);
-
-            if (child.hasProperty ("value") && holdsNonFiniteNumber (child.getProperty ("value")))
-                child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-        }
-    }
-
-    for (const auto& row : kParameterTable)
-        if (auto* parameter = parameters.getParameter (row.id); parameter != nullptr && present.count (row.id) == 0)
-            tree.appendChild (juce::ValueTree ("PARAM", { { "id", row.id },
-                                                          { "value", parameter->convertFrom0to1 (parameter->getValue()) } }),
-                              nullptr);
-
+    keepOneEntryPerParameter (tree, parameters);
     parameters.replaceState (tree);
 }

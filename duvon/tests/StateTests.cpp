@@ -1,5 +1,6 @@
 #include "DuvonProcessor.h"
 #include "DuvonTestParameters.h"
+#include "ByteDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,9 @@ TEST (DuvonState, ParamChildren)
         { "missing child keeps value", "<PARAM id=\"cutoff2\" value=\"1\"/>", Row::cutoff1, 2.5f },
         { "nan keeps value", "<PARAM id=\"cutoff1\" value=\"nan\"/>", Row::cutoff1, 2.5f },
         { "inf keeps value", "<PARAM id=\"osc2Octave\" value=\"-inf\"/>", Row::osc2Octave, -1.0f },
-        { "missing value takes the default", "<PARAM id=\"cutoff1\"/>", Row::cutoff1, 6.63f },
+        { "missing value keeps value", "<PARAM id=\"cutoff1\"/>", Row::cutoff1, 2.5f },
+        { "text keeps value", "<PARAM id=\"cutoff1\" value=\"soft\"/>", Row::cutoff1, 2.5f },
+        { "first usable entry wins", "<PARAM id=\"cutoff1\"/><PARAM id=\"cutoff1\" value=\"4\"/><PARAM id=\"cutoff1\" value=\"8\"/>", Row::cutoff1, 4.0f },
         { "unknown id ignored", "<PARAM id=\"nothing\" value=\"3\"/>", Row::cutoff1, 2.5f },
     };
 
@@ -230,4 +233,33 @@ TEST (DuvonState, RejectedInputChangesNothing)
         p.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
         EXPECT_TRUE (Snapshot (p) == before) << c.what;
     }
+}
+
+// What this version writes for every factory program, state and patch file, pinned; and a
+// state restored into a new processor is written again byte for byte.
+TEST (DuvonState, WrittenBytesOfTheFactoryProgramsStayTheSame)
+{
+    DuvonProcessor p;
+    ByteDigest states, patches;
+    juce::TemporaryFile patch (".duvon");
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        states.add (block);
+
+        DuvonProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, block) << "program " << i;
+
+        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
+        patches.addFile (patch.getFile());
+    }
+
+    EXPECT_EQ (states.value(), 6392675862283505568ull);
+    EXPECT_EQ (patches.value(), 5481073016818020323ull);
 }

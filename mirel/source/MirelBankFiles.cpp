@@ -1,6 +1,6 @@
 #include "MirelBankFiles.h"
 #include "MirelProcessor.h"
-#include "MirelXmlCodec.h"
+#include "MirelXmlReader.h"
 
 // Banks as "MirelBank" documents, bank files and the built-in bank.
 
@@ -79,42 +79,51 @@ juce::String MirelProcessor::bankToXmlText (const Bank& bank, int programIndex)
     return root.toString();
 }
 
+namespace
+{
+    // The bank of a parsed document; false with the error text when it holds none.
+    bool readBank (const juce::XmlElement* root, MirelProcessor::Bank& bank, juce::String& error)
+    {
+        if (root == nullptr || ! root->hasTagName ("MirelBank"))
+        {
+            error = "This is not a Mirel bank.";
+            return false;
+        }
+
+        MirelProcessor::Bank parsed;
+        parsed.name = root->hasAttribute ("name") ? root->getStringAttribute ("name") : juce::String ("Bank");
+
+        for (auto* child : root->getChildIterator())
+        {
+            if (! child->hasTagName ("MirelPatch"))
+                continue;
+
+            MirelProcessor::Program program;
+            if (MirelProcessor::programFromXml (*child, program))
+                parsed.programs.push_back (std::move (program));
+        }
+
+        if (parsed.programs.empty())
+        {
+            error = "The bank holds no patches.";
+            return false;
+        }
+
+        bank = std::move (parsed);
+        return true;
+    }
+}
+
 bool MirelProcessor::parseBankXml (const juce::String& text, Bank& bank, juce::String& error)
 {
-    auto root = MirelXml::parse (text);
-    if (root == nullptr || ! root->hasTagName ("MirelBank"))
-    {
-        error = "This is not a Mirel bank.";
-        return false;
-    }
-
-    Bank parsed;
-    parsed.name = root->hasAttribute ("name") ? root->getStringAttribute ("name") : juce::String ("Bank");
-
-    for (auto* child : root->getChildIterator())
-    {
-        if (! child->hasTagName ("MirelPatch"))
-            continue;
-
-        Program program;
-        if (programFromXml (*child, program))
-            parsed.programs.push_back (std::move (program));
-    }
-
-    if (parsed.programs.empty())
-    {
-        error = "The bank holds no patches.";
-        return false;
-    }
-
-    bank = std::move (parsed);
-    return true;
+    return readBank (MirelXml::parse (text).get(), bank, error);
 }
 
 bool MirelProcessor::loadBankFile (const juce::File& file, juce::String& error)
 {
     Bank loaded;
-    if (! parseBankXml (file.loadFileAsString(), loaded, error))
+    // Read from memory: a document type or entity in the file never opens another file.
+    if (! readBank (MirelXml::parseFile (file).get(), loaded, error))
         return false;
 
     if (loaded.name.isEmpty())

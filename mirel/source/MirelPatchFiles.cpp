@@ -1,5 +1,6 @@
 #include "MirelProcessor.h"
-#include "MirelXmlCodec.h"
+#include "MirelNumberText.h"
+#include "MirelXmlReader.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ namespace
     // A number read from a file, or nothing when it is not finite as a 32-bit float.
     std::optional<float> readFiniteNumber (const juce::String& text)
     {
-        const auto value = (float) text.getDoubleValue();
+        const auto value = (float) MirelNumberText::read (text).value_or (0.0);
         return std::isfinite (value) ? std::optional<float> (value) : std::nullopt;
     }
 }
@@ -91,7 +92,8 @@ bool MirelProcessor::programFromXml (const juce::XmlElement& element, Program& p
 
 bool MirelProcessor::loadPatchFile (const juce::File& file)
 {
-    auto xml = MirelXml::parse (file.loadFileAsString());
+    // Read from memory: a document type or entity in the file never opens another file.
+    auto xml = MirelXml::parseFile (file);
     if (xml == nullptr)
         return false;
 

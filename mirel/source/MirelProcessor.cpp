@@ -1,4 +1,5 @@
 #include "MirelProcessor.h"
+#include "MirelNumberText.h"
 
 #include <BinaryData.h>
 
@@ -110,7 +111,7 @@ namespace
     // A field as a 32-bit float; fallback when it does not give a finite number.
     float readNumber (const juce::String& field, float fallback)
     {
-        const auto value = (float) field.getDoubleValue();
+        const auto value = (float) MirelNumberText::read (field).value_or (0.0);
         return std::isfinite (value) ? value : fallback;
     }
 }

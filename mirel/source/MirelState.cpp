@@ -1,8 +1,12 @@
 #include "MirelProcessor.h"
+#include "MirelNumberText.h"
 #include "MirelXmlCodec.h"
+#include "MirelXmlReader.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <set>
 
 // The plug-in state: the parameter tree with "program", "bank", "trim" and, while the bank
 // differs from the built-in one, "bankData" (the whole bank as bank-file text).
@@ -12,7 +16,7 @@ namespace
     constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!", as juce::AudioProcessor writes it
 
     const juce::Identifier programId ("program"), bankId ("bank"), trimId ("trim"), bankDataId ("bankData");
-    const juce::Identifier valueId ("value");
+    const juce::Identifier idId ("id"), valueId ("value");
     const juce::Identifier kStateType ("Mirel"); // the parameter tree's type
 
     // copyXmlToBinary's block, with the big "bankData" attribute spliced in as JUCE would write it.
@@ -46,61 +50,59 @@ namespace
         bytes[8 + document.size()] = 0;
     }
 
-    // getXmlFromBinary's reading, with "bankData" taken out of the text before JUCE parses it.
-    std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int size, juce::String& bankData, bool& bankDataFound)
-    {
-        bankDataFound = false;
-
-        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != kStateMagic)
-            return {};
-
-        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-        if (length <= 0)
-            return {};
-
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (size - 8, length));
-        const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-
-        if (! MirelXml::isNestingWithin (bytes))
-            return {};
-
-        MirelXml::AttributeSpan span;
-        std::string decoded;
-
-        if (MirelXml::findRootAttribute (bytes, "bankData", span) && span.found
-            && MirelXml::decodeAttribute (bytes.substr (span.valueBegin, span.valueEnd - span.valueBegin), decoded))
-        {
-            std::string rest (bytes.substr (0, span.begin));
-            rest.append (bytes.substr (span.end));
-            bankData = juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
-            bankDataFound = true;
-            return juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
-        }
-
-        return juce::parseXML (text);
-    }
-
-    bool isFiniteNumber (const juce::var& value)
-    {
-        return std::isfinite ((float) (double) value);
-    }
-
-    // An integer property; one that reads as a non-finite number counts as absent, and one
-    // beyond the range of int stops at its end instead of wrapping round.
-    int integerProperty (const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
+    // A property read as a number; nothing when it is absent or holds no number.
+    std::optional<double> numberProperty (const juce::ValueTree& tree, const juce::Identifier& id)
     {
         if (! tree.hasProperty (id))
-            return fallback;
+            return std::nullopt;
+        return MirelNumberText::read (tree.getProperty (id).toString());
+    }
 
-        const auto& value = tree.getProperty (id);
-        const auto number = (double) value;
-        if (! std::isfinite (number))
+    // An integer property; one that is absent, holds no number or a non-finite one counts as
+    // absent, and one beyond the range of int stops at its end instead of wrapping round.
+    int integerProperty (const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
+    {
+        const auto number = numberProperty (tree, id);
+        if (! number || ! std::isfinite (*number))
             return fallback;
-        if (number >= (double) std::numeric_limits<int>::max())
+        if (*number >= (double) std::numeric_limits<int>::max())
             return std::numeric_limits<int>::max();
-        if (number <= (double) std::numeric_limits<int>::min())
+        if (*number <= (double) std::numeric_limits<int>::min())
             return std::numeric_limits<int>::min();
-        return (int) value;
+        return (int) *number;
+    }
+
+    // The parameter children as the value-tree state is to take them: one "PARAM" per
+    // parameter, its value a number. The first entry of an id (a child of any type, as the
+    // value-tree state matches them) holding a number finite as a float wins; later entries
+    // of that id and children for no parameter are dropped. A parameter without such an entry
+    // (none, no value, text or a number that is not finite) takes its default, as the
+    // value-tree state gives it. Parameters with a finite entry keep the document's order;
+    // the others follow in table order.
+    void keepOneEntryPerParameter (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto stored = tree.createCopy();
+        tree.removeAllChildren (nullptr);
+        std::set<juce::String> present;
+
+        const auto add = [&] (const juce::String& id, double value)
+        {
+            tree.appendChild (juce::ValueTree ("PARAM", { { idId, id }, { valueId, value } }), nullptr);
+            present.insert (id);
+        };
+
+        for (const auto& child : stored)
+        {
+            const auto id = child.getProperty (idId).toString();
+            if (present.count (id) != 0 || parameters.getParameter (id) == nullptr)
+                continue;
+            if (const auto value = numberProperty (child, valueId); value && std::isfinite ((float) *value))
+                add (id, *value);
+        }
+
+        for (const auto& row : kParameterTable)
+            if (auto* parameter = parameters.getParameter (row.id); parameter != nullptr && present.count (row.id) == 0)
+                add (row.id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
 }
 
@@ -126,9 +128,7 @@ void MirelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MirelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::String bankData;
-    bool bankDataFound = false;
-    auto xml = readStateBlock (data, sizeInBytes, bankData, bankDataFound);
+    const auto xml = MirelXml::parseStateBlock (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (kStateType.toString()))
         return;
@@ -145,9 +145,7 @@ void MirelProcessor::setStateInformation (const void* data, int sizeInBytes)
         tree = typed;
     }
 
-    // A "bankData" left in the tree came later in the root than the one taken out, and wins.
-    if (tree.hasProperty (bankDataId) || ! bankDataFound)
-        bankData = tree.getProperty (bankDataId).toString();
+    const auto bankData = tree.getProperty (bankDataId).toString();
 
     Bank restored;
     juce::String error;
@@ -175,16 +173,13 @@ void MirelProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram.exchange (juce::jlimit (0, lastProgram, integerProperty (tree, programId, 0)));
 
     // A number that is not finite counts as absent.
-    const auto savedTrim = tree.getProperty (trimId, 1.0);
-    trim.exchange (isFiniteNumber (savedTrim) ? (float) (double) savedTrim : 1.0f);
+    const auto savedTrim = (float) numberProperty (tree, trimId).value_or (1.0);
+    trim.exchange (std::isfinite (savedTrim) ? savedTrim : 1.0f);
 
     for (auto id : { programId, bankId, bankDataId, trimId })
         tree.removeProperty (id, nullptr);
 
-    // replaceState takes a parameter's value from any child carrying its "id", whatever its tag.
-    for (auto child : tree)
-        if (child.hasProperty (valueId) && ! isFiniteNumber (child.getProperty (valueId)))
-            child.removeProperty (valueId, nullptr);
+    keepOneEntryPerParameter (tree, parameters);
 
     parameters.replaceState (tree);
 }

@@ -1,5 +1,9 @@
 #include "MirelProcessor.h"
-#include "MirelXmlCodec.h"
+#include "FinishesWithin.h"
+#include "HostileDocuments.h"
+#include "MirelNumberText.h"
+#include "NumberTextCases.h"
+#include "MirelXmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -202,11 +206,18 @@ TEST (MirelHostileInput, HostileFilesAreRefused)
 
 TEST (MirelHostileInput, NestingGuard)
 {
-    EXPECT_TRUE (MirelXml::isNestingWithin ("<a><b><c/></b></a>", 3));
-    EXPECT_FALSE (MirelXml::isNestingWithin ("<a><b><c></c></b></a>", 2));
-    EXPECT_TRUE (MirelXml::isNestingWithin ("<a x=\"<b><c><d>\"><!-- <e><f> --><![CDATA[<g><h>]]></a>", 1));
-    EXPECT_TRUE (MirelXml::isNestingWithin ("<?xml version=\"1.0\"?><!DOCTYPE a><a><b/><b/><b/></a>", 1));
-    EXPECT_TRUE (MirelXml::isNestingWithin (repeat ("<a></a>", 1000), 1));
+    const auto nested = [] (int levels)
+    {
+        return "<Mirel>" + repeat ("<a>", levels - 1) + repeat ("</a>", levels - 1) + "</Mirel>";
+    };
+
+    EXPECT_NE (MirelXml::parse (nested (MirelXml::kMaxNesting)), nullptr);
+    EXPECT_EQ (MirelXml::parse (nested (MirelXml::kMaxNesting + 1)), nullptr);
+    EXPECT_EQ (MirelXml::parse (nested (200000)), nullptr);
+
+    // Only elements count: markup in values, comments and CDATA does not, nor do siblings.
+    EXPECT_NE (MirelXml::parse ("<a x=\"&lt;b&gt;&lt;c&gt;\"><!-- <e><f> --><![CDATA[<g><h>]]></a>"), nullptr);
+    EXPECT_NE (MirelXml::parse ("<?xml version=\"1.0\"?><!DOCTYPE a><a>" + repeat ("<a></a>", 1000) + "</a>"), nullptr);
 }
 
 TEST (MirelHostileInput, SeededFuzz)
@@ -280,21 +291,16 @@ TEST (MirelHostileInput, SeededFuzz)
     std::cout << "fuzz runs: " << runs << "\n";
 }
 
-TEST (MirelHostileInput, FastAttributeReaderAgreesWithJuceReader)
+TEST (MirelHostileInput, ReaderAgreesWithJuceReader)
 {
-    // Pieces of attribute text, well-formed and not, and root tags to carry them.
-    const char* const pieces[] = { "a", "Z9 ", "\xc3\xa9", "\xf0\x9f\x8e\xb9", "&amp;", "&AMP;", "&lt;", "&gt;", "&quot;",
-                                   "&apos;", "&#65;", "&#x41;", "&#X1F3B9;", "&#0;", "&#;", "&#x;", "&#12a;", "&bogus;",
-                                   "&", "&#1234567890123;", "&#xD800;", "&#x110000;", "<", ">", "\r\n", "\t", ";", "#" };
+    // Pieces of well-formed attribute text, and root tags to carry them.
+    const char* const pieces[] = { "a", "Z9 ", "\xc3\xa9", "\xf0\x9f\x8e\xb9", "&amp;", "&lt;", "&gt;", "&quot;",
+                                   "&apos;", "&#65;", "&#x41;", "&#x1F3B9;", "&#1;", ">", "\r\n", "\t", ";", "#", "'" };
     const char* const roots[] = { "<Mirel bankData=\"%V\" program=\"1\"><PARAM id=\"x\" value=\"1\"/></Mirel>",
                                   "<Mirel program='1' bankData='%V'/>",
-                                  "<?xml version=\"1.0\"?>\r\n<!-- c --><Mirel  bankData = \"%V\" ></Mirel>",
-                                  "<Mirel bankData=\"%V\" bankData=\"second\"/>",
-                                  "<Mirel a=\"1\"b=\"2\" bankData=\"%V\"/>",
-                                  "<Mirel bankData=\"%V\"><unclosed></Mirel>" };
+                                  "<?xml version=\"1.0\"?>\r\n<!-- c --><Mirel  bankData = \"%V\" ></Mirel>" };
 
     std::mt19937 rng (1216);
-    int compared = 0;
     for (int run = 0; run < 3000; ++run)
     {
         const std::string root = roots[rng() % std::size (roots)];
@@ -310,33 +316,183 @@ TEST (MirelHostileInput, FastAttributeReaderAgreesWithJuceReader)
         text.replace (text.find ("%V"), 2, value);
         SCOPED_TRACE (text);
 
-        const auto juceText = juce::String::fromUTF8 (text.data(), (int) text.size());
-        const auto juceXml = juce::parseXML (juceText);
-
-        MirelXml::AttributeSpan span;
-        std::string decoded;
-        if (! MirelXml::findRootAttribute (text, "bankData", span) || ! span.found
-            || ! MirelXml::decodeAttribute (std::string_view (text).substr (span.valueBegin, span.valueEnd - span.valueBegin), decoded))
-            continue; // the state reader hands such text to JUCE's reader whole
-
-        const auto rest = text.substr (0, span.begin) + text.substr (span.end);
-        const auto restXml = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
-        ASSERT_EQ (restXml != nullptr, juceXml != nullptr);
-        if (juceXml == nullptr)
-            continue;
-
-        // JUCE keeps a repeated attribute; the value tree takes the last one, as the state reader does.
-        juce::String juceValue;
-        for (auto* a = juceXml.get(); a != nullptr; a = nullptr)
-            for (int i = 0; i < a->getNumAttributes(); ++i)
-                if (a->getAttributeName (i) == "bankData")
-                    juceValue = a->getAttributeValue (i);
-
-        const auto ours = restXml->hasAttribute ("bankData") ? restXml->getStringAttribute ("bankData")
-                                                             : juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
-        EXPECT_EQ (ours, juceValue);
-        EXPECT_EQ (restXml->getNumChildElements(), juceXml->getNumChildElements());
-        ++compared;
+        const auto juceXml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        const auto ours = MirelXml::parse (text.data(), text.size());
+        ASSERT_NE (juceXml, nullptr);
+        ASSERT_NE (ours, nullptr);
+        EXPECT_EQ (ours->getStringAttribute ("bankData"), juceXml->getStringAttribute ("bankData"));
+        EXPECT_EQ (ours->getStringAttribute ("program"), juceXml->getStringAttribute ("program"));
+        EXPECT_EQ (ours->getNumChildElements(), juceXml->getNumChildElements());
     }
-    EXPECT_GT (compared, 300) << "too few documents took the fast path to compare";
+}
+
+namespace
+{
+    const int cutoffRow = MirelProcessor::findParameterRow ("Filter 1 Cutoff 1");
+    const int volumeRow = MirelProcessor::findParameterRow ("Volume");
+
+    // text with %C and %V standing for the ids of cutoffRow and volumeRow.
+    std::string withIds (std::string text)
+    {
+        for (const auto& [mark, row] : { std::pair<std::string, int> { "%C", cutoffRow }, { "%V", volumeRow } })
+            for (auto at = text.find (mark); at != std::string::npos; at = text.find (mark, at))
+                text.replace (at, 2, kParameterTable[(size_t) row].id);
+        return text;
+    }
+
+    // A processor moved off its defaults: program 9 selected, cutoff at 2.5, trim 0.5.
+    void prepareForHostileDocuments (MirelProcessor& p)
+    {
+        p.setCurrentProgram (9);
+        p.setParameterByIndex (cutoffRow, 2.5f);
+        p.trim = 0.5f;
+    }
+
+    std::vector<const char*> parameterIds()
+    {
+        std::vector<const char*> ids;
+        for (const auto& row : kParameterTable)
+            ids.push_back (row.id);
+        return ids;
+    }
+}
+
+// Documents that hung, over-read, overflowed or lost a parameter: each is handled at once,
+// a rejected one changes nothing, and an accepted one saves every parameter exactly once.
+TEST (MirelHostileDocuments, States)
+{
+    using HostileDocuments::kHugeNumber, HostileDocuments::kWrappingNumber, HostileDocuments::kTinyNumber;
+
+    // A parameter without a usable entry takes its default.
+    const float defaultCutoff = kParameterTable[(size_t) cutoffRow].defaultValue;
+    const float defaultVolume = kParameterTable[(size_t) volumeRow].defaultValue;
+    const std::string bankWithInstruction = "&lt;MirelBank&gt;&lt;MirelPatch name=&quot;N&quot;&gt;&lt;?a?&gt;b"
+                                            "&lt;PARAM id=&quot;%C&quot; value=&quot;1&quot;/&gt;&lt;/MirelPatch&gt;&lt;/MirelBank&gt;";
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+        float trim, cutoff, volume; // what an accepted state leaves
+        int programs = 128;         // in the bank it leaves
+    };
+
+    const Case cases[] {
+        { "processing instruction then text", "<Mirel><?a?>b</Mirel>", true, 1.0f, defaultCutoff, defaultVolume },
+        { "processing instruction in a PARAM", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"7\"><?a?>b</PARAM></Mirel>", true, 2.0f, 7.0f, defaultVolume },
+        { "processing instruction in the bank", "<Mirel bank=\"-1\" bankData=\"" + bankWithInstruction + "\"/>", true, 1.0f, defaultCutoff, defaultVolume, 1 },
+        { "data ends inside a UTF-8 sequence", "<Mirel trim=\"2\" note=\"\xf4", false },
+        { "value ends in a cut UTF-8 sequence", "<Mirel trim=\"2\" note=\"A\xf4\"/>", false },
+        { "overlong UTF-8", "<Mirel trim=\"2\" note=\"\xc0\xaf\"/>", false },
+        { "reference to no character", "<Mirel trim=\"2\" note=\"&#xD800;\"/>", false },
+        { "text outside the root", "<Mirel trim=\"2\"/>tail", false },
+        { "repeated attribute", "<Mirel trim=\"2\" trim=\"3\"/>", false },
+        { "huge exponents", "<Mirel program=\"" + kHugeNumber + "\" bank=\"" + kHugeNumber + "\" trim=\"" + kHugeNumber
+                                + "\"><PARAM id=\"%C\" value=\"" + kHugeNumber + "\"/><PARAM id=\"%V\" value=\"-" + kHugeNumber
+                                + "\"/></Mirel>", true, 1.0f, defaultCutoff, defaultVolume },
+        { "exponent that wraps a 32-bit integer", "<Mirel trim=\"" + kWrappingNumber + "\"><PARAM id=\"%C\" value=\"" + kWrappingNumber + "\"/></Mirel>", true, 1.0f, defaultCutoff, defaultVolume },
+        { "tiny number", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"" + kTinyNumber + "\"/></Mirel>", true, 2.0f, 0.0f, defaultVolume },
+        { "two entries of one id", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"4\"/><PARAM id=\"%C\" value=\"8\"/></Mirel>", true, 2.0f, 4.0f, defaultVolume },
+        { "entry without a value", "<Mirel trim=\"2\"><PARAM id=\"%C\"/><PARAM id=\"%V\" value=\"0.25\"/></Mirel>", true, 2.0f, defaultCutoff, 0.25f },
+        { "entry without a number", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"soft\"/></Mirel>", true, 2.0f, defaultCutoff, defaultVolume },
+        { "entry without a value, then one with", "<Mirel><PARAM id=\"%V\"/><PARAM id=\"%V\" value=\"0.5\"/></Mirel>", true, 1.0f, defaultCutoff, 0.5f },
+        { "entry not finite, then a finite one", "<Mirel><PARAM id=\"%C\" value=\"nan\"/><PARAM id=\"%C\" value=\"3\"/></Mirel>", true, 1.0f, 3.0f, defaultVolume },
+        { "entry of another type", "<Mirel><Other id=\"%V\" value=\"0.5\"/><PARAM/></Mirel>", true, 1.0f, defaultCutoff, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        MirelProcessor p;
+        prepareForHostileDocuments (p);
+        const Snapshot before (p);
+        const auto block = stateBlock (withIds (c.text));
+
+        expectFinishesWithin (std::chrono::seconds (5), c.what, [&] { p.setStateInformation (block.getData(), (int) block.getSize()); });
+
+        if (! c.accepted)
+        {
+            EXPECT_TRUE (Snapshot (p) == before) << c.what;
+            continue;
+        }
+
+        EXPECT_FLOAT_EQ (p.trim.load(), c.trim) << c.what;
+        EXPECT_FLOAT_EQ (p.rawParameters[(size_t) cutoffRow]->load(), c.cutoff) << c.what;
+        EXPECT_FLOAT_EQ (p.rawParameters[(size_t) volumeRow]->load(), c.volume) << c.what;
+        EXPECT_EQ (p.getNumPrograms(), c.programs) << c.what;
+        HostileDocuments::expectEveryParameterSavedOnceAndStably (p, parameterIds(), c.what);
+    }
+}
+
+TEST (MirelHostileDocuments, PatchAndBankFiles)
+{
+    using HostileDocuments::kHugeNumber, HostileDocuments::kWrappingNumber;
+
+    // A document type naming a file: a reader that opened it would take the entity's value.
+    juce::TemporaryFile dtd (".dtd");
+    ASSERT_TRUE (dtd.getFile().replaceWithText ("<!ENTITY level \"7.5\">"));
+    const auto dtdPath = dtd.getFile().getFullPathName().toStdString();
+
+    struct Case
+    {
+        const char* what;
+        std::string patch; // a program element, loaded as a patch and as the one program of a bank
+        bool accepted;
+        float cutoff;
+    };
+
+    const Case cases[] {
+        { "processing instruction then text", "<MirelPatch name=\"P\"><?a?>b<PARAM id=\"%C\" value=\"6\"/></MirelPatch>", true, 6.0f },
+        { "external document type of an endless file", "<!DOCTYPE MirelPatch SYSTEM \"/dev/zero\"><MirelPatch name=\"P\">&undeclared;<PARAM id=\"%C\" value=\"6\"/></MirelPatch>", true, 6.0f },
+        { "external document type with an entity", "<!DOCTYPE MirelPatch SYSTEM \"" + dtdPath + "\"><MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"&level;\"/></MirelPatch>", true, 0.0f },
+        { "value ends in a cut UTF-8 sequence", "<MirelPatch name=\"A\xf4\"><PARAM id=\"%C\" value=\"6\"/></MirelPatch>", false, 0 },
+        { "data ends inside a UTF-8 sequence", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"6\"/></MirelPatch><!-- \xf4", false, 0 },
+        { "huge exponent", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"" + kHugeNumber + "\"/></MirelPatch>", true, 0.0f },
+        { "exponent that wraps a 32-bit integer", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"" + kWrappingNumber + "\"/></MirelPatch>", true, 0.0f },
+        { "huge negative exponent", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"5e-99999999999\"/></MirelPatch>", true, 0.0f },
+    };
+
+    juce::TemporaryFile file (".mirelpatch");
+    for (const auto& c : cases)
+    {
+        const auto patch = withIds (c.patch);
+        const auto prologEnd = patch.find ("<MirelPatch");
+        const auto bank = patch.substr (0, prologEnd) + "<MirelBank name=\"B\">" + patch.substr (prologEnd) + "</MirelBank>";
+        const auto bankText = [&]
+        {
+            // A document type belongs before the bank's root.
+            auto text = bank;
+            const auto doctype = text.find ("<!DOCTYPE MirelPatch");
+            if (doctype != std::string::npos)
+                text.replace (doctype, 20, "<!DOCTYPE MirelBank");
+            return text;
+        }();
+
+        for (const bool asBank : { false, true })
+        {
+            const auto& text = asBank ? bankText : patch;
+            ASSERT_TRUE (file.getFile().replaceWithData (text.data(), text.size()));
+            MirelProcessor p;
+            prepareForHostileDocuments (p);
+            const Snapshot before (p);
+
+            bool loaded = false;
+            juce::String error;
+            expectFinishesWithin (std::chrono::seconds (5), c.what, [&]
+            {
+                loaded = asBank ? p.loadBankFile (file.getFile(), error) : p.loadPatchFile (file.getFile());
+            });
+
+            EXPECT_EQ (loaded, c.accepted) << c.what << (asBank ? " (bank)" : " (patch)");
+            if (! c.accepted)
+                EXPECT_TRUE (Snapshot (p) == before) << c.what;
+            else
+                EXPECT_FLOAT_EQ (p.rawParameters[(size_t) cutoffRow]->load(), c.cutoff) << c.what << (asBank ? " (bank)" : " (patch)");
+        }
+    }
+}
+
+TEST (MirelHostileDocuments, NumbersAreReadWithoutOverflow)
+{
+    expectNumbersReadAsJuceReadsThemWithoutOverflow (MirelNumberText::read);
 }

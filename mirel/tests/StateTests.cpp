@@ -1,5 +1,6 @@
 #include "MirelProcessor.h"
 #include "MirelXmlCodec.h"
+#include "ByteDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +278,51 @@ TEST (MirelState, WholeEditedBankSavesAndRestoresQuickly)
     EXPECT_LT (saveMs, 200.0);
     EXPECT_LT (restoreMs, 200.0);
     expectBanksEqual (restored.currentBank, source.currentBank);
+}
+
+// What this version writes for every factory program (state and patch file), for the factory
+// bank as a bank file and for a state carrying an edited bank, pinned; and a state restored
+// into a new processor is written again byte for byte.
+TEST (MirelState, WrittenBytesOfTheFactoryProgramsStayTheSame)
+{
+    MirelProcessor p;
+    ByteDigest states, patches, banks;
+    juce::TemporaryFile patch (".mirelpatch"), bank (".mirelbank");
+
+    const auto expectRewrittenAlike = [] (const juce::MemoryBlock& block, int program)
+    {
+        MirelProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, block) << "program " << program;
+    };
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        states.add (block);
+        if (i % 16 == 0)
+            expectRewrittenAlike (block, i);
+
+        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
+        patches.addFile (patch.getFile());
+    }
+
+    p.setCurrentProgram (0);
+    ASSERT_TRUE (p.saveBankFile (bank.getFile()));
+    banks.addFile (bank.getFile());
+
+    p.setCurrentProgram (5);
+    p.copyProgramToNextSlot();
+    juce::MemoryBlock edited;
+    p.getStateInformation (edited);
+    banks.add (edited);
+    expectRewrittenAlike (edited, 6);
+
+    EXPECT_EQ (states.value(), 6770409585040609293ull);
+    EXPECT_EQ (patches.value(), 15131644427035751299ull);
+    EXPECT_EQ (banks.value(), 17773970654297563863ull);
 }

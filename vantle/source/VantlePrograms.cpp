@@ -1,4 +1,5 @@
 #include "VantleProcessor.h"
+#include "VantleNumberText.h"
 
 #if __has_include(<BinaryData.h>)
  #include <BinaryData.h>
@@ -37,7 +38,7 @@ VantleProcessor::Program VantleProcessor::parseProgramLine (const juce::String& 
         float value = kParameterTable[(size_t) r].defaultValue;
         if (r + 1 < items.size())
         {
-            const float read = items[r + 1].getFloatValue();
+            const auto read = (float) VantleNumberText::read (items[r + 1]).value_or (0.0);
             // "nan" or "inf" in the data would poison the whole voice; such a field keeps the default.
             if (std::isfinite (read))
                 value = read;
@@ -63,7 +64,7 @@ std::vector<VantleProcessor::Program> VantleProcessor::loadFactoryPrograms (cons
         auto program = parseProgramLine (line);
         if (index < trims.size() && trims[index].isNotEmpty())
         {
-            const float t = trims[index].getFloatValue();
+            const auto t = (float) VantleNumberText::read (trims[index]).value_or (0.0);
             program.trim = std::isfinite (t) ? t : 1.0f;
         }
         list.push_back (std::move (program));

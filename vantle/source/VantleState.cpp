@@ -2,8 +2,12 @@
 // current program index, its name and the output trim, a patch only a program name.
 
 #include "VantleProcessor.h"
+#include "VantleNumberText.h"
+#include "VantleXmlReader.h"
 
 #include <cmath>
+#include <optional>
+#include <set>
 
 namespace
 {
@@ -15,44 +19,51 @@ const juce::Identifier kIdProperty ("id");
 const juce::Identifier kValueProperty ("value");
 constexpr const char* kStateType = "Vantle";
 
-bool isFiniteNumber (const juce::var& v)
+// A property read as a number; nothing when it is absent or holds no number.
+std::optional<double> numberProperty (const juce::ValueTree& tree, const juce::Identifier& id)
 {
-    return std::isfinite ((double) v);
+    if (! tree.hasProperty (id))
+        return std::nullopt;
+    return VantleNumberText::read (tree.getProperty (id).toString());
 }
 
-// JUCE's parser accepts a document that stops early; a whole document ends by closing its root.
-bool endsWithClosedRoot (const juce::String& text, const juce::XmlElement& root)
+// The parameter children as the value-tree state is to take them: one "PARAM" per
+// parameter, its value a number. The first entry of an id (a child of any type, as the
+// value-tree state matches them) holding a finite number wins; later entries of that id and
+// children for no parameter are dropped. Without such an entry, a parameter whose entries
+// hold numbers that are not finite keeps its current value, and one with no number at all
+// (no entry, no value, or text) takes its default, as the value-tree state gives it.
+// Parameters with a finite entry keep the document's order; the others follow in table order.
+void keepOneEntryPerParameter (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto trimmed = text.trimEnd();
-    if (trimmed.endsWithIgnoreCase ("</" + root.getTagName() + ">"))
-        return true;
-    return root.getNumChildElements() == 0 && trimmed.endsWith ("/>");
-}
+    const auto stored = tree.createCopy();
+    tree.removeAllChildren (nullptr);
+    std::set<juce::String> present, notFinite;
 
-// The XML text of a plug-in state block, as getXmlFromBinary reads it.
-juce::String stateText (const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= 8)
-        return {};
-    const auto size = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
-    const auto available = juce::jmin (size, (size_t) sizeInBytes - 8);
-    return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) available);
-}
-
-// A PARAM whose value is not a finite number takes its parameter's current value, so
-// restoring the tree leaves that parameter as it is.
-void keepValuesThatAreNotFinite (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
-{
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    const auto add = [&] (const juce::String& id, double value)
     {
-        auto child = tree.getChild (i);
-        if (! child.hasProperty (kValueProperty) || isFiniteNumber (child.getProperty (kValueProperty)))
+        tree.appendChild (juce::ValueTree ("PARAM", { { kIdProperty, id }, { kValueProperty, value } }), nullptr);
+        present.insert (id);
+    };
+
+    for (const auto& child : stored)
+    {
+        const auto id = child.getProperty (kIdProperty).toString();
+        if (present.count (id) != 0 || parameters.getParameter (id) == nullptr)
             continue;
-        if (auto* parameter = parameters.getParameter (child.getProperty (kIdProperty).toString()))
-            child.setProperty (kValueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-        else
-            tree.removeChild (i, nullptr);
+        if (const auto value = numberProperty (child, kValueProperty))
+        {
+            if (std::isfinite (*value))
+                add (id, *value);
+            else
+                notFinite.insert (id);
+        }
     }
+
+    for (const auto& row : kParameterTable)
+        if (auto* parameter = parameters.getParameter (row.id); parameter != nullptr && present.count (row.id) == 0)
+            add (row.id, parameter->convertFrom0to1 (notFinite.count (row.id) != 0 ? parameter->getValue()
+                                                                                    : parameter->getDefaultValue()));
 }
 } // namespace
 
@@ -70,11 +81,8 @@ void VantleProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VantleProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (kStateType) || ! endsWithClosedRoot (stateText (data, sizeInBytes), *xml))
+    const auto xml = VantleXml::parseStateBlock (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (kStateType))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -93,7 +101,10 @@ void VantleProcessor::setStateInformation (const void* data, int sizeInBytes)
     const int count = getNumPrograms();
     if (count > 0)
     {
-        const int index = juce::jlimit (0, count - 1, (int) tree.getProperty (kProgramAttribute, 0));
+        double stored = numberProperty (tree, kProgramAttribute).value_or (0.0);
+        if (! std::isfinite (stored))
+            stored = 0.0;
+        const int index = (int) juce::jlimit (0.0, (double) (count - 1), stored);
         currentProgram.exchange (index);
 
         const auto name = tree.getProperty (kProgramNameAttribute, juce::String()).toString();
@@ -101,15 +112,15 @@ void VantleProcessor::setStateInformation (const void* data, int sizeInBytes)
             programs[(size_t) index].name = name;
     }
 
-    double storedTrim = 1.0;
-    if (tree.hasProperty (kTrimAttribute) && isFiniteNumber (tree.getProperty (kTrimAttribute)))
-        storedTrim = (double) tree.getProperty (kTrimAttribute);
+    double storedTrim = numberProperty (tree, kTrimAttribute).value_or (1.0);
+    if (! std::isfinite (storedTrim))
+        storedTrim = 1.0;
     trim.exchange ((float) juce::jlimit (0.01, 100.0, storedTrim));
 
     tree.removeProperty (kProgramAttribute, nullptr);
     tree.removeProperty (kProgramNameAttribute, nullptr);
     tree.removeProperty (kTrimAttribute, nullptr);
-    keepValuesThatAreNotFinite (tree, parameters);
+    keepOneEntryPerParameter (tree, parameters);
     parameters.replaceState (tree);
 }
 
@@ -124,9 +135,9 @@ bool VantleProcessor::savePatchFile (const juce::File& file)
 
 bool VantleProcessor::loadPatchFile (const juce::File& file)
 {
-    const auto text = file.loadFileAsString();
-    const auto root = juce::parseXML (text);
-    if (root == nullptr || ! root->hasTagName (kStateType) || ! endsWithClosedRoot (text, *root))
+    // Read from memory: a document type or entity in the file never opens another file.
+    const auto root = VantleXml::parseFile (file);
+    if (root == nullptr || ! root->hasTagName (kStateType))
         return false;
 
     const auto tree = juce::ValueTree::fromXml (*root);
@@ -138,7 +149,7 @@ bool VantleProcessor::loadPatchFile (const juce::File& file)
         if (! child.isValid() || parameter == nullptr)
             continue;
 
-        const double value = child.getProperty (kValueProperty, 0.0);
+        const double value = VantleNumberText::read (child.getProperty (kValueProperty).toString()).value_or (0.0);
         if (! std::isfinite (value))
             continue;
 

@@ -1,5 +1,11 @@
 #include "VantleProcessor.h"
 #include "VantleTestParameters.h"
+#include "ByteDigest.h"
+#include "FinishesWithin.h"
+#include "HostileDocuments.h"
+#include "VantleNumberText.h"
+#include "NumberTextCases.h"
+#include "VantleXmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -574,4 +580,196 @@ TEST (VantlePatch, FuzzedPatchesNeverLeaveAnInsaneProcessor)
             return;
     }
     EXPECT_TRUE (rendersFinite (p));
+}
+
+// What this version writes for every factory program, state and patch file, pinned; and a
+// state restored into a new processor is written again byte for byte.
+TEST (VantleState, WrittenBytesOfTheFactoryProgramsStayTheSame)
+{
+    VantleProcessor p;
+    ByteDigest states, patches;
+    juce::TemporaryFile patch (".vantlepatch");
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        p.setCurrentProgram (i);
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        states.add (block);
+
+        VantleProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock again;
+        restored.getStateInformation (again);
+        EXPECT_EQ (again, block) << "program " << i;
+
+        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
+        patches.addFile (patch.getFile());
+    }
+
+    EXPECT_EQ (states.value(), 6810180233862833570ull);
+    EXPECT_EQ (patches.value(), 17042398669106307784ull);
+}
+
+//==============================================================================
+// Documents that hung, over-read, overflowed or lost a parameter: each is handled at once,
+// a rejected one changes nothing, and an accepted one saves every parameter exactly once.
+namespace
+{
+int rowOf (const char* id)
+{
+    for (int r = 0; r < kNumParameters; ++r)
+        if (juce::String (kParameterTable[(size_t) r].id) == id)
+            return r;
+    return -1;
+}
+
+// A processor moved off its defaults: program 3 renamed, cutoff at 2.5, trim 0.5.
+void prepareForHostileDocuments (VantleProcessor& p)
+{
+    p.setCurrentProgram (3);
+    p.changeProgramName (3, "Kept");
+    setPlain (p, rowOf ("cutoff"), 2.5f);
+    p.trim = 0.5f;
+}
+
+std::vector<const char*> parameterIds()
+{
+    std::vector<const char*> ids;
+    for (const auto& row : kParameterTable)
+        ids.push_back (row.id);
+    return ids;
+}
+} // namespace
+
+TEST (VantleHostileDocuments, States)
+{
+    using namespace HostileDocuments;
+
+    // A parameter without an entry takes its default; one whose value is not a finite number keeps its value.
+    const float defaultCutoff = kParameterTable[(size_t) rowOf ("cutoff")].defaultValue;
+    const float defaultVolume = kParameterTable[(size_t) rowOf ("volume")].defaultValue;
+    const float keptCutoff = 2.5f;
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+        float trim, cutoff, volume; // what an accepted state leaves; volume -1: kept
+    };
+
+    const Case cases[] {
+        { "processing instruction then text", "<Vantle><?a?>b</Vantle>", true, 1.0f, defaultCutoff, defaultVolume },
+        { "processing instruction in a PARAM", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"7\"><?a?>b</PARAM></Vantle>", true, 2.0f, 7.0f, defaultVolume },
+        { "data ends inside a UTF-8 sequence", "<Vantle trim=\"2\" programName=\"\xf4", false },
+        { "value ends in a cut UTF-8 sequence", "<Vantle trim=\"2\" programName=\"A\xf4\"/>", false },
+        { "overlong UTF-8", "<Vantle trim=\"2\" programName=\"\xc0\xaf\"/>", false },
+        { "reference to no character", "<Vantle trim=\"2\" programName=\"&#xD800;\"/>", false },
+        { "text outside the root", "<Vantle trim=\"2\"/>tail", false },
+        { "repeated attribute", "<Vantle trim=\"2\" trim=\"3\"/>", false },
+        { "huge exponents", "<Vantle program=\"" + kHugeNumber + "\" trim=\"" + kHugeNumber + "\"><PARAM id=\"cutoff\" value=\""
+                                + kHugeNumber + "\"/><PARAM id=\"volume\" value=\"-" + kHugeNumber + "\"/></Vantle>", true, 1.0f, keptCutoff, -1 },
+        { "exponent that wraps a 32-bit integer", "<Vantle trim=\"" + kWrappingNumber + "\"><PARAM id=\"cutoff\" value=\"" + kWrappingNumber + "\"/></Vantle>", true, 1.0f, keptCutoff, defaultVolume },
+        { "tiny number", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"" + kTinyNumber + "\"/></Vantle>", true, 2.0f, 0.0f, defaultVolume },
+        { "two entries of one id", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"4\"/><PARAM id=\"cutoff\" value=\"8\"/></Vantle>", true, 2.0f, 4.0f, defaultVolume },
+        { "entry without a value", "<Vantle trim=\"2\"><PARAM id=\"cutoff\"/><PARAM id=\"volume\" value=\"0.25\"/></Vantle>", true, 2.0f, defaultCutoff, 0.25f },
+        { "entry without a number", "<Vantle trim=\"2\"><PARAM id=\"cutoff\" value=\"soft\"/></Vantle>", true, 2.0f, defaultCutoff, defaultVolume },
+        { "entry without a value, then one with", "<Vantle><PARAM id=\"volume\"/><PARAM id=\"volume\" value=\"0.5\"/></Vantle>", true, 1.0f, defaultCutoff, 0.5f },
+        { "entry not finite, then a finite one", "<Vantle><PARAM id=\"cutoff\" value=\"nan\"/><PARAM id=\"cutoff\" value=\"3\"/></Vantle>", true, 1.0f, 3.0f, defaultVolume },
+        { "entry of another type", "<Vantle><Other id=\"volume\" value=\"0.5\"/><PARAM/></Vantle>", true, 1.0f, defaultCutoff, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        VantleProcessor p;
+        prepareForHostileDocuments (p);
+        const float volumeBefore = plain (p, rowOf ("volume"));
+        const Observed before (p);
+        const auto block = stateBlock (c.text);
+
+        expectFinishesWithin (std::chrono::seconds (5), c.what, [&] { applyState (p, block); });
+
+        if (! c.accepted)
+        {
+            EXPECT_TRUE (Observed (p) == before) << c.what;
+            continue;
+        }
+
+        EXPECT_FLOAT_EQ (p.trim.load(), c.trim) << c.what;
+        EXPECT_FLOAT_EQ (plain (p, rowOf ("cutoff")), c.cutoff) << c.what;
+        EXPECT_FLOAT_EQ (plain (p, rowOf ("volume")), c.volume < 0 ? volumeBefore : c.volume) << c.what;
+        expectSane (p);
+        expectEveryParameterSavedOnceAndStably (p, parameterIds(), c.what);
+    }
+}
+
+TEST (VantleHostileDocuments, NestingIsLimited)
+{
+    const auto nested = [] (int levels)
+    {
+        std::string text = "<Vantle>";
+        for (int level = 1; level < levels; ++level)
+            text += "<a>";
+        for (int level = 1; level < levels; ++level)
+            text += "</a>";
+        return text + "</Vantle>";
+    };
+
+    const auto within = nested (VantleXml::kMaxNesting), deep = nested (VantleXml::kMaxNesting + 1), deeper = nested (100000);
+    EXPECT_NE (VantleXml::parse (within.data(), within.size()), nullptr);
+    EXPECT_EQ (VantleXml::parse (deep.data(), deep.size()), nullptr);
+    EXPECT_EQ (VantleXml::parse (deeper.data(), deeper.size()), nullptr);
+}
+
+TEST (VantleHostileDocuments, PatchFiles)
+{
+    using namespace HostileDocuments;
+
+    // A document type naming a file: a reader that opened it would take the entity's value.
+    juce::TemporaryFile dtd (".dtd");
+    ASSERT_TRUE (dtd.getFile().replaceWithText ("<!ENTITY level \"7.5\">"));
+    const auto dtdPath = dtd.getFile().getFullPathName().toStdString();
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+        float cutoff;
+    };
+
+    const Case cases[] {
+        { "processing instruction then text", "<Vantle name=\"P\"><?a?>b<PARAM id=\"cutoff\" value=\"6\"/></Vantle>", true, 6.0f },
+        { "external document type of an endless file", "<!DOCTYPE Vantle SYSTEM \"/dev/zero\"><Vantle name=\"P\">&undeclared;<PARAM id=\"cutoff\" value=\"6\"/></Vantle>", true, 6.0f },
+        { "external document type with an entity", "<!DOCTYPE Vantle SYSTEM \"" + dtdPath + "\"><Vantle name=\"P\"><PARAM id=\"cutoff\" value=\"&level;\"/></Vantle>", true, 0.0f },
+        { "value ends in a cut UTF-8 sequence", "<Vantle name=\"A\xf4\"><PARAM id=\"cutoff\" value=\"6\"/></Vantle>", false, 0 },
+        { "data ends inside a UTF-8 sequence", "<Vantle name=\"P\"><PARAM id=\"cutoff\" value=\"6\"/></Vantle><!-- \xf4", false, 0 },
+        { "huge exponent", "<Vantle name=\"P\"><PARAM id=\"cutoff\" value=\"" + kHugeNumber + "\"/></Vantle>", true, 2.5f },
+        { "exponent that wraps a 32-bit integer", "<Vantle name=\"P\"><PARAM id=\"cutoff\" value=\"" + kWrappingNumber + "\"/></Vantle>", true, 2.5f },
+        { "huge negative exponent", "<Vantle name=\"P\"><PARAM id=\"cutoff\" value=\"5e-99999999999\"/></Vantle>", true, 0.0f },
+    };
+
+    juce::TemporaryFile patch (".vantlepatch");
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (patch.getFile().replaceWithData (c.text.data(), c.text.size()));
+        VantleProcessor p;
+        prepareForHostileDocuments (p);
+        const Observed before (p);
+
+        bool loaded = false;
+        expectFinishesWithin (std::chrono::seconds (5), c.what, [&] { loaded = p.loadPatchFile (patch.getFile()); });
+
+        EXPECT_EQ (loaded, c.accepted) << c.what;
+        if (! c.accepted)
+            EXPECT_TRUE (Observed (p) == before) << c.what;
+        else
+            EXPECT_FLOAT_EQ (plain (p, rowOf ("cutoff")), c.cutoff) << c.what;
+    }
+}
+
+TEST (VantleHostileDocuments, NumbersAreReadWithoutOverflow)
+{
+    expectNumbersReadAsJuceReadsThemWithoutOverflow (VantleNumberText::read);
 }
