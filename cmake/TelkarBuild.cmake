@@ -60,7 +60,7 @@ set(TELKAR_X_SERVER_SUPPORT "${TELKAR_TESTING_DIR}/XServerAtoms.cpp")
 # One GoogleTest executable per instrument, registered with CTest test by test.
 function(telkar_add_tests target shared)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES} ${TELKAR_X_SERVER_SUPPORT})
+  add_executable(${target} ${TELKAR_TESTING_DIR}/TestMain.cpp ${ARG_SOURCES} ${TELKAR_X_SERVER_SUPPORT})
   telkar_link_shared_code(${target} ${shared})
   target_include_directories(${target} PRIVATE ${TELKAR_TESTING_DIR})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBRARIES})
@@ -73,7 +73,7 @@ endfunction()
 # and helpers come from testing/; DEFINITIONS tell the sources where the bundle lies.
 function(telkar_add_vst3_host_tests target product)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
-  add_executable(${target} ${TELKAR_TESTING_DIR}/HostTestMain.cpp ${ARG_SOURCES} ${TELKAR_X_SERVER_SUPPORT})
+  add_executable(${target} ${TELKAR_TESTING_DIR}/TestMain.cpp ${ARG_SOURCES} ${TELKAR_X_SERVER_SUPPORT})
   target_include_directories(${target} PRIVATE ${TELKAR_TESTING_DIR})
   target_link_libraries(${target} PRIVATE
       juce::juce_audio_processors

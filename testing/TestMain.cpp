@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-// Runs the host tests on JUCE's message thread, as a host's UI thread would.
+// The main of every test executable: the tests run with JUCE's message manager and GUI
+// subsystems initialised, on the message thread, as a host's UI thread would.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
