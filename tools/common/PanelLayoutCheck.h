@@ -13,6 +13,8 @@ struct Box
 {
     juce::String name;
     juce::Rectangle<float> area;
+    int owner = -1;     // a caption: the control (index into the controls) it belongs to, or -1
+    bool fixed = false; // a caption the panel draws at a place the control table gives
 };
 
 // A section frame's outline: the band between its outer and inner edges is drawn.
@@ -35,6 +37,20 @@ inline Frame frame (const juce::String& name, juce::Rectangle<int> rect, float o
 inline Frame rule (const juce::String& name, juce::Rectangle<int> rect)
 {
     return { name, rect.toFloat(), {} };
+}
+
+// The outline of a polygon whose corners lie on pixel centres, stroked one pixel wide:
+// one rule per side. Corners are listed as the pixels the outline passes through.
+inline std::vector<Frame> polygonOutline (const juce::String& name, const std::vector<juce::Point<int>>& corners)
+{
+    std::vector<Frame> sides;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const auto a = corners[i], b = corners[(i + 1) % corners.size()];
+        sides.push_back (rule (name, juce::Rectangle<int> (a, b).withSize (std::abs (b.x - a.x) + 1,
+                                                                           std::abs (b.y - a.y) + 1)));
+    }
+    return sides;
 }
 
 // The area one line of text takes when drawn with Graphics::drawFittedText into box.
@@ -74,7 +90,9 @@ inline std::string describe (const Box& b)
 
 // Every clash on the panel, one line each: a caption's text on a control or on another
 // caption (closer than one pixel), a frame's outline through a caption or a control, and a
-// caption outside the visible panel.
+// caption outside the visible panel. Controls are listed bottom to top: a caption inside
+// its own control's bounds lies on that control and on whatever the control covers by
+// design. Clashes between what the control table alone places are not the artwork's.
 inline std::vector<std::string> findClashes (const std::vector<Box>& captions, const std::vector<Box>& controls,
                                              const std::vector<Frame>& frames, juce::Rectangle<float> visible)
 {
@@ -84,11 +102,13 @@ inline std::vector<std::string> findClashes (const std::vector<Box>& captions, c
         const auto& c = captions[i];
         if (! visible.contains (c.area))
             clashes.push_back ("caption " + describe (c) + " leaves the visible panel");
-        for (const auto& k : controls)
-            if (c.area.intersects (k.area))
-                clashes.push_back ("caption " + describe (c) + " lies on control " + describe (k));
+        const bool insideOwner = c.owner >= 0 && controls[(size_t) c.owner].area.contains (c.area);
+        for (size_t k = 0; k < controls.size(); ++k)
+            if (! c.fixed && ! (insideOwner && (int) k <= c.owner) && c.area.intersects (controls[k].area))
+                clashes.push_back ("caption " + describe (c) + " lies on control " + describe (controls[k]));
         for (size_t j = i + 1; j < captions.size(); ++j)
-            if (c.area.expanded (0.5f).intersects (captions[j].area.expanded (0.5f)))
+            if (! (c.fixed && captions[j].fixed)
+                && c.area.expanded (0.5f).intersects (captions[j].area.expanded (0.5f)))
                 clashes.push_back ("caption " + describe (c) + " runs into caption " + describe (captions[j]));
         for (const auto& f : frames)
             if (crosses (f, c.area))
