@@ -1,5 +1,7 @@
 // Draws the Brossvane panel artwork and writes the PNGs into brossvane/resources.
 // Usage: BrossvaneArtwork [output folder]
+#include "BrossvanePanelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -7,6 +9,7 @@
 
 namespace
 {
+using namespace BrossvaneLayout;
 using juce::Colour;
 using juce::Graphics;
 using juce::Image;
@@ -24,29 +27,12 @@ const Colour dimLabel    { 0xffa89f92 };
 const Colour woodDark    { 0xff3b2414 };
 const Colour woodLight   { 0xff6e4426 };
 
-juce::String fontName()
-{
-    static const juce::String name = [] {
-        const auto names = juce::Font::findAllTypefaceNames();
-        for (auto candidate : { "Arial", "Liberation Sans", "DejaVu Sans" })
-            if (names.contains (candidate))
-                return juce::String (candidate);
-        return juce::Font::getDefaultSansSerifFontName();
-    }();
-    return name;
-}
-
-juce::Font font (float height, bool bold = true)
-{
-    return juce::Font (fontName(), height, bold ? juce::Font::bold : juce::Font::plain);
-}
-
 void text (Graphics& g, const juce::String& s, juce::Rectangle<int> r, float size, Colour colour = labelColour,
            Justification just = Justification::centred, bool bold = true)
 {
     g.setColour (colour);
     g.setFont (font (size, bold));
-    g.drawFittedText (s, r, just, 1, 0.7f);
+    g.drawFittedText (s, r, just, 1, kMinimumTextScale);
 }
 
 // A label centred under (cx, y).
@@ -55,19 +41,16 @@ void label (Graphics& g, const juce::String& s, int cx, int y, float size = 8.5f
     text (g, s, { cx - w / 2, y, w, (int) size + 3 }, size, colour);
 }
 
-void section (Graphics& g, juce::Rectangle<int> r, const juce::String& title)
+void section (Graphics& g, juce::Rectangle<int> r)
 {
-    const auto rf = r.toFloat().reduced (0.5f);
+    const auto rf = r.toFloat().reduced (kFrameInset);
     g.setGradientFill (juce::ColourGradient (boxFill.brighter (0.08f), rf.getX(), rf.getY(), boxFill.darker (0.15f),
                                              rf.getX(), rf.getBottom(), false));
     g.fillRoundedRectangle (rf, 5.0f);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.drawRoundedRectangle (rf.translated (0.0f, 1.0f), 5.0f, 1.0f);
+    g.drawRoundedRectangle (rf.translated (0.0f, kFrameShadow), 5.0f, kFrameLine);
     g.setColour (boxEdge);
-    g.drawRoundedRectangle (rf, 5.0f, 1.0f);
-    if (title.isNotEmpty())
-        text (g, title, { r.getX() + 6, r.getY() + 2, r.getWidth() - 12, 11 }, 9.0f, titleColour,
-              Justification::centredLeft);
+    g.drawRoundedRectangle (rf, 5.0f, kFrameLine);
 }
 
 Image strip (int width, int frameHeight, int frames, const std::function<void (Graphics&, float)>& draw)
@@ -91,23 +74,18 @@ juce::Point<float> polar (juce::Point<float> c, float radius, float angle)
     return { c.x + radius * std::sin (angle), c.y - radius * std::cos (angle) };
 }
 
-//==============================================================================
-// Knob placements and names (the panel's knob table), for the labels and scales.
-struct KnobPlace
+Colour inkColour (Ink ink)
 {
-    int x, y;
-    const char* name;
-};
-const KnobPlace kKnobs[] = {
-    { 272, 120, "DRIVE" }, { 336, 120, "SHAPE" },   { 408, 120, "LIMIT" }, { 520, 120, "VOLUME" },
-    { 280, 208, "TRANSISTOR" }, { 280, 264, "CLICK" }, { 352, 192, "SIZE" }, { 408, 192, "WIDTH" },
-    { 464, 192, "MIX" }, { 520, 192, "DAMP" }, { 404, 256, "LO PASS" }, { 460, 256, "HI PASS" },
-};
-const int kDrawbarX[] = { 34, 58, 82, 106, 130, 154, 178, 202, 226 };
-const char* const kFootage[] = { "16'", "5 1/3'", "8'", "4'", "2 2/3'", "2'", "1 3/5'", "1 1/3'", "1'" };
-const Colour kFootageColour[] = { Colour (0xffd8453a), Colour (0xffd8453a), labelColour, labelColour,
-                                  Colour (0xffb0a090), labelColour, Colour (0xffb0a090), Colour (0xffb0a090),
-                                  labelColour };
+    switch (ink)
+    {
+        case Ink::dim:   return dimLabel;
+        case Ink::title: return titleColour;
+        case Ink::red:   return Colour (0xffd8453a);
+        case Ink::grey:  return Colour (0xffb0a090);
+        case Ink::label: break;
+    }
+    return labelColour;
+}
 
 void knobScale (Graphics& g, int x, int y)
 {
@@ -116,7 +94,7 @@ void knobScale (Graphics& g, int x, int y)
     {
         const float a = knobAngle ((float) i / 10.0f);
         g.setColour (i == 0 || i == 10 ? labelColour : dimLabel);
-        g.fillEllipse (juce::Rectangle<float> (2.2f, 2.2f).withCentre (polar (c, 22.5f, a)));
+        g.fillEllipse (juce::Rectangle<float> (kScaleDot, kScaleDot).withCentre (polar (c, kScaleRadius, a)));
     }
 }
 
@@ -149,45 +127,23 @@ Image background()
     g.drawRoundedRectangle (16.5f, 13.5f, 222.0f, 88.0f, 4.0f, 1.0f);
     g.setColour (juce::Colours::black);
     g.fillRoundedRectangle (4.0f, 17.0f, 19.0f, 84.0f, 3.0f);
-    text (g, "VIEW", { 0, 102, 28, 10 }, 7.5f, dimLabel);
 
-    // Drawbars: footage names above their slots.
-    section (g, { 24, 150, 238, 172 }, "DRAWBARS");
-    for (int i = 0; i < 9; ++i)
+    // The drawbars' box (the first of the table) with the slots, then the other boxes.
+    section (g, boxes()[0].rect);
+    for (const int x : kDrawbarX)
     {
-        const int x = kDrawbarX[i];
-        text (g, kFootage[i], { x - 5, 170, 35, 12 }, 8.5f, kFootageColour[i]);
         g.setColour (juce::Colours::black);
         g.fillRoundedRectangle ((float) x - 1.0f, 186.0f, 27.0f, 128.0f, 2.0f);
         g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.drawRoundedRectangle ((float) x - 1.5f, 185.5f, 28.0f, 129.0f, 2.0f, 1.0f);
     }
 
-    // Vibrato and percussion tabs.
-    section (g, { 265, 4, 172, 108 }, "VIBRATO");
-    section (g, { 440, 4, 132, 108 }, "PERCUSSION");
-    const std::pair<int, const char*> tabs[] = { { 271, "OFF" }, { 311, "V1" }, { 351, "V2" }, { 391, "V3" },
-                                                 { 446, "OFF" }, { 486, "LO" }, { 526, "HI" } };
-    for (const auto& [x, name] : tabs)
-        label (g, name, x + 20, 96, 9.0f, labelColour, 40);
-
-    // Knob sections.
-    section (g, { 262, 114, 314, 68 }, "");
-    text (g, "PREAMP", { 450, 118, 64, 11 }, 9.0f, titleColour);
-    section (g, { 262, 186, 76, 136 }, "TONE");
-    section (g, { 342, 186, 234, 64 }, "");
-    text (g, "REVERB", { 452, 252, 120, 11 }, 9.0f, titleColour, Justification::centredRight);
-    section (g, { 394, 252, 116, 70 }, "");
-    text (g, "FILTER", { 516, 292, 56, 11 }, 9.0f, titleColour);
-    for (const auto& k : kKnobs)
-    {
+    for (size_t i = 1; i < boxes().size(); ++i)
+        section (g, boxes()[i].rect);
+    for (const auto& k : kKnobLabels)
         knobScale (g, k.x, k.y);
-        label (g, k.name, k.x + 20, k.y + 43, 8.0f);
-    }
-
-    // Name plate beside the program strip.
-    text (g, "BROSSVANE", { 300, 328, 270, 20 }, 17.0f, labelColour, Justification::centredRight);
-    text (g, "DRAWBAR ORGAN  -  TELKAR", { 300, 348, 270, 12 }, 8.0f, dimLabel, Justification::centredRight);
+    for (const auto& c : captions())
+        text (g, c.text, c.box, c.size, inkColour (c.ink), c.just, c.bold);
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include "DuvonProcessor.h"
 #include "editor/ArtControl.h"
 #include "editor/DuvonEditor.h"
+#include "DuvonPanelLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -211,29 +212,42 @@ namespace
     }
 
     //==========================================================================
-    void text (juce::Graphics& g, const juce::String& s, int x, int y, int w, int h,
-               float height = 9.0f, juce::Colour colour = kText,
-               juce::Justification j = juce::Justification::centred)
+    juce::Colour inkColour (DuvonLayout::Ink ink)
     {
-        g.setColour (colour);
-        g.setFont (font (height));
-        g.drawFittedText (s, x, y, w, h, j, 1, 0.8f);
+        switch (ink)
+        {
+            case DuvonLayout::Ink::heading: return kHeading;
+            case DuvonLayout::Ink::scale:   return kText.withAlpha (0.8f);
+            case DuvonLayout::Ink::text:    break;
+        }
+        return kText;
     }
 
-    void zone (juce::Graphics& g, float x, float y, float w, float h)
+    // A zone's outline runs through the centres of its corner pixels.
+    void zone (juce::Graphics& g, const DuvonLayout::Zone& z)
     {
+        juce::Path outline;
+        for (size_t i = 0; i < z.corners.size(); ++i)
+        {
+            const juce::Point<float> centre ((float) z.corners[i].x + 0.5f, (float) z.corners[i].y + 0.5f);
+            if (i == 0)
+                outline.startNewSubPath (centre);
+            else
+                outline.lineTo (centre);
+        }
+        outline.closeSubPath();
+        outline = outline.createPathWithRoundedCorners (5.0f);
+
         g.setColour (kZoneFill);
-        g.fillRoundedRectangle (x, y, w, h, 5.0f);
+        g.fillPath (outline);
         g.setColour (kZoneEdge);
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 5.0f, 1.0f);
+        g.strokePath (outline, juce::PathStrokeType (1.0f));
     }
 
-    // Title and wave legend for the selector of a control row: one icon over each cell.
-    void selectorLegend (juce::Graphics& g, int row, const juce::String& title, bool lfoOrder, int titleY, int iconY)
+    // One wave icon over each cell of a selector.
+    void legendIcons (juce::Graphics& g, const DuvonLayout::Legend& l)
     {
-        const auto& c = kControlTable[(size_t) row];
-        text (g, title, c.x - 6, titleY, c.width + 12, 10, 9.0f);
-
+        const auto& c = kControlTable[(size_t) l.row];
         const Icon osc[] { Icon::sine, Icon::sawUp, Icon::sawDown, Icon::triangle, Icon::pulse };
         const Icon lfo[] { Icon::sine, Icon::sawDown, Icon::sawUp, Icon::triangle, Icon::pulse };
 
@@ -241,17 +255,11 @@ namespace
         for (int i = 0; i < 5; ++i)
         {
             // 5 of the cell's 8 pixels, so neighbouring saws keep a clear gap between their edges.
-            const juce::Rectangle<float> r ((float) c.x + (float) i * 8.0f + 1.5f, (float) iconY, 5.0f, 6.0f);
-            g.strokePath (iconPath (lfoOrder ? lfo[i] : osc[i], r),
+            const juce::Rectangle<float> r ((float) c.x + (float) i * 8.0f + 1.5f, (float) l.iconY, 5.0f,
+                                            (float) DuvonLayout::kIconHeight);
+            g.strokePath (iconPath (l.lfoOrder ? lfo[i] : osc[i], r),
                           juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
         }
-    }
-
-    // A label centred on a control's x range, at the given y.
-    void labelUnder (juce::Graphics& g, int row, const juce::String& s, int y, int centreShift = 0)
-    {
-        const auto& c = kControlTable[(size_t) row];
-        text (g, s, c.x + centreShift - 10, y, c.width + 20, 10);
     }
 
     juce::Image drawBackground()
@@ -263,62 +271,21 @@ namespace
                                                  juce::Colour (0xff0c1719), 0.0f, 345.0f, false));
         g.fillAll();
 
-        // Zones: filters and their envelopes, oscillators, run clock, LFO A, amplifier,
-        // LFO B and warp, and the two step rows with their depth knobs.
-        zone (g, 3, 1, 332, 132);
-        zone (g, 320, 1, 96, 150);
-        zone (g, 402, 1, 335, 132);
-        zone (g, 3, 135, 178, 75);
-        zone (g, 183, 135, 90, 75);
-        zone (g, 275, 135, 192, 75);
-        zone (g, 469, 135, 268, 75);
-        zone (g, 3, 212, 264, 132);
-        zone (g, 269, 212, 202, 132);
-        zone (g, 473, 212, 264, 132);
+        for (const auto& z : DuvonLayout::zones())
+            zone (g, z);
+        g.setColour (kZoneEdge);
+        for (const auto& r : DuvonLayout::rules())
+            g.fillRect (r);
 
-        // Headings in the margins the captions leave free.
-        text (g, "FILTERS 1+2 AND MOD ENVELOPES 1, 2", 10, 67, 240, 10, 8.0f, kHeading, juce::Justification::centredLeft);
-        text (g, "FILTERS 3+4 AND MOD ENVELOPES 3, 4", 490, 67, 240, 10, 8.0f, kHeading, juce::Justification::centredLeft);
-        text (g, "AMP", 430, 196, 34, 10, 8.0f, kHeading);
-        text (g, "RUN CLOCK", 130, 198, 48, 10, 8.0f, kHeading);
-        text (g, "SEQUENCER", 320, 318, 100, 10, 8.0f, kHeading);
+        for (const auto& l : DuvonLayout::legends())
+            legendIcons (g, l);
 
-        selectorLegend (g, Row::osc1Wave, "OSC 1", false, 1, 11);
-        selectorLegend (g, Row::osc2Wave, "OSC 2", false, 1, 11);
-        selectorLegend (g, Row::lfoAWave, "LFO A", true, 135, 146);
-        selectorLegend (g, Row::lfoBWave, "LFO B", true, 136, 147);
-
-        // Lists without their own caption: the caption row of each box.
-        text (g, "Rate", 200, 175, 26, 11);
-        text (g, "Sync", 240, 175, 26, 11);
-        text (g, "Rate", 486, 173, 28, 11);
-        text (g, "Sync", 535, 173, 26, 11);
-        text (g, "Div", 113, 167, 16, 12, 8.0f);
-
-        // Horizontal sliders.
-        labelUnder (g, Row::runLfo, "Run LFO", 197, 0);
-        labelUnder (g, Row::wild, "Wild", 185, 0);
-
-        // Step rows: a heading, the volt scale and the step names.
-        text (g, "STEP ROW A", 62, 212, 188, 9, 8.0f, kHeading);
-        text (g, "STEP ROW B", 482, 212, 188, 9, 8.0f, kHeading);
-
-        for (int i = 0; i < 8; ++i)
+        for (const auto& c : DuvonLayout::captions())
         {
-            const auto& a = kControlTable[(size_t) (Row::stepA1 + i)];
-            const auto& b = kControlTable[(size_t) (Row::stepBA + i)];
-            text (g, juce::String (i + 1), a.x, 334, a.width, 10);
-            text (g, juce::String::charToString ((juce::juce_wchar) ('A' + i)), b.x, 334, b.width, 10);
+            g.setColour (inkColour (c.ink));
+            g.setFont (font (c.size));
+            g.drawFittedText (c.text, c.box, c.just, 1, DuvonLayout::kMinimumTextScale);
         }
-
-        for (auto [x, y, s] : { std::tuple { 50, 226, "+2" }, { 50, 274, "0" }, { 50, 322, "-2" },
-                                { 670, 226, "+2" }, { 670, 274, "0" }, { 670, 322, "-2" } })
-            text (g, s, x, y, 13, 10, 8.0f, kText.withAlpha (0.8f));
-
-        // Name plate in the free middle of the sequencer zone.
-        g.setColour (kText);
-        g.setFont (font (24.0f));
-        g.drawText ("DUVON", juce::Rectangle<int> (320, 276, 100, 30), juce::Justification::centred, false);
 
         return image;
     }

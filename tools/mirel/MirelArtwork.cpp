@@ -1,11 +1,16 @@
 // Draws the Mirel panel artwork: the background with its sections and labels and
 // every control image strip, and writes them as PNG files into the given folder
 // (default: the source tree's mirel/resources).
+// With --preview it also writes a picture of the whole editor as the program shows it
+// (the editor shows the artwork embedded at build time: build again to see new artwork).
 //
-//   MirelArtwork [output-folder]
+//   MirelArtwork [output-folder] [--preview file.png]
 
 #include "editor/MirelControlTable.h"
+#include "editor/MirelEditor.h"
 #include "editor/MirelFont.h"
+#include "MirelPanelLayout.h"
+#include "MirelProcessor.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_events/juce_events.h>
@@ -37,43 +42,14 @@ juce::Font font (float height, bool bold = true)
     return mirelFont (height, bold);
 }
 
-void text (Graphics& g, const juce::String& s, int x, int y, int w, int h, float size,
-           Colour colour = labelColour, Justification just = Justification::centred)
+void section (Graphics& g, juce::Rectangle<int> r)
 {
-    g.setColour (colour);
-    g.setFont (font (size));
-    g.drawFittedText (s, x, y, w, h, just, 1, 0.6f);
-}
-
-// Text centred on cx, one line of the given height starting at y.
-void label (Graphics& g, const juce::String& s, int cx, int y, float size = 7.5f,
-            Colour colour = labelColour, int width = 40)
-{
-    text (g, s, cx - width / 2, y, width, (int) std::ceil (size) + 2, size, colour);
-}
-
-void verticalText (Graphics& g, const juce::String& s, juce::Rectangle<float> area, float size, Colour colour)
-{
-    juce::Graphics::ScopedSaveState save (g);
-    const auto c = area.getCentre();
-    g.addTransform (juce::AffineTransform::rotation (-pi / 2.0f, c.x, c.y));
-    const auto r = juce::Rectangle<float> (area.getHeight(), area.getWidth()).withCentre (c);
-    g.setColour (colour);
-    g.setFont (font (size));
-    g.drawFittedText (s, r.toNearestInt(), Justification::centredLeft, 1, 0.6f);
-}
-
-void section (Graphics& g, juce::Rectangle<int> r, const juce::String& title, int titleX = -1, int titleY = -1)
-{
-    auto rf = r.toFloat().reduced (1.5f);
+    auto rf = r.toFloat().reduced (MirelLayout::kFrameInset);
     g.setGradientFill (juce::ColourGradient (sectionFill.brighter (0.08f), rf.getX(), rf.getY(),
                                              sectionFill.darker (0.12f), rf.getX(), rf.getBottom(), false));
     g.fillRoundedRectangle (rf, 5.0f);
     g.setColour (sectionEdge);
-    g.drawRoundedRectangle (rf, 5.0f, 1.0f);
-    if (title.isNotEmpty())
-        text (g, title, titleX >= 0 ? titleX : r.getX() + 6, titleY >= 0 ? titleY : r.getY() + 3,
-              120, 11, 9.5f, titleColour, Justification::centredLeft);
+    g.drawRoundedRectangle (rf, 5.0f, MirelLayout::kFrameLine);
 }
 
 //==============================================================================
@@ -156,10 +132,11 @@ Image vernierInner()
 
         const float a = knobAngle (p);
         g.setColour (labelColour);
-        g.drawLine (juce::Line<float> (polar (c, 10.0f, a), polar (c, 21.0f, a)), 2.2f);
+        g.drawLine (juce::Line<float> (polar (c, 13.5f, a), polar (c, 21.0f, a)), 2.2f);
+        // The caption sits in the hub, inside the circle the pointer never enters.
         g.setColour (titleColour);
-        g.setFont (font (7.5f));
-        g.drawText ("TUNE", 15, 33, 30, 9, Justification::centred);
+        g.setFont (font (6.5f));
+        g.drawText ("TUNE", 18, 26, 24, 8, Justification::centred);
     });
 }
 
@@ -349,21 +326,46 @@ const ControlInfo& row (const char* kind, int x, int y)
     std::exit (1);
 }
 
+Colour inkColour (MirelLayout::Ink ink)
+{
+    switch (ink)
+    {
+        case MirelLayout::Ink::dim:   return dimLabel;
+        case MirelLayout::Ink::title: return titleColour;
+        case MirelLayout::Ink::red:   return Colour (0xffff6b5e);
+        case MirelLayout::Ink::green: return Colour (0xff7cf35a);
+        case MirelLayout::Ink::blue:  return Colour (0xff9fd8ff);
+        case MirelLayout::Ink::label: break;
+    }
+    return labelColour;
+}
+
+void drawCaption (Graphics& g, const MirelLayout::Caption& c)
+{
+    juce::Graphics::ScopedSaveState save (g);
+    g.setColour (inkColour (c.ink));
+    g.setFont (font (c.size));
+    auto box = c.box;
+    if (c.upward)
+    {
+        const auto centre = c.box.toFloat().getCentre();
+        g.addTransform (juce::AffineTransform::rotation (-pi / 2.0f, centre.x, centre.y));
+        box = juce::Rectangle<float> ((float) c.box.getHeight(), (float) c.box.getWidth()).withCentre (centre).toNearestInt();
+    }
+    g.drawFittedText (c.text, box, c.just, 1, MirelLayout::kMinimumTextScale);
+}
+
 void drawBackground (Graphics& g)
 {
     g.fillAll (panelBase);
+    for (const auto& f : MirelLayout::frames())
+        section (g, f.rect);
 
-    // Header with the name display and the patch and bank keys.
-    section (g, { 0, 0, 410, 38 }, {});
-    text (g, "MIREL", 10, 3, 110, 24, 21.0f, titleColour, Justification::centredLeft);
-    text (g, "wavetable synthesizer", 11, 25, 110, 10, 7.0f, dimLabel, Justification::centredLeft);
-    for (auto [cx, caption] : { std::pair { 156, "COPY" }, { 176, "LOAD" }, { 196, "SAVE" }, { 216, "LOAD" }, { 236, "SAVE" } })
-        label (g, caption, cx, 18, 6.5f, labelColour, 20);
-    label (g, "PATCH", 176, 2, 7.0f, dimLabel, 60);
-    label (g, "BANK", 226, 2, 7.0f, dimLabel, 40);
-    g.setColour (dimLabel.withAlpha (0.6f));
-    g.drawHorizontalLine (12, 150.0f, 202.0f);
-    g.drawHorizontalLine (12, 210.0f, 242.0f);
+    g.setColour (sectionEdge);
+    for (const auto& r : MirelLayout::rules())
+        g.fillRect (r.rect);
+
+    // The name display's window.
     {
         const auto& n = row ("name", 251, 16);
         const auto r = juce::Rectangle<int> (n.x, n.y, n.width, n.height).toFloat().expanded (1.5f);
@@ -371,37 +373,9 @@ void drawBackground (Graphics& g)
         g.fillRoundedRectangle (r, 3.0f);
         g.setColour (Colour (0xff3c6b32));
         g.drawRoundedRectangle (r, 3.0f, 1.0f);
-        label (g, "PROGRAM", 309, 4, 7.0f, dimLabel, 60);
     }
 
-    // Oscillators 1 and 2.
-    for (int osc = 0; osc < 2; ++osc)
-    {
-        const int dx = osc * 190;
-        section (g, { 216 * osc, 38, osc == 0 ? 216 : 194, 110 }, osc == 0 ? "OSC 1" : "OSC 2", 6 + 216 * osc, 40);
-        label (g, "VOICES", 48 + dx, 53, 7.0f);
-        for (auto [y, t] : { std::pair { 64, "1" }, { 73, "3" }, { 83, "5" }, { 93, "7" } })
-            text (g, t, 30 + dx, y - 1, 9, 9, 7.0f, dimLabel);
-        label (g, "RANGE", 172 + dx, 53, 7.0f);
-        for (auto [y, t] : { std::pair { 63, "OCT" }, { 73, "NOTE" }, { 83, "FREE" } })
-            text (g, t, 186 + dx, y - 1, 26, 10, 7.0f, dimLabel, Justification::centredLeft);
-        label (g, "DETUNE", 111 + dx, 37, 7.5f, labelColour, 50);
-        label (g, "WAVE", 111 + dx, 137, 7.5f, labelColour, 50);
-    }
-    text (g, "NOISE", 184, 107, 30, 9, 7.0f, labelColour, Justification::centredLeft);
-    text (g, "COLOUR", 184, 116, 30, 9, 7.0f, labelColour, Justification::centredLeft);
-    // The knob runs from +5 (pink) on the left to -5 (white) on the right.
-    text (g, "PINK", 146, 131, 22, 8, 6.0f, dimLabel, Justification::centredLeft);
-    text (g, "WHITE", 166, 131, 24, 8, 6.0f, dimLabel, Justification::centredRight);
-    text (g, "SYNC", 376, 102, 28, 10, 7.0f, labelColour, Justification::centredLeft);
-
-    // Oscillator 3: waveform display, octave and the two harmonic sets.
-    section (g, { 410, 0, 373, 141 }, "OSC 3  HARMONICS", 418, 3);
-    text (g, "green sounds and is drawn; OSC 3 WAVE modulation turns it to red", 530, 21, 219, 10, 6.5f, dimLabel,
-          Justification::centredLeft);
-    label (g, "OCTAVE", 465, 106, 7.0f, labelColour, 50);
-    for (auto [cx, t] : { std::pair { 442, "-2" }, { 458, "-1" }, { 474, "0" }, { 490, "+1" } })
-        label (g, t, cx, 130, 7.0f, dimLabel, 16);
+    // Wells of the two harmonic level displays.
     for (int set = 0; set < 2; ++set)
     {
         const auto& lv = row ("levels", 530, set == 0 ? 35 : 83);
@@ -410,89 +384,9 @@ void drawBackground (Graphics& g)
         g.fillRect (r.expanded (1.0f));
         g.setColour (sectionEdge);
         g.drawRect (r.expanded (2.0f), 1.0f);
-        verticalText (g, set == 0 ? "RED" : "GREEN", { 515.0f, (float) lv.y, 12.0f, (float) lv.height }, 7.5f,
-                      set == 0 ? Colour (0xffff6b5e) : Colour (0xff7cf35a));
-        const float w = (float) lv.width / 16.0f;
-        for (int i = 0; i < 16; ++i)
-            text (g, juce::String (i + 1), lv.x + (int) std::round (w * (float) i), lv.y + lv.height + 2,
-                  (int) w, 8, 6.0f, dimLabel);
     }
 
-    // Mixer with sends, routes, pans and levels, and the two returns.
-    section (g, { 0, 148, 260, 164 }, "MIXER", 200, 151);
-    for (int ch = 0; ch < 5; ++ch)
-        label (g, juce::String (ch + 1), 48 + 32 * ch, 302, 7.0f, titleColour, 14); // below the lowest thumb
-    for (auto [y, t] : { std::pair { 155, "ENS" }, { 179, "PHA" }, { 231, "PAN" }, { 268, "LEVEL" } })
-        text (g, t, 3, y - 1, 32, 9, 7.0f, labelColour, Justification::centredLeft);
-    text (g, "SEND", 3, 163, 32, 9, 6.0f, dimLabel, Justification::centredLeft);
-    text (g, "SEND", 3, 187, 32, 9, 6.0f, dimLabel, Justification::centredLeft);
-    for (auto [y, t] : { std::pair { 196, "DIRECT" }, { 206, "FILT 1" }, { 216, "FILT 2" } })
-        text (g, t, 2, y - 1, 33, 9, 6.5f, dimLabel, Justification::centredLeft);
-    text (g, "ENSEMBLE", 231, 245, 34, 9, 6.0f, labelColour, Justification::centredLeft);
-    text (g, "RETURN", 231, 254, 34, 9, 6.0f, labelColour, Justification::centredLeft);
-    text (g, "PHASER", 231, 285, 34, 9, 6.0f, labelColour, Justification::centredLeft);
-    text (g, "RETURN", 231, 294, 34, 9, 6.0f, labelColour, Justification::centredLeft);
-    text (g, "RETURNS", 202, 228, 56, 10, 7.0f, dimLabel, Justification::centredLeft);
-
-    // Ring modulator and amplitude envelope.
-    section (g, { 260, 148, 100, 80 }, "RING MOD", 266, 150);
-    label (g, "IN 1", 274, 211, 7.0f);
-    label (g, "IN 2", 329, 211, 7.0f);
-    for (auto [y, t] : { std::pair { 166, "OSC1" }, { 178, "OSC2" }, { 190, "OSC3" }, { 202, "NOISE" } })
-        label (g, t, 302, y - 1, 6.0f, dimLabel, 22);
-    section (g, { 260, 228, 100, 82 }, "AMP", 266, 231);
-    for (auto [cx, t] : { std::pair { 280, "A" }, { 296, "D" }, { 312, "S" }, { 328, "R" } })
-        label (g, t, cx, 301, 7.0f, labelColour, 12);
-
-    // Sample and hold.
-    section (g, { 360, 141, 100, 80 }, "S&H", 366, 143);
-    label (g, "RATE", 396, 155, 7.0f);
-    label (g, "CLOCK", 428, 155, 7.0f);
-    for (auto [cx, t] : { std::pair { 388, "SIN" }, { 404, "SAW" }, { 420, "RMP" }, { 436, "NOI" } })
-        label (g, t, cx, 212, 6.0f, dimLabel, 16);
-
-    // Volume with the output level ring.
-    section (g, { 360, 221, 100, 91 }, {});
-    label (g, "VOLUME", 406, 222, 7.5f, titleColour, 60);
-
-    // Four LFOs.
-    section (g, { 460, 141, 200, 170 }, {});
-    const char* waves[] = { "SIN", "SAW", "RMP", "TRI", "PLS" };
-    for (int lfo = 0; lfo < 4; ++lfo)
-    {
-        const int dx = (lfo % 2) * 96, dy = (lfo / 2) * 90;
-        text (g, "LFO " + juce::String (lfo + 1), 463 + dx, 141 + dy, 40, 11, 9.5f, titleColour, Justification::centredLeft);
-        label (g, "DELAY", 511 + dx, 147 + dy, 6.0f, labelColour, 20);
-        label (g, "RATE", 528 + dx, 147 + dy, 6.0f, labelColour, 16);
-        const int ys[] = { 165, 174, 184, 205, 194 }; // key rows of choices 0..4
-        for (int w = 0; w < 5; ++w)
-            text (g, waves[w], 453 + dx, ys[w] + dy - 1, 21, 9, 6.0f, dimLabel, Justification::centredRight);
-        label (g, "HI", 542 + dx, 187 + dy, 6.0f, dimLabel, 14);
-        label (g, "RANGE", 543 + dx, 217 + dy, 6.0f, labelColour, 26);
-    }
-
-    // Filters 1 and 2 and their routing.
-    for (int f = 0; f < 2; ++f)
-    {
-        const int dy = f * 124;
-        section (g, { 660, 141 + dy + f * 3, 123, f == 0 ? 127 : 118 }, "FILTER " + juce::String (f + 1), 666, 142 + dy + f * 3);
-        for (auto [cx, t] : { std::pair { 687, "CUT1" }, { 703, "CUT2" }, { 719, "CUT3" }, { 737, "RES" } })
-            label (g, t, cx, 213 + dy, 6.0f, labelColour, 18);
-        label (g, f == 0 ? "MIX 2" : "MIX 2", 691, 251 + dy, 6.5f);
-        label (g, "MIX 3", 732, 251 + dy, 6.5f);
-    }
-    text (g, "SERIES", 710, 258, 40, 10, 7.0f, labelColour, Justification::centredLeft);
-
-    // Modulation matrices: rows are the sources, columns the destinations.
-    section (g, { 0, 312, 392, 247 }, "MOD MATRIX", 4, 315);
-    text (g, "drag, wheel;", 4, 326, 64, 9, 6.0f, dimLabel, Justification::centredLeft);
-    text (g, "double-click: 0", 4, 334, 64, 9, 6.0f, dimLabel, Justification::centredLeft);
-    const char* sources[] = { "ENV 1", "ENV 2", "ENV 3", "LFO 1", "LFO 2", "LFO 3", "LFO 4", "S&H", "VELOCITY", "AFTERTCH", "MOD WHL" };
-    // Column captions read upward in two lines, so that they stay inside the section.
-    const char* mainDest[][2] = { { "OSC 1", "PITCH" }, { "OSC 2", "PITCH" }, { "OSC 3", "PITCH" }, { "OSC 3", "WAVE" },
-                                  { "FILTER", "1" }, { "FILTER", "2" }, { "MIX 1", "LEVEL" }, { "MIX 2", "LEVEL" },
-                                  { "MIX 3", "LEVEL" }, { "MIX 4", "LEVEL" }, { "MIX 5", "LEVEL" } };
-    const char* panDest[] = { "PAN 1", "PAN 2", "PAN 3", "PAN 4", "PAN 5" };
+    // Cells of the modulation matrices; the pan matrix's edges are tinted like its captions.
     for (int m = 0; m < 2; ++m)
     {
         const auto& mx = row ("matrix", m == 0 ? 69 : 289, 341);
@@ -502,69 +396,12 @@ void drawBackground (Graphics& g)
                 const juce::Rectangle<float> cell ((float) (mx.x + 20 * j), (float) (mx.y + 18 * i), 16.0f, 16.0f);
                 g.setColour ((i % 2 == 0) ? Colour (0xff15171a) : Colour (0xff1b1e22));
                 g.fillRoundedRectangle (cell, 2.0f);
-                g.setColour (Colour (0xff3a4047));
+                g.setColour (m == 0 ? Colour (0xff3a4047) : Colour (0xff3a5366));
                 g.drawRoundedRectangle (cell.reduced (0.5f), 2.0f, 0.8f);
             }
-        for (int j = 0; j < mx.subIndex; ++j)
-        {
-            const float x = (float) (mx.x + 20 * j);
-            if (m == 0)
-                for (int line = 0; line < 2; ++line)
-                    verticalText (g, mainDest[j][line], { x + 8.0f * (float) line, 314.0f, 8.0f, 26.0f }, 6.0f, labelColour);
-            else
-                verticalText (g, panDest[j], { x, 314.0f, 16.0f, 26.0f }, 6.5f, Colour (0xff9fd8ff));
-        }
     }
-    for (int i = 0; i < 11; ++i)
-        text (g, sources[i], 3, 341 + 18 * i + 3, 64, 10, 7.0f, labelColour, Justification::centredRight);
-    g.setColour (titleColour.withAlpha (0.7f));
-    g.drawVerticalLine (287, 314.0f, 539.0f);
-
-    // Envelopes 1 to 3.
-    section (g, { 392, 311, 108, 248 }, "ENVELOPES", 396, 314);
-    for (int e = 0; e < 3; ++e)
-    {
-        const int y = e == 0 ? 337 : (e == 1 ? 408 : 478);
-        verticalText (g, "ENV " + juce::String (e + 1), { 394.0f, (float) y + 6.0f, 12.0f, 48.0f }, 8.0f, titleColour);
-        for (auto [cx, t] : { std::pair { 419, "A" }, { 435, "D" }, { 451, "S" }, { 467, "R" } })
-            label (g, t, cx, y + 60, 7.0f, labelColour, 12);
-    }
-
-    // Effects: ensemble, phaser, echo, reverb.
-    section (g, { 500, 311, 160, 248 }, {});
-    text (g, "ENSEMBLE", 504, 330, 80, 11, 9.0f, titleColour, Justification::centredLeft);
-    label (g, "DETUNE", 528, 372, 6.5f);
-    label (g, "MIX", 560, 372, 6.5f);
-    for (int fx = 0; fx < 2; ++fx)
-    {
-        const int y0 = fx == 0 ? 340 : 394;
-        text (g, "OUT TO", 584, y0 - 12 + (fx == 0 ? 2 : 2), 48, 9, 6.0f, dimLabel, Justification::centredRight);
-        for (auto [dy, t] : { std::pair { 0, "DIR" }, { 9, "F1" }, { 19, "F2" } })
-            text (g, t, 630, y0 + dy - 1, 28, 9, 6.5f, dimLabel, Justification::centredLeft);
-    }
-    text (g, "PHASER", 504, 383, 80, 11, 9.0f, titleColour, Justification::centredLeft);
-    for (auto [cx, t] : { std::pair { 518, "RATE" }, { 542, "MOD" }, { 566, "SHIFT" }, { 590, "DEPTH" } })
-        label (g, t, cx, 426, 6.0f, labelColour, 24);
-    text (g, "ECHO", 504, 437, 80, 11, 9.0f, titleColour, Justification::centredLeft);
-    label (g, "TIME", 530, 480, 6.5f);
-    label (g, "REPEATS", 558, 480, 6.0f, labelColour, 28);
-    label (g, "PING", 582, 445, 6.0f, labelColour, 24);
-    label (g, "PONG", 582, 475, 6.0f, labelColour, 24);
-    label (g, "MIX", 624, 480, 6.5f);
-    text (g, "REVERB", 504, 491, 80, 11, 9.0f, titleColour, Justification::centredLeft);
-    for (auto [cx, t] : { std::pair { 528, "SIZE" }, { 560, "WIDTH" }, { 592, "DAMP" }, { 624, "MIX" } })
-        label (g, t, cx, 535, 6.5f, labelColour, 30);
-
-    // Playing: portamento, bend range, voice mode and note priority.
-    section (g, { 660, 386, 123, 173 }, "PLAYING", 666, 387);
-    label (g, "GLIDE", 688, 429, 6.5f);
-    label (g, "BEND", 736, 429, 6.5f);
-    label (g, "POLY", 700, 463, 6.0f, labelColour, 22);
-    label (g, "RETRIG", 724, 463, 6.0f, labelColour, 26);
-    label (g, "MODE", 672, 446, 6.0f, dimLabel, 20);
-    for (auto [cx, t] : { std::pair { 688, "OFF" }, { 704, "LOW" }, { 720, "HIGH" }, { 736, "LAST" } })
-        label (g, t, cx, 491, 5.5f, dimLabel, 16);
-    label (g, "NOTE PRIORITY", 712, 500, 6.5f, labelColour, 80);
+    for (const auto& c : MirelLayout::captions())
+        drawCaption (g, c);
 }
 
 bool writePng (const Image& image, const juce::File& file)
@@ -579,14 +416,28 @@ bool writePng (const Image& image, const juce::File& file)
     }
     return true;
 }
+// The editor at its starting size with the first factory program, as the program shows it.
+bool writePreview (const juce::File& file)
+{
+    MirelProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    return writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), file);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
 
-    const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                                       : juce::File (MIREL_RESOURCES_DIR);
+    juce::File folder (MIREL_RESOURCES_DIR), preview;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--preview" && i + 1 < argc)
+            preview = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else
+            folder = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+    }
     folder.createDirectory();
 
     Image background (Image::ARGB, 800, 600, true);
@@ -619,5 +470,7 @@ int main (int argc, char** argv)
     for (auto& [name, image] : images)
         ok = writePng (image, folder.getChildFile (name)) && ok;
     std::cout << "wrote " << juce::numElementsInArray (images) << " images to " << folder.getFullPathName() << "\n";
+    if (preview != juce::File())
+        ok = writePreview (preview) && ok;
     return ok ? 0 : 1;
 }

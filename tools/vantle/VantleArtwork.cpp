@@ -4,6 +4,7 @@
 
 #include "editor/ArtControl.h"
 #include "editor/ControlTable.h"
+#include "VantlePanelLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,8 @@
 
 namespace
 {
+using namespace VantleLayout;
+
 constexpr float kPi = 3.14159265358979f;
 constexpr int kKnobFrames = 61;
 constexpr int kFrame = 40;
@@ -227,63 +230,12 @@ juce::Image stepLampStrip()
 
 // ---------------------------------------------------------------- background
 
-struct Caption
-{
-    int row;            // kControlTable row the caption belongs to
-    const char* text;
-    int dx, dy, w, h;   // caption box relative to the control's top-left corner
-};
-
-// Captions for every control; knobs and sliders carry theirs underneath.
-const Caption kCaptions[] = {
-    { 0, "Octave", 3, 1, 41, 11 }, { 1, "Wave", 3, 1, 52, 11 },
-    { 2, "Octave", 3, 1, 43, 11 }, { 3, "Wave", 3, 1, 46, 11 },
-    { 4, "Mix", 0, 40, 40, 10 }, { 5, "Detune", 0, -10, 40, 10 }, { 6, "Semi", 0, 40, 40, 10 },
-    { 7, "Rate", 0, 40, 40, 10 }, { 8, "Depth", 0, 40, 40, 10 }, { 9, "Delay", 0, 40, 40, 10 },
-    { 10, "Filter", 0, 40, 40, 10 },
-{ 12, "Sweep", 0, 40, 40, 10 },
-    { 13, "Env", 0, 40, 40, 10 }, { 14, "Cutoff", 0, 40, 40, 10 }, { 15, "Reso", 0, 40, 40, 10 },
-    { 16, "Peak", -9, 48, 40, 10 }, { 17, "Width", 0, 40, 40, 10 }, { 18, "W. Env", 0, 40, 40, 10 },
-    { 19, "Rate", 0, 40, 40, 10 }, { 20, "Mod", 0, 40, 40, 10 }, { 21, "Tone", 0, 40, 40, 10 },
-    { 22, "Feedbk", 0, 40, 40, 10 }, { 23, "Amount", 0, 40, 40, 10 },
-    { 24, "Delay", 0, 40, 40, 10 }, { 25, "Repeat", 0, 40, 40, 10 }, { 26, "Amount", 0, 40, 40, 10 },
-    { 27, "Attack", 0, 40, 40, 10 }, { 28, "Decay", 0, 40, 40, 10 }, { 29, "Sustain", 0, 40, 40, 10 },
-    { 30, "Release", 0, 40, 40, 10 }, { 31, "Velo", 0, 40, 40, 10 },
-    { 32, "Attack", 0, 40, 40, 10 }, { 33, "Decay", 0, 40, 40, 10 }, { 34, "Sustain", 0, 40, 40, 10 },
-    { 35, "Release", 0, 40, 40, 10 }, { 36, "Velo", 0, 40, 40, 10 },
-    { 37, "Volume", 0, 38, 40, 10 }, { 38, "Retrig", -9, 48, 40, 10 }, { 39, "Hi Note", -9, 48, 40, 10 },
-    { 40, "Glide", 0, 41, 40, 10 }, { 41, "Mono", -9, 48, 40, 10 },
-    { 42, "Dest", -26, 13, 25, 16 }, { 43, "Rate", -26, 13, 25, 16 }, { 44, "Trigger", -26, 13, 25, 16 },
-    { 45, "Pulse", 0, 40, 40, 10 }, { 46, "Decay", 0, 40, 40, 10 },
-};
-
-struct Section
-{
-    const char* title;
-    int x, y, w, h;
-    bool verticalTitle;   // title runs up the section's left edge
-    int tx, ty, tw, th;   // title box
-};
-
-const Section kSections[] = {
-    { "OSCILLATORS", 4, 4, 212, 131, true, 6, 6, 16, 127 },
-    { "VIBRATO", 4, 138, 212, 64, true, 6, 140, 16, 60 },
-    { "SYNC", 220, 98, 70, 104, false, 226, 102, 52, 12 },
-    { "FILTER", 220, 4, 326, 88, false, 250, 7, 60, 12 },
-    { "FLANGER", 294, 92, 252, 56, true, 296, 94, 12, 52 },
-    { "ECHO", 294, 150, 252, 52, false, 300, 154, 60, 12 },
-    { "FILTER ENV", 4, 205, 242, 56, true, 6, 207, 16, 52 },
-    { "AMP ENV", 4, 263, 242, 56, true, 6, 265, 16, 52 },
-    { "VOICE", 250, 205, 296, 114, false, 284, 236, 120, 12 },
-    { "SEQUENCER", 4, 322, 542, 112, true, 6, 324, 16, 108 },
-};
-
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, float height,
                bool bold, juce::Colour colour, juce::Justification just = juce::Justification::centred)
 {
     g.setColour (colour);
     g.setFont (font (height, bold));
-    g.drawFittedText (text, box, just, 1, 0.8f);
+    g.drawFittedText (text, box, just, 1, kMinimumTextScale);
 }
 
 juce::Image background()
@@ -299,7 +251,7 @@ juce::Image background()
         g.setColour (kSectionFill);
         g.fillRoundedRectangle (box, 5.0f);
         g.setColour (kSectionEdge);
-        g.drawRoundedRectangle (box.reduced (0.5f), 5.0f, 1.0f);
+        g.drawRoundedRectangle (box.reduced (kFrameInset), 5.0f, kFrameLine);
         const juce::Rectangle<int> title (s.tx, s.ty, s.tw, s.th);
         if (s.verticalTitle)
         {
@@ -309,11 +261,11 @@ juce::Image background()
             g.addTransform (juce::AffineTransform::rotation (-kPi / 2.0f, c.x, c.y));
             const juce::Rectangle<int> turned (juce::roundToInt (c.x - (float) s.th / 2.0f),
                                                juce::roundToInt (c.y - (float) s.tw / 2.0f), s.th, s.tw);
-            drawText (g, s.title, turned, 10.0f, true, kTitle);
+            drawText (g, s.title, turned, kTitleSize, true, kTitle);
         }
         else
         {
-            drawText (g, s.title, title, 10.0f, true, kTitle, juce::Justification::centredLeft);
+            drawText (g, s.title, title, kTitleSize, true, kTitle, juce::Justification::centredLeft);
         }
     }
 
@@ -341,24 +293,18 @@ juce::Image background()
     {
         const auto& c = kControlTable[(size_t) cap.row];
         const juce::Rectangle<int> box (c.x + cap.dx, c.y + cap.dy, cap.w, cap.h);
-        const bool leftOfBox = cap.dx < 0 && juce::String (c.kind) == "list";
-        drawText (g, cap.text, box, 9.5f, true, kCaption,
-                  leftOfBox ? juce::Justification::centredRight : juce::Justification::centred);
+        drawText (g, cap.text, box, kCaptionSize, true, kCaption, captionJustification (cap, c.kind));
     }
 
-    // Polarity lamps: lit when the envelope opens upwards.
-    drawText (g, "1", { 26, 35, 14, 16 }, 11.0f, true, kTitle);
-    drawText (g, "2", { 26, 103, 14, 16 }, 11.0f, true, kTitle);
-    drawText (g, "Norm", { 496, 23, 30, 8 }, 7.0f, false, kCaption.withAlpha (0.7f), juce::Justification::centredLeft);
-    drawText (g, "Norm", { 280, 24, 30, 8 }, 7.0f, false, kCaption.withAlpha (0.7f), juce::Justification::centredLeft);
+    for (const auto& c : kFreeCaptions)
+        drawText (g, c.text, { c.x, c.y, c.w, c.h }, c.size, true, c.ink == Ink::title ? kTitle : kCaption, c.just);
 
     // Step numbers under the step lamps.
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kNumStepLamps; ++i)
     {
-        const auto& lamp = kControlTable[(size_t) (56 + i)];
-        drawText (g, juce::String (i + 1), { lamp.x, lamp.y + 20, lamp.width, 10 }, 9.5f, true, kCaption);
+        const auto& lamp = kControlTable[(size_t) (kFirstStepLampRow + i)];
+        drawText (g, juce::String (i + 1), { lamp.x, lamp.y + 20, lamp.width, 10 }, kCaptionSize, true, kCaption);
     }
-    drawText (g, "STEPS", { 188, 325, 80, 12 }, 10.0f, true, kTitle, juce::Justification::centredLeft);
 
     // Badge under the version label.
     const auto& label = kControlTable[65];
