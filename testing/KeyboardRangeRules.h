@@ -88,12 +88,15 @@ namespace KeyboardRange
         return f;
     }
 
-    // One line of figures: triad level, swell, then per note the level over the triad
-    // and the clipped samples.
+    // One line of figures: triad level, swell, the notes' peak, then per note the level
+    // over the triad and the clipped samples.
     inline std::string describe (const ProgramFigures& f)
     {
+        float peak = 0.0f;
+        for (const auto& n : f.notes)
+            peak = std::max (peak, n.peak);
         char text[64];
-        std::snprintf (text, sizeof text, "triad %6.1f rise %5.1f |", f.triadDb, f.riseDb);
+        std::snprintf (text, sizeof text, "triad %6.1f rise %5.1f peak %4.2f |", f.triadDb, f.riseDb, peak);
         std::string line = text;
         for (const auto& n : f.notes)
         {
