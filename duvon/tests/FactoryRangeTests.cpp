@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
     // Programs whose sound is the output stage's saturation: none so far.
@@ -36,3 +38,27 @@ TEST_P (DuvonFactoryRange, ProgramsStayWithinLevelRules)
 }
 
 INSTANTIATE_TEST_SUITE_P (ProgramGroups, DuvonFactoryRange, ::testing::Range (0, 8));
+
+// A quick phrase up and down from C4 to D5, each note ringing on under the next ones:
+// the decays add up, and no program saturates the output.
+TEST (DuvonFactoryPhrase, OverlappingNotesStayClean)
+{
+    const auto& bank = DuvonProcessor::getFactoryPrograms();
+    std::vector<DuvonRender::Event> phrase;
+    const int notes[] { 60, 62, 64, 65, 67, 69, 71, 72, 74, 72, 71, 69, 67, 65, 64, 62, 60 };
+    for (int k = 0; k < (int) std::size (notes); ++k)
+    {
+        phrase.push_back (DuvonRender::noteOn (k * 12000, notes[k]));
+        phrase.push_back (DuvonRender::noteOff (k * 12000 + 11000, notes[k]));
+    }
+
+    DuvonRender rig;
+    for (int program = 0; program < (int) bank.size(); ++program)
+    {
+        rig.processor.setCurrentProgram (program);
+        rig.processor.prepareToPlay (rig.rate, rig.blockSize);
+        const auto x = rig.render (6 * 48000, phrase);
+        const auto clipped = std::count_if (x.begin(), x.end(), [] (float v) { return std::abs (v) >= KeyboardRange::kClipLevel; });
+        EXPECT_EQ (clipped, 0) << program << " " << bank[(size_t) program].name;
+    }
+}
