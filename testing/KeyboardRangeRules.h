@@ -132,4 +132,5 @@ namespace KeyboardRange
 
     // Programs per test, so that ctest spreads a bank over the cores.
     constexpr int kGroupSize = 16;
+    constexpr int groupsFor (int programs) { return (programs + kGroupSize - 1) / kGroupSize; }
 }

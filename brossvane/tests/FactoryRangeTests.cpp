@@ -5,8 +5,10 @@
 
 namespace
 {
-    // Programs whose sound is the output stage's saturation.
+    // Programs plainly meant to distort, excused from the clipping rule: none so far.
     const std::vector<KeyboardRange::Distorting> kDistorting {};
+
+    constexpr int kGroups = 2;
 
     class BrossvaneFactoryRange : public ::testing::TestWithParam<int> {};
 }
@@ -15,6 +17,7 @@ namespace
 // triad level, no swell of a held chord; sixteen programs per test.
 TEST_P (BrossvaneFactoryRange, ProgramsStayWithinLevelRules)
 {
+    ASSERT_EQ (KeyboardRange::groupsFor (kNumFactoryPrograms), kGroups);
     OrganTestRig rig;
     const int first = GetParam() * KeyboardRange::kGroupSize;
     for (int program = first; program < std::min (kNumFactoryPrograms, first + KeyboardRange::kGroupSize); ++program)
@@ -36,4 +39,4 @@ TEST_P (BrossvaneFactoryRange, ProgramsStayWithinLevelRules)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (ProgramGroups, BrossvaneFactoryRange, ::testing::Range (0, 2));
+INSTANTIATE_TEST_SUITE_P (ProgramGroups, BrossvaneFactoryRange, ::testing::Range (0, kGroups));

@@ -7,8 +7,10 @@
 
 namespace
 {
-    // Programs whose sound is the output stage's saturation: none so far.
+    // Programs plainly meant to distort, excused from the clipping rule: none so far.
     const std::vector<KeyboardRange::Distorting> kDistorting {};
+
+    constexpr int kGroups = 8;
 
     class DuvonFactoryRange : public ::testing::TestWithParam<int> {};
 }
@@ -18,6 +20,7 @@ namespace
 TEST_P (DuvonFactoryRange, ProgramsStayWithinLevelRules)
 {
     const auto& bank = DuvonProcessor::getFactoryPrograms();
+    ASSERT_EQ (KeyboardRange::groupsFor ((int) bank.size()), kGroups);
     DuvonRender rig;
     const int first = GetParam() * KeyboardRange::kGroupSize;
     for (int program = first; program < std::min ((int) bank.size(), first + KeyboardRange::kGroupSize); ++program)
@@ -37,7 +40,7 @@ TEST_P (DuvonFactoryRange, ProgramsStayWithinLevelRules)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (ProgramGroups, DuvonFactoryRange, ::testing::Range (0, 8));
+INSTANTIATE_TEST_SUITE_P (ProgramGroups, DuvonFactoryRange, ::testing::Range (0, kGroups));
 
 // A quick phrase up and down from C4 to D5, each note ringing on under the next ones:
 // the decays add up, and no program saturates the output.

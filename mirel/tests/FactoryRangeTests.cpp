@@ -5,8 +5,10 @@
 
 namespace
 {
-    // Programs whose sound is the output stage's saturation.
+    // Programs plainly meant to distort, excused from the clipping rule: none so far.
     const std::vector<KeyboardRange::Distorting> kDistorting {};
+
+    constexpr int kGroups = 8;
 
     class MirelFactoryRange : public ::testing::TestWithParam<int> {};
 }
@@ -17,6 +19,7 @@ TEST_P (MirelFactoryRange, ProgramsStayWithinLevelRules)
 {
     MirelRender rig;
     const int count = rig.processor.getNumPrograms();
+    ASSERT_EQ (KeyboardRange::groupsFor (count), kGroups);
     const int first = GetParam() * KeyboardRange::kGroupSize;
     for (int program = first; program < std::min (count, first + KeyboardRange::kGroupSize); ++program)
     {
@@ -39,4 +42,4 @@ TEST_P (MirelFactoryRange, ProgramsStayWithinLevelRules)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (ProgramGroups, MirelFactoryRange, ::testing::Range (0, 8));
+INSTANTIATE_TEST_SUITE_P (ProgramGroups, MirelFactoryRange, ::testing::Range (0, kGroups));
