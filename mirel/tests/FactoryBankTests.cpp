@@ -128,7 +128,7 @@ TEST (MirelFactoryContent, ShippedBankIsWellFormed)
         const auto& program = bank.programs[k];
         SCOPED_TRACE (program.name);
         EXPECT_LE (program.name.length(), 23);
-        EXPECT_TRUE (program.name.startsWith (juce::String (k).paddedLeft ('0', 3) + "-"));
+        EXPECT_TRUE (program.name.startsWith (juce::String (k + 1).paddedLeft ('0', 3) + "-")); // the display's number
         EXPECT_TRUE (titles.insert (program.name.substring (4)).second) << "duplicate title";
         EXPECT_TRUE (std::isfinite (program.trim));
         EXPECT_GT (program.trim, 0.0f);

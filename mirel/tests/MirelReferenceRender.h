@@ -7,13 +7,13 @@
 #include <vector>
 
 // The level reference of the factory trims: a C major triad around middle C (60, 64, 67,
-// velocity 100) held for 2 s at 48 kHz in 256-sample blocks, measured as the RMS of both
+// velocity 100) held for 3 s at 48 kHz in 256-sample blocks, measured as the RMS of both
 // output channels over the whole render.
 namespace MirelReference
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
-constexpr int kLength = 96000;
+constexpr int kLength = 144000;
 
 struct Measurement
 {
@@ -22,7 +22,7 @@ struct Measurement
     double centroidHz = 0.0; // a rough brightness: mean zero-crossing rate of channel 0 / 2
     double halfRiseSeconds = 0.0; // first block whose level reaches half the loudest block's
     double endToLoudest = 0.0;    // last block's level over the loudest block's
-    std::array<double, 8> quarterRms {}; // both channels over each quarter second
+    std::array<double, 12> quarterRms {}; // both channels over each quarter second
 };
 
 inline Measurement render (MirelProcessor& processor, int program, float trim)
@@ -37,7 +37,7 @@ inline Measurement render (MirelProcessor& processor, int program, float trim)
     long crossings = 0;
     float previous = 0.0f;
     Measurement m;
-    std::array<int, 8> quarterSamples {};
+    std::array<int, 12> quarterSamples {};
 
     for (int start = 0; start < kLength; start += kBlock)
     {
@@ -62,7 +62,7 @@ inline Measurement render (MirelProcessor& processor, int program, float trim)
             previous = y;
         }
         sum += blockSum;
-        const auto quarter = (size_t) std::min (7, start * 4 / (int) kRate); // the quarter a block starts in
+        const auto quarter = (size_t) std::min (11, start * 4 / (int) kRate); // the quarter a block starts in
         m.quarterRms[quarter] += blockSum;
         quarterSamples[quarter] += 2 * kBlock;
         blockLevels.push_back (std::sqrt (blockSum / (2.0 * kBlock)));

@@ -211,7 +211,7 @@ def build():
             wild=5.0, warp=6.0, osc2Octave=1, sub=2.0)
     program("Tight Saw Lead", lead_env, filters(330, 990, 2500, 6000, 2.0, 2.0),
             amp(0.002, 0.3, 0.95, 0.15), osc2Octave=-1, sub=4.0)
-    program("Glass Lead", filters(700, 2100, 4200, 8400, 3.0, 3.0), amp(0.01, 0.8, 0.8, 0.4),
+    program("Glass Lead", filters(700, 2100, 4200, 8400, 1.5, 1.5), amp(0.01, 0.8, 0.8, 0.4),
             osc1Wave=TRIANGLE, osc2Wave=SINE, osc2Octave=2, sub=0.5, volume=4.0)
     program("Arp Burst Lead", lead_env, filters(420, 1250, 3000, 6500, 5.0, 4.0), amp(0.004, 0.5, 0.9, 0.3),
             runMode=IMPULSE, runSpeed=hz(12.0), pulseLength=1.2, seq1=10.0, seq2=8.0, seq3=6.0,
@@ -299,7 +299,7 @@ def build():
     program("Run LFO Warble", seq_amp, filters(250, 700, 1800, 4000, 6.0, 5.0),
             runMode=OSCILLATOR, runSpeed=hz(2.0), runLfo=8.0, lfoARate=RATE["4/1"], seq1=7.0, seq2=7.0, seq3=5.0,
             **row_a([1.0, 0.0, 1.5, 0.5, 1.2, 0.2, 1.8, 0.6]), **row_b([0.0, 1.0, 0.5, 1.5, 0.2, 1.2, 0.6, 1.8]))
-    program("Impulse Blip Keys", amp(0.002, 0.6, 0.5, 0.3), filters(300, 900, 2400, 5000, 6.0, 5.0),
+    program("Impulse Blip Keys", amp(0.002, 0.6, 0.5, 0.3), filters(300, 900, 2400, 5000, 5.0, 4.5),
             runMode=IMPULSE, runSpeed=hz(16.0), pulseLength=0.8, seq1=10.0, seq2=9.0, seq3=6.0, seq4=5.0,
             **row_a([0.0, 1.5, 0.5, 2.0, 1.0, 0.2, 1.8, 0.8]), **row_b([1.0, 0.0, 1.5, 0.5, 2.0, 0.3, 1.2, 0.7]))
     program("Impulse Ratchet", amp(0.002, 0.5, 0.7, 0.25), filters(200, 600, 1600, 3800, 7.0, 6.0),
@@ -327,7 +327,7 @@ def build():
           sub=0.0, volume=5.0)
     pluck("Plucked Sync", 0.8, (400, 1200, 3000, 6500), (3.0, 2.0), (3.0, 2.5, 2.0, 1.5), SAW_UP, SAW_UP, 1,
           warpOn=1, warp=10.0, sub=2.0, **row_b([1.2] * 8))
-    pluck("Dripping Water", 0.35, (800, 1600, 3200, 6400), (9.4, 9.4), (3.0, 3.0, 2.0, 2.0), SINE, SINE, 2,
+    pluck("Dripping Water", 0.5, (800, 1600, 3200, 6400), (3.5, 3.5), (3.0, 3.0, 2.0, 2.0), SINE, SINE, 2,
           sub=0.0, volume=5.0)
 
     # Bells and metallic tones: narrow bands, long amplitude decays.
@@ -336,16 +336,16 @@ def build():
                 dict(osc1Wave=wave1, osc2Wave=wave2, osc2Octave=octave, sub=0.0, volume=5.0), extra)
 
     bell("Tubular Bell", (520, 1380, 2730, 4500), (9.4, 9.4), 4.0, TRIANGLE, SINE, 2, wild=3.0, warp=8.0)
-    bell("Glass Bell", (880, 2200, 4400, 8800), (9.4, 8.0), 3.0, SINE, TRIANGLE, 2, wild=2.0, warp=9.0)
-    bell("Music Box", (1000, 2000, 4000, 8000), (8.0, 8.0), 1.5, TRIANGLE, SINE, 2)
+    bell("Glass Bell", (1000, 2400, 4800, 7200), (6.0, 5.0), 3.0, SINE, TRIANGLE, 2, wild=2.0, warp=9.0)
+    bell("Music Box", (1100, 2200, 4400, 7000), (5.0, 5.0), 1.5, TRIANGLE, SINE, 2)
     bell("Gong Swell", (150, 420, 1100, 2900), (9.4, 9.4), 6.0, SAW_UP, SINE, -1, wild=7.0, warp=5.0)
     bell("Metal Chime", (700, 1900, 3800, 7600), (9.4, 9.4), 2.5, PULSE, SINE, 2, wild=4.0, warp=10.0)
     bell("Celesta", (900, 1800, 3600, 7200), (6.0, 6.0), 1.2, SINE, SINE, 1)
-    bell("Sync Bell", (600, 1500, 3300, 6600), (9.0, 8.0), 2.5, SAW_UP, TRIANGLE, 2, warpOn=1, warp=10.0,
+    bell("Sync Bell", (600, 1500, 3300, 6600), (4.0, 4.0), 2.5, SAW_UP, TRIANGLE, 2, warpOn=1, warp=10.0,
          **row_b([1.5] * 8))
     bell("Vibraphone", (440, 1320, 2640, 5280), (7.0, 7.0), 2.5, SINE, TRIANGLE, 2, lfo1=0.8, lfo2=0.8,
          lfoARate=RATE["1/4"], lfoBRate=RATE["1/4"])
-    bell("Crystal Drops", (1200, 2400, 4800, 9600), (9.4, 9.4), 1.0, TRIANGLE, SINE, 2,
+    bell("Crystal Drops", (1200, 2400, 4800, 9600), (4.5, 4.5), 1.0, TRIANGLE, SINE, 2,
          runMode=IMPULSE, runSpeed=hz(14.0), pulseLength=1.0, seq1=6.0, seq2=6.0, seq3=6.0, seq4=6.0,
          **row_a([0, 1.0, 0.5, 1.5, 0.2, 1.2, 0.7, 1.8]), **row_b([1.5, 0.2, 1.0, 0.5, 1.8, 0.0, 1.2, 0.6]))
 
@@ -435,7 +435,7 @@ def build():
             wild=10.0, warp=10.0, osc1Wave=SAW_UP, osc2Octave=2, sub=0.0)
     program("Siren Rise", filters(400, 1200, 3000, 6000, 5.0, 5.0), amp(0.05, 1.0, 1.0, 0.5),
             lfoAWave=LFO_SAW_UP, lfoARate=RATE["2/1"], lfo1=8.0, lfo2=8.0, lfo3=8.0, lfo4=8.0, sub=1.0)
-    program("Dark Drone", amp(2.0, 3.0, 1.0, 3.0), filters(70, 210, 630, 1900, 6.0, 6.0),
+    program("Dark Drone", amp(1.0, 3.0, 1.0, 3.0), filters(70, 210, 630, 1900, 6.0, 6.0),
             lfoARate=RATE["16/1"], lfoBRate=RATE["16/1"], lfo1=3.0, lfo2=3.0, lfo3=3.0, lfo4=3.0,
             wild=4.0, warp=3.0, osc2Octave=-2, sub=10.0)
     program("Bell Drone", amp(2.0, 3.0, 1.0, 3.0), filters(400, 1000, 2500, 5000, 9.4, 9.4),

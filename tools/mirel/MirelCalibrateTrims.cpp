@@ -1,5 +1,5 @@
 // Levels the factory programs: finds each program's trim so that the reference render
-// (a held triad around middle C, 2 s) lands on one RMS, writes resources/trims_factory.txt
+// (a held triad around middle C, 3 s) lands on one RMS, writes resources/trims_factory.txt
 // and prints what it measured. The level is that of a sustained mid-range pad, program 4,
 // at unit trim, so that program keeps a trim of exactly 1.
 #include "MirelReferenceRender.h"

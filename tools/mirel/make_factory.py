@@ -555,7 +555,7 @@ def make_bank():
     b.append(bass("Acid Bass", w1="Saw", w2="Saw", octave2=0, cutoff=200, res=8.8, sweep=60, decay=3.5))
     b.append(bass("Square Bass", w1="Square", w2="Square", cutoff=400, res=2, sweep=30))
     b.append(bass("Punch Bass", cutoff=250, sweep=55, decay=3.0, click=20))
-    b.append(bass("Rubber Bass", w1="Soft Ramp", w2="Triangle", cutoff=180, res=5.5, sweep=45, decay=4))
+    b.append(bass("Rubber Bass", w1="Soft Ramp", w2="Triangle", cutoff=180, res=5.5, sweep=38, decay=4))
     b.append(bass("Fat Unison Bass", voices=3, detune=3, cutoff=350, drive=3))
     b.append(bass("Driven Bass", drive=8, cutoff=300, res=3, sweep=40))
     b.append(bass("Pluck Bass", sweep=60, decay=4.2, sustain=0, release=1.0, cutoff=150, held=0))
@@ -609,7 +609,7 @@ def make_bank():
     b.append(pluck("Nylon Guitar", w1="Soft Ramp", w2="Triangle", semis2=12, cutoff=700, sweep=35, res=1))
     b.append(pluck("Steel Strum", w1="Ramp", w2="Saw", semis2=12.08, cutoff=900, sweep=45, decay=5))
     b.append(pluck("Short Blip", w1="Square", w2="Sine", semis2=12, decay=3.4, sweep=40, release=1.5))
-    b.append(pluck("Resonant Pluck", res=7.5, cutoff=200, sweep=50))
+    b.append(pluck("Resonant Pluck", res=7.5, cutoff=200, sweep=50, decay=4.5))
     b.append(pluck("Kalimba", w1="Sine", w2="Triangle", semis2=24, cutoff=2000, sweep=20, decay=4.0))
     b.append(pluck("Dub Chord Stab", w1="Saw", w2="Saw", semis2=7, cutoff=400, sweep=40, decay=3.5, echo=7))
     b.append(pluck("Picked Bass Pluck", w1="Saw", w2="Square", semis2=-12, cutoff=180, sweep=45, decay=4.4))
@@ -709,7 +709,7 @@ def make_bank():
     p.mod('LFO 1', 'Osc 2 Pitch', 15)
     b.append(p)
     p = pad("Phaser Storm", w1="Saw", w2="Cluster 2", noise=4, ph=10, ens=0, cutoff=3000, res=2, sweep=20)
-    p.phaser(9, rate_hz=0.1, mod=7, shift=12, depth=7)
+    p.phaser(9, rate_hz=0.2, mod=7, shift=12, depth=7)
     b.append(p)
     p = pluck("Robot Chatter", w1="Square", w2="Peak", semis2=5, cutoff=1200, res=6, sweep=20, echo=3)
     p.env('Amp', -1, 6, 6, 3)
@@ -741,7 +741,8 @@ def main():
     dupes = {t for t in titles if titles.count(t) > 1}
     if dupes:
         sys.exit('duplicate titles: %s' % ', '.join(sorted(dupes)))
-    lines = [p.line(i) for i, p in enumerate(bank)]
+    # Numbered from 001: the display shows the program index plus one.
+    lines = [p.line(i + 1) for i, p in enumerate(bank)]
     resources = os.path.join(MIREL, 'resources')
     with open(os.path.join(resources, 'factory.csv'), 'w', newline='\n') as f:
         f.write(padded('\n'.join(lines) + '\n', CSV_BYTES))

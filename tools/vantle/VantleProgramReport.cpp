@@ -12,6 +12,9 @@
 
 namespace
 {
+    // The triad is held for 2 s and released for 0.5 s.
+    constexpr int heldSamples = 96000, totalSamples = 120000;
+
     // RMS of one note held for a second at the program's trim.
     double singleNoteRms (VantleProcessor& processor, int program, int note)
     {
@@ -50,15 +53,15 @@ int main (int argc, char** argv)
         processor.prepareToPlay (VantleReference::sampleRate, VantleReference::blockSize);
         juce::AudioBuffer<float> buffer (2, VantleReference::blockSize);
         std::vector<float> out;
-        for (int start = 0; start < VantleReference::totalSamples; start += VantleReference::blockSize)
+        for (int start = 0; start < totalSamples; start += VantleReference::blockSize)
         {
             juce::MidiBuffer midi;
             for (int note : { 60, 64, 67 })
             {
                 if (start == 0)
                     midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-                if (start <= VantleReference::heldSamples && VantleReference::heldSamples < start + VantleReference::blockSize)
-                    midi.addEvent (juce::MidiMessage::noteOff (1, note), VantleReference::heldSamples - start);
+                if (start <= heldSamples && heldSamples < start + VantleReference::blockSize)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), heldSamples - start);
             }
             processor.processBlock (buffer, midi);
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + VantleReference::blockSize);
@@ -76,7 +79,7 @@ int main (int argc, char** argv)
         float peak = 0.0f;
         int crossings = 0;
         double signal = 0.0, slope = 0.0;
-        for (size_t k = 1; k < (size_t) VantleReference::heldSamples; ++k)
+        for (size_t k = 1; k < (size_t) heldSamples; ++k)
         {
             peak = std::max (peak, std::abs (out[k]));
             crossings += (out[k - 1] < 0.0f) != (out[k] < 0.0f);

@@ -304,10 +304,11 @@ family(dict(seqDest=AMP, seqTrigger=BPM, seqRate=16, seqPulse=0.3, seqDecay=3.0,
         ("Stutter Brass", dict(seqRate=32, ampAttack=1.5, filterAttack=2.5, cutoff=2.2,
                                **steps(1.0, 0.0, 1.0, 0.0, 1.0, 0.5, 1.0, 0.0)))])
 
-# Atmospheres and drones: very slow envelopes, wide filters, long echoes.
-family(dict(ampAttack=7.5, ampDecay=8.0, ampSustain=9.0, ampRelease=8.0, filterEnv=4.0, cutoff=2.5,
-            filterAttack=8.0, filterDecay=8.0, filterSustain=6.0, filterRelease=8.0, resonance=3.0,
-            osc2Tune=0.012, flangeAmount=7.0, flangeMod=4.0, flangeRate=-9.0, flangeFeedback=5.0,
+# Atmospheres and drones: slow envelopes, wide filters, long echoes. The flanger sweeps
+# once in about nine seconds, so that a held chord moves without swelling.
+family(dict(ampAttack=6.5, ampDecay=8.0, ampSustain=9.0, ampRelease=8.0, filterEnv=4.0, cutoff=2.5,
+            filterAttack=7.0, filterDecay=8.0, filterSustain=6.0, filterRelease=8.0, resonance=3.0,
+            osc2Tune=0.012, flangeAmount=7.0, flangeMod=4.0, flangeRate=-7.0, flangeFeedback=5.0,
             echoAmount=3.0, echoDelay=0.66, echoRepeat=6.5, vibFilter=0.3, vibRate=-3.0, vibDelay=0.0,
             volume=3.0),
        [("Deep Drone", dict(osc1Octave=1, osc2Octave=1, cutoff=2.0)),
@@ -317,7 +318,7 @@ family(dict(ampAttack=7.5, ampDecay=8.0, ampSustain=9.0, ampRelease=8.0, filterE
         ("Frozen Air", dict(osc1Wave=SINE, osc2Wave=SAW, oscMix=8.0, peak=10.0, width=1.3, resonance=6.0)),
         ("Distant Sirens", dict(vibAmount=0.12, vibRate=-3.5, vibFilter=0.0)),
         ("Dark Cavern", dict(cutoff=1.2, resonance=6.0, echoRepeat=8.0, echoAmount=3.5)),
-        ("Sunrise", dict(filterEnv=2.8, filterAttack=9.0, ampAttack=8.5, osc2Note=0.5833))])
+        ("Sunrise", dict(filterEnv=2.8, filterAttack=8.0, osc2Note=0.5833))])
 
 assert sum(len(p) for _, p in FAMILIES) == 128, sum(len(p) for _, p in FAMILIES)
 
