@@ -33,6 +33,49 @@ void Envelope::setup (float a, float d, float s, float r, double sampleRate)
     sustain = std::clamp (s * 0.1f, 0.0f, 1.0f);
 }
 
+int Envelope::render (float* levels, int n)
+{
+    int i = 0;
+    int sounding = n;
+    while (i < n)
+    {
+        switch (stage)
+        {
+            case EnvelopeStage::sustain:
+                level = sustain;
+                std::fill (levels + i, levels + n, level);
+                return n;
+            case EnvelopeStage::idle:
+                std::fill (levels + i, levels + n, level);
+                return std::min (sounding, i);
+            case EnvelopeStage::decay:
+                for (; i < n && stage == EnvelopeStage::decay; ++i)
+                {
+                    step();
+                    levels[i] = level;
+                }
+                break;
+            case EnvelopeStage::release:
+                for (; i < n && stage == EnvelopeStage::release; ++i)
+                {
+                    step();
+                    levels[i] = level;
+                }
+                break;
+            case EnvelopeStage::attack:
+                step();
+                levels[i++] = level;
+                break;
+            default: // not a stage: step() leaves it as it is
+                std::fill (levels + i, levels + n, level);
+                return sounding;
+        }
+        if (stage == EnvelopeStage::idle)
+            sounding = std::min (sounding, i - 1);
+    }
+    return sounding;
+}
+
 void Envelope::release()
 {
     if (stage != EnvelopeStage::idle)
@@ -88,6 +131,7 @@ void Voice::reset()
 
 void Voice::render (float* mix, const float* vib, int count, const EngineParams& params)
 {
+    using namespace vec;
     const double rate = params.rate;
     const auto rateF = (float) rate;
 
@@ -95,9 +139,15 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const float f0 = 440.0f * std::exp2 (pitch - 5.0f);
     const int percCount = maxHarmonicCount (f0, rate);
 
+    // Drawbar amplitudes; harmonics above the highest sounding one are not summed.
     float amps[kMaxHarmonics];
+    int highest = 0;
     for (int k = 0; k < kMaxHarmonics; ++k)
+    {
         amps[k] = 5.0f * params.levels[k];
+        if (amps[k] != 0.0f)
+            highest = k + 1;
+    }
 
     // The percussion series has one partial, 80 at harmonic 4 (Lo) or 6 (Hi); it sounds
     // only while that harmonic is within the limit.
@@ -109,6 +159,7 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const float tT = params.transistor * 0.1f;
     const float tC = (10.0f - params.transistor) * 0.1f;
     const float curve = std::clamp ((params.drive - 10.0f) * 15.0f * 0.1f * 0.01f, -0.95f, 1.0f);
+    const float curveGain = (curve + 1.0f) * 10.0f;
     const float q = std::clamp (params.shape, 1.0f, 12.0f);
     const float invQ = 1.0f / q;
     const float invLimit = 1.0f / std::max (params.limit, 0.5f);
@@ -119,84 +170,130 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const float percStepSin = std::sin (kTwoPi * percStep);
     const float percStepCos = std::cos (kTwoPi * percStep);
 
+    // Per-sample values of one chunk; the vector passes run over whole groups of four, so
+    // the arrays are zero-padded past the chunk's length.
     constexpr int chunk = 32;
-    float freq[chunk], shaped[chunk];
-    int counts[chunk];
+    alignas (16) float vibrato[chunk], freq[chunk], theta[chunk], tone[chunk];
+    alignas (16) float percLevels[chunk], mainLevels[chunk], clickLevels[chunk];
+    alignas (16) int32_t counts[chunk];
     double increments[chunk];
 
     for (int start = 0; start < count; start += chunk)
     {
         const int n = std::min (chunk, count - start);
+        const int groups = (n + 3) / 4;
         float* out = mix + start;
-        const float* vibrato = vib + start;
+
+        std::fill (vibrato + n, vibrato + groups * 4, 0.0f);
+        std::copy (vib + start, vib + start + n, vibrato);
 
         // Vibrated fundamental and its harmonic count per sample.
-        for (int i = 0; i < n; ++i)
-            freq[i] = 440.0f * fastmath::exp2 (pitch + vibrato[i] - 5.0f);
+        for (int g = 0; g < groups; ++g)
+            store (freq + 4 * g, 440.0f * fastmath::exp2 (pitch + load (vibrato + 4 * g) - 5.0f));
+        int mostHarmonics = 0;
         for (int i = 0; i < n; ++i)
         {
             counts[i] = maxHarmonicCount (freq[i], rate);
+            mostHarmonics = std::max (mostHarmonics, (int) counts[i]);
             increments[i] = freq[i] / rate;
         }
+        std::fill (counts + n, counts + groups * 4, 0);
+
+        // Phases: theta is the drawbar phase of each sample before it advances.
+        for (int i = 0; i < n; ++i)
+        {
+            theta[i] = kTwoPi * (float) mainPhase;
+            mainPhase += increments[i];
+            if (mainPhase >= 1.0)
+                mainPhase -= 1.0;
+        }
+        std::fill (theta + n, theta + groups * 4, 0.0f);
+
+        // Drawbar tone, four samples at a time: sin(k theta) by the recurrence
+        // s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4] in four lanes (harmonics k = 1, 2, 3, 4
+        // mod 4), a harmonic weighing 0 at or beyond its sample's count.
+        const int summed = std::min (highest, mostHarmonics);
+        const int passes = (summed + 3) / 4;
+        for (int g = 0; g < groups; ++g)
+        {
+            Float4 s1, c1;
+            fastmath::sincos (load (theta + 4 * g), s1, c1);
+            const Int4 sampleCounts = load (counts + 4 * g);
+            const Float4 s2 = 2.0f * c1 * s1;
+            const Float4 s3 = 2.0f * c1 * s2 - s1;
+            const Float4 s4 = 2.0f * c1 * s3 - s2;
+            const Float4 c2 = 2.0f * c1 * c1 - 1.0f;
+            const Float4 twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
+
+            Float4 current[4] = { s1, s2, s3, s4 };
+            Float4 previous[4] = { -s3, -s2, -s1, splat (0.0f) };
+            Float4 sum[4] = {};
+            for (int pass = 0; pass < passes; ++pass)
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    const int k = 4 * pass + lane;
+                    if (amps[k] != 0.0f)
+                        sum[lane] += select (k < sampleCounts, splat (amps[k]), splat (0.0f)) * current[lane];
+                    const Float4 next = twoCos4 * current[lane] - previous[lane];
+                    previous[lane] = current[lane];
+                    current[lane] = next;
+                }
+            const Float4 x = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+            store (tone + 4 * g, select (sampleCounts > 0, x, splat (0.0f)));
+        }
+
+        percEnv.render (percLevels, n);
+        mainEnv.render (mainLevels, n);
+        const int clickSounding = clickEnv.render (clickLevels, n);
+        std::fill (mainLevels + n, mainLevels + groups * 4, 0.0f);
 
         // The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample;
         // its phasor is set afresh from the phase at every chunk.
-        float percSin = 0.0f, percCos = 1.0f;
         if (percSounds)
         {
             const double turns = percHarmonic * percPhase;
             const auto wrapped = (float) (turns - (double) (int) turns);
-            percSin = std::sin (kTwoPi * wrapped);
-            percCos = std::cos (kTwoPi * wrapped);
-        }
-
-        // Drawbar tone and percussion through the transistor blend, times the envelope.
-        for (int i = 0; i < n; ++i)
-        {
-            float x = sumHarmonicSeries (mainPhase, amps, counts[i]);
-
-            percEnv.step();
-            if (percSounds)
+            float percSin = std::sin (kTwoPi * wrapped);
+            float percCos = std::cos (kTwoPi * wrapped);
+            for (int i = 0; i < n; ++i)
             {
-                x += percEnv.level * 20.0f * (80.0f * percSin) * 0.1f;
+                tone[i] += percLevels[i] * 20.0f * (80.0f * percSin) * 0.1f;
                 const float nextSin = percSin * percStepCos + percCos * percStepSin;
                 percCos = percCos * percStepCos - percSin * percStepSin;
                 percSin = nextSin;
             }
-
-            mainPhase += increments[i];
-            if (mainPhase >= 1.0)
-                mainPhase -= 1.0;
+        }
+        for (int i = 0; i < n; ++i)
+        {
             percPhase += percInc;
             if (percPhase >= 1.0)
                 percPhase -= 1.0;
-
-            mainEnv.step();
-
-            const float t = (std::abs (x) * 2.0f * 0.1f - 5.0f) * tT + x * tC;
-            shaped[i] = level * mainEnv.level * t;
         }
 
-        // Soft limiter y / ((|y| / L0)^q + 1)^(1/q), then the drive curve.
-        for (int i = 0; i < n; ++i)
+        // Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q),
+        // then the drive curve.
+        for (int g = 0; g < groups; ++g)
         {
-            float y = shaped[i];
-            const float power = fastmath::exp2 (q * fastmath::log2 (std::abs (y) * invLimit));
+            const Float4 x = load (tone + 4 * g);
+            const Float4 t = (abs (x) * 2.0f * 0.1f - 5.0f) * tT + x * tC;
+            Float4 y = level * load (mainLevels + 4 * g) * t;
+
+            const Float4 power = fastmath::exp2 (q * fastmath::log2 (abs (y) * invLimit));
             y = y / fastmath::exp2 (invQ * fastmath::log2 (power + 1.0f));
 
-            y = std::clamp (y * driveGain, -2.0f, 2.0f);
-            shaped[i] = (curve + 1.0f) * 10.0f * y / (std::abs (y) * curve + 1.0f);
+            y = y * driveGain;
+            y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
+            store (tone + 4 * g, curveGain * y / (abs (y) * curve + 1.0f));
         }
 
         // Shaper low-pass and key click.
         for (int i = 0; i < n; ++i)
         {
-            lpState += (shaped[i] - lpState) * lpCoef;
+            lpState += (tone[i] - lpState) * lpCoef;
             float sample = lpState;
 
-            clickEnv.step();
-            const float e = params.click * clickEnv.level;
-            if (e > 0.0f || ! clickEnv.isIdle())
+            const float e = params.click * clickLevels[i];
+            if (e > 0.0f || i < clickSounding)
                 sample += e * clickBand (e, rateF) * 0.1f;
 
             out[i] += sample;
