@@ -203,19 +203,8 @@ void BrossvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
                      raw (ParamRow::width), raw (ParamRow::damp), raw (ParamRow::mix));
 
     const float gain = trim.load() * 0.07f;
-    float* outputs[2] = { left, right };
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto& blocker = dcBlockers[ch];
-        float* out = outputs[ch];
-        for (int i = 0; i < n; ++i)
-        {
-            float x = out[i] * gain;
-            if (dcBlockerEnabled)
-                x = blocker.process (x);
-            out[i] = std::tanh (x);
-        }
-    }
+    saturateOutput (left, n, gain, dcBlockers[0], dcBlockerEnabled);
+    saturateOutput (right, n, gain, dcBlockers[1], dcBlockerEnabled);
 
     for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, n);

@@ -1,5 +1,6 @@
 // The engine against its reference copy (tests/reference): the vectorised render must
 // match it sample by sample within -100 dB of the render's peak.
+#include "FastMath.h"
 #include "OrganTestRig.h"
 #include "reference/ReferenceOrgan.h"
 
@@ -256,4 +257,98 @@ TEST (BrossvaneEngineMatch, EffectSectionOverItsRanges)
         }
         EXPECT_LE (match.db(), kLimitDb) << c.loPass << " " << c.hiPass << " mix " << c.mix;
     }
+}
+
+TEST (BrossvaneEngineMatch, VectorMathAgainstTheLibrary)
+{
+    using namespace vec;
+    auto lanes = [] (float a, float b, float c, float d) { return Float4 { a, b, c, d }; };
+
+    // exp2 and log2 of four lanes are the scalar functions lane by lane.
+    for (float x = -140.0f; x < 140.0f; x += 0.37f)
+    {
+        const Float4 v = lanes (x, x * 0.01f, -x * 0.003f, x + 0.123f);
+        const Float4 e = fastmath::exp2 (v);
+        const Float4 pos = abs (v) * 1000.0f;
+        const Float4 l = fastmath::log2 (pos);
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_EQ (e[i], fastmath::exp2 (v[i])) << v[i];
+            ASSERT_EQ (l[i], fastmath::log2 (pos[i])) << pos[i];
+        }
+    }
+
+    // sin and cos over the phases the voice uses and beyond.
+    double worst = 0.0;
+    for (float x = -20.0f; x < 20.0f; x += 0.000917f)
+    {
+        Float4 s, c;
+        fastmath::sincos (splat (x), s, c);
+        worst = std::max (worst, std::abs ((double) s[0] - std::sin ((double) x)));
+        worst = std::max (worst, std::abs ((double) c[0] - std::cos ((double) x)));
+    }
+    EXPECT_LT (worst, 2.5e-7);
+
+    // tanh: close to the library's everywhere, odd, +-1 far out, NaN stays NaN.
+    worst = 0.0;
+    for (float x = -12.0f; x < 12.0f; x += 0.000731f)
+    {
+        const float t = fastmath::tanh (splat (x))[0];
+        worst = std::max (worst, std::abs ((double) t - std::tanh ((double) x)));
+        ASSERT_LE (std::abs (t), 1.0f);
+    }
+    EXPECT_LT (worst, 2.5e-7);
+    const float inf = std::numeric_limits<float>::infinity();
+    const Float4 edges = fastmath::tanh (lanes (inf, -inf, 1.0e30f, -40.0f));
+    EXPECT_EQ (edges[0], 1.0f);
+    EXPECT_EQ (edges[1], -1.0f);
+    EXPECT_EQ (edges[2], 1.0f);
+    EXPECT_EQ (edges[3], -1.0f);
+    const Float4 small = fastmath::tanh (lanes (std::nanf (""), -0.0f, 0.0f, 1.0e-20f));
+    EXPECT_TRUE (std::isnan (small[0]));
+    EXPECT_TRUE (std::signbit (small[1]) && small[1] == 0.0f);
+    EXPECT_TRUE (! std::signbit (small[2]) && small[2] == 0.0f);
+    EXPECT_EQ (small[3], 1.0e-20f);
+}
+
+TEST (BrossvaneEngineMatch, OutputStageAgainstTheReference)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> wide (-40.0f, 40.0f);
+    for (bool blockerOn : { true, false })
+        for (int n : { 256, 77, 3, 1 })
+        {
+            DcBlocker blocker;
+            reference::DcBlocker expectedBlocker;
+            blocker.prepare (48000.0);
+            expectedBlocker.prepare (48000.0);
+            Match match;
+            for (int b = 0; b < 20; ++b)
+            {
+                std::vector<float> out ((size_t) n);
+                for (auto& x : out)
+                    x = wide (random) * (b % 3 == 0 ? 0.01f : 1.0f);
+                auto expected = out;
+                saturateOutput (out.data(), n, 0.07f * 1.3f, blocker, blockerOn);
+                for (auto& x : expected)
+                {
+                    float y = x * (0.07f * 1.3f);
+                    if (blockerOn)
+                        y = expectedBlocker.process (y);
+                    x = std::tanh (y);
+                }
+                for (int i = 0; i < n; ++i)
+                    match.add (out[(size_t) i], expected[(size_t) i]);
+            }
+            EXPECT_LE (match.db(), kLimitDb) << n << (blockerOn ? " with" : " without") << " the DC blocker";
+        }
+
+    // A NaN sample comes out as NaN, as the library's tanh gives it.
+    DcBlocker blocker;
+    float out[5] = { 0.5f, std::nanf (""), 2.0f, -3.0f, 100.0f };
+    saturateOutput (out, 5, 1.0f, blocker, false);
+    EXPECT_FLOAT_EQ (out[0], std::tanh (0.5f));
+    EXPECT_TRUE (std::isnan (out[1]));
+    EXPECT_FLOAT_EQ (out[2], std::tanh (2.0f));
+    EXPECT_FLOAT_EQ (out[4], 1.0f);
 }
