@@ -16,6 +16,43 @@ float envelopeTime (float v)
     return v * v * v / 200.0f + 0.002f;
 }
 
+// Drawbar tone of four samples (sin and cos of their phases): sin(k theta) by the
+// recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4] in four lanes (harmonics k = 1, 2, 3,
+// 4 mod 4), summed over the first 4 * passes harmonics; when masked, a harmonic weighs 0 at
+// or beyond its sample's count.
+template <bool masked>
+vec::Float4 drawbarTone (vec::Float4 s1, vec::Float4 c1, const vec::Float4* weights, vec::Int4 counts, int passes)
+{
+    using namespace vec;
+    const Float4 s2 = 2.0f * c1 * s1;
+    const Float4 s3 = 2.0f * c1 * s2 - s1;
+    const Float4 s4 = 2.0f * c1 * s3 - s2;
+    const Float4 c2 = 2.0f * c1 * c1 - 1.0f;
+    const Float4 twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
+
+    Float4 current[4] = { s1, s2, s3, s4 };
+    Float4 previous[4] = { -s3, -s2, -s1, splat (0.0f) };
+    Float4 sum[4] = {};
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int k = 4 * pass + lane;
+            const Float4 weight = masked ? select (k < counts, weights[k], splat (0.0f)) : weights[k];
+            sum[lane] += weight * current[lane];
+        }
+        if (pass + 1 >= passes)
+            break;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const Float4 next = twoCos4 * current[lane] - previous[lane];
+            previous[lane] = current[lane];
+            current[lane] = next;
+        }
+    }
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
 float shaperLowPassCoefficient (float hz, float rate)
 {
     hz = hz < 1.0f ? 1.0f : std::min (hz, 0.49f * rate);
@@ -49,19 +86,42 @@ int Envelope::render (float* levels, int n)
                 std::fill (levels + i, levels + n, level);
                 return std::min (sounding, i);
             case EnvelopeStage::decay:
-                for (; i < n && stage == EnvelopeStage::decay; ++i)
+            {
+                // step() on locals, so that the stores to levels do not reload them
+                float value = level;
+                while (i < n)
                 {
-                    step();
-                    levels[i] = level;
+                    value = (value - sustain) * decayCoef + sustain;
+                    if (std::abs (value - sustain) < 0.0005f)
+                    {
+                        value = sustain;
+                        stage = sustain > 0.0f ? EnvelopeStage::sustain : EnvelopeStage::idle;
+                        levels[i++] = value;
+                        break;
+                    }
+                    levels[i++] = value;
                 }
+                level = value;
                 break;
+            }
             case EnvelopeStage::release:
-                for (; i < n && stage == EnvelopeStage::release; ++i)
+            {
+                float value = level;
+                while (i < n)
                 {
-                    step();
-                    levels[i] = level;
+                    value *= releaseCoef;
+                    if (value < 0.0002f)
+                    {
+                        stage = EnvelopeStage::idle;
+                        value = 0.0f;
+                        levels[i++] = value;
+                        break;
+                    }
+                    levels[i++] = value;
                 }
+                level = value;
                 break;
+            }
             case EnvelopeStage::attack:
                 step();
                 levels[i++] = level;
@@ -139,13 +199,14 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const float f0 = 440.0f * std::exp2 (pitch - 5.0f);
     const int percCount = maxHarmonicCount (f0, rate);
 
-    // Drawbar amplitudes; harmonics above the highest sounding one are not summed.
-    float amps[kMaxHarmonics];
+    // Drawbar weights; harmonics above the highest sounding one are not summed.
+    vec::Float4 weights[kMaxHarmonics];
     int highest = 0;
     for (int k = 0; k < kMaxHarmonics; ++k)
     {
-        amps[k] = 5.0f * params.levels[k];
-        if (amps[k] != 0.0f)
+        const float amp = 5.0f * params.levels[k];
+        weights[k] = splat (amp);
+        if (amp != 0.0f)
             highest = k + 1;
     }
 
@@ -190,11 +251,12 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
         // Vibrated fundamental and its harmonic count per sample.
         for (int g = 0; g < groups; ++g)
             store (freq + 4 * g, 440.0f * fastmath::exp2 (pitch + load (vibrato + 4 * g) - 5.0f));
-        int mostHarmonics = 0;
+        int mostHarmonics = 0, fewestHarmonics = kMaxHarmonics;
         for (int i = 0; i < n; ++i)
         {
             counts[i] = maxHarmonicCount (freq[i], rate);
             mostHarmonics = std::max (mostHarmonics, (int) counts[i]);
+            fewestHarmonics = std::min (fewestHarmonics, (int) counts[i]);
             increments[i] = freq[i] / rate;
         }
         std::fill (counts + n, counts + groups * 4, 0);
@@ -209,36 +271,23 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
         }
         std::fill (theta + n, theta + groups * 4, 0.0f);
 
-        // Drawbar tone, four samples at a time: sin(k theta) by the recurrence
-        // s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4] in four lanes (harmonics k = 1, 2, 3, 4
-        // mod 4), a harmonic weighing 0 at or beyond its sample's count.
+        // Drawbar tone four samples at a time; the count masks only where some sample of
+        // the chunk has fewer harmonics than are summed.
         const int summed = std::min (highest, mostHarmonics);
         const int passes = (summed + 3) / 4;
+        const bool masked = fewestHarmonics < std::min (highest, 4 * passes);
         for (int g = 0; g < groups; ++g)
         {
+            if (passes == 0)
+            {
+                store (tone + 4 * g, splat (0.0f));
+                continue;
+            }
             Float4 s1, c1;
             fastmath::sincos (load (theta + 4 * g), s1, c1);
             const Int4 sampleCounts = load (counts + 4 * g);
-            const Float4 s2 = 2.0f * c1 * s1;
-            const Float4 s3 = 2.0f * c1 * s2 - s1;
-            const Float4 s4 = 2.0f * c1 * s3 - s2;
-            const Float4 c2 = 2.0f * c1 * c1 - 1.0f;
-            const Float4 twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
-
-            Float4 current[4] = { s1, s2, s3, s4 };
-            Float4 previous[4] = { -s3, -s2, -s1, splat (0.0f) };
-            Float4 sum[4] = {};
-            for (int pass = 0; pass < passes; ++pass)
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    const int k = 4 * pass + lane;
-                    if (amps[k] != 0.0f)
-                        sum[lane] += select (k < sampleCounts, splat (amps[k]), splat (0.0f)) * current[lane];
-                    const Float4 next = twoCos4 * current[lane] - previous[lane];
-                    previous[lane] = current[lane];
-                    current[lane] = next;
-                }
-            const Float4 x = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+            const Float4 x = masked ? drawbarTone<true> (s1, c1, weights, sampleCounts, passes)
+                                    : drawbarTone<false> (s1, c1, weights, sampleCounts, passes);
             store (tone + 4 * g, select (sampleCounts > 0, x, splat (0.0f)));
         }
 
@@ -287,10 +336,11 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
         }
 
         // Shaper low-pass and key click.
+        float lp = lpState;
         for (int i = 0; i < n; ++i)
         {
-            lpState += (tone[i] - lpState) * lpCoef;
-            float sample = lpState;
+            lp += (tone[i] - lp) * lpCoef;
+            float sample = lp;
 
             const float e = params.click * clickLevels[i];
             if (e > 0.0f || i < clickSounding)
@@ -298,6 +348,7 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
 
             out[i] += sample;
         }
+        lpState = lp;
     }
 
     if (mainEnv.isIdle() && clickEnv.isIdle())
