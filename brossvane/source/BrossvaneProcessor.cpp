@@ -1,5 +1,7 @@
 #include "BrossvaneProcessor.h"
 
+#include "FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -101,11 +103,14 @@ void BrossvaneProcessor::renderVibratoLfo (int count)
     float* vib = vibratoBuffer.getWritePointer (0);
     for (int i = 0; i < count; ++i)
     {
-        vib[i] = std::sin (juce::MathConstants<float>::twoPi * (float) vibratoPhase) * 5.0f * depth;
+        vib[i] = juce::MathConstants<float>::twoPi * (float) vibratoPhase;
         vibratoPhase += increment;
         if (vibratoPhase >= 1.0)
             vibratoPhase -= 1.0;
     }
+    fastmath::sin (vib, count);
+    for (int i = 0; i < count; ++i)
+        vib[i] = vib[i] * 5.0f * depth;
 }
 
 void BrossvaneProcessor::handleMidiEvent (const juce::uint8* data, int size)

@@ -96,6 +96,23 @@ inline void sincos (vec::Float4 x, vec::Float4& sine, vec::Float4& cosine)
     cosine = fromBits (bits (select (swap, s, c)) ^ cosSign);
 }
 
+// x[i] = sin(x[i]) for count values.
+inline void sin (float* x, int count)
+{
+    vec::Float4 s, c;
+    const int whole = count & ~3;
+    for (int i = 0; i < whole; i += 4)
+    {
+        sincos (vec::load (x + i), s, c);
+        vec::store (x + i, s);
+    }
+    float rest[4] = {};
+    std::memcpy (rest, x + whole, sizeof (float) * (size_t) (count - whole));
+    sincos (vec::load (rest), s, c);
+    for (int i = whole; i < count; ++i)
+        x[i] = s[i - whole];
+}
+
 // tanh, odd and saturating at +-1; NaN stays NaN.
 inline vec::Float4 tanh (vec::Float4 x)
 {

@@ -261,13 +261,18 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
         }
         std::fill (counts + n, counts + groups * 4, 0);
 
-        // Phases: theta is the drawbar phase of each sample before it advances.
+        // Phases: theta is the drawbar phase of each sample before it advances. The
+        // percussion partial's phasor starts from the percussion phase at the chunk's start.
+        const double percTurns = percHarmonic * percPhase;
         for (int i = 0; i < n; ++i)
         {
             theta[i] = kTwoPi * (float) mainPhase;
             mainPhase += increments[i];
             if (mainPhase >= 1.0)
                 mainPhase -= 1.0;
+            percPhase += percInc;
+            if (percPhase >= 1.0)
+                percPhase -= 1.0;
         }
         std::fill (theta + n, theta + groups * 4, 0.0f);
 
@@ -300,8 +305,7 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
         // its phasor is set afresh from the phase at every chunk.
         if (percSounds)
         {
-            const double turns = percHarmonic * percPhase;
-            const auto wrapped = (float) (turns - (double) (int) turns);
+            const auto wrapped = (float) (percTurns - (double) (int) percTurns);
             float percSin = std::sin (kTwoPi * wrapped);
             float percCos = std::cos (kTwoPi * wrapped);
             for (int i = 0; i < n; ++i)
@@ -311,12 +315,6 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
                 percCos = percCos * percStepCos - percSin * percStepSin;
                 percSin = nextSin;
             }
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            percPhase += percInc;
-            if (percPhase >= 1.0)
-                percPhase -= 1.0;
         }
 
         // Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q),
@@ -335,18 +333,30 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
             store (tone + 4 * g, curveGain * y / (abs (y) * curve + 1.0f));
         }
 
-        // Shaper low-pass and key click.
+        // Shaper low-pass and key click; a click that is idle through the chunk (its level
+        // then stays as it is) adds nothing.
         float lp = lpState;
-        for (int i = 0; i < n; ++i)
+        if (clickSounding == 0 && ! (params.click * clickLevels[0] > 0.0f))
         {
-            lp += (tone[i] - lp) * lpCoef;
-            float sample = lp;
+            for (int i = 0; i < n; ++i)
+            {
+                lp += (tone[i] - lp) * lpCoef;
+                out[i] += lp;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                lp += (tone[i] - lp) * lpCoef;
+                float sample = lp;
 
-            const float e = params.click * clickLevels[i];
-            if (e > 0.0f || i < clickSounding)
-                sample += e * clickBand (e, rateF) * 0.1f;
+                const float e = params.click * clickLevels[i];
+                if (e > 0.0f || i < clickSounding)
+                    sample += e * clickBand (e, rateF) * 0.1f;
 
-            out[i] += sample;
+                out[i] += sample;
+            }
         }
         lpState = lp;
     }
