@@ -149,7 +149,6 @@ void Envelope::silence()
 }
 
 //==============================================================================
-//==============================================================================
 void Voice::start (int newNote, double rate)
 {
     mainPhase = percPhase = 0.0;
@@ -200,7 +199,7 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const int percCount = maxHarmonicCount (f0, rate);
 
     // Drawbar weights; harmonics above the highest sounding one are not summed.
-    vec::Float4 weights[kMaxHarmonics];
+    Float4 weights[kMaxHarmonics];
     int highest = 0;
     for (int k = 0; k < kMaxHarmonics; ++k)
     {
@@ -281,13 +280,10 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
         const int summed = std::min (highest, mostHarmonics);
         const int passes = (summed + 3) / 4;
         const bool masked = fewestHarmonics < std::min (highest, 4 * passes);
-        for (int g = 0; g < groups; ++g)
+        if (passes == 0)
+            std::fill (tone, tone + groups * 4, 0.0f);
+        for (int g = 0; g < groups && passes > 0; ++g)
         {
-            if (passes == 0)
-            {
-                store (tone + 4 * g, splat (0.0f));
-                continue;
-            }
             Float4 s1, c1;
             fastmath::sincos (load (theta + 4 * g), s1, c1);
             const Int4 sampleCounts = load (counts + 4 * g);
