@@ -217,6 +217,59 @@ TEST (BrossvaneEngineMatch, VoiceOverATableOfSettings)
     std::printf ("worst voice difference: %.1f dB of the peak\n", overall.db());
 }
 
+TEST (BrossvaneEngineMatch, EnvelopeRenderIsStepByStep)
+{
+    // Envelope::render over chunks of varying length gives exactly the levels, stages and
+    // sounding counts of step() called sample by sample, through every stage change.
+    struct Case
+    {
+        float a, d, s, r;
+        double rate;
+        int releaseAt;
+    };
+    const Case cases[] = {
+        { 0.0f, 5.0f, 7.0f, 4.0f, 44100.0, 90000 },  // main: attack, decay, sustain, release
+        { 0.0f, 5.0f, 2.0f, 0.0f, 48000.0, 100000 }, // percussion
+        { -2.0f, 1.2f, 0.0f, 0.0f, 44100.0, 200000 }, // click: decays to idle
+        { 3.0f, 0.0f, 10.0f, 0.0f, 22050.0, 3000 },  // slow attack, released in attack
+        { 0.0f, 2.0f, 5.0f, 1.0f, 96000.0, 500 },    // released in decay
+    };
+    const int chunks[] = { 32, 7, 32, 1, 29, 32, 16 };
+    for (const auto& c : cases)
+    {
+        Envelope fast, slow;
+        for (auto* e : { &fast, &slow })
+        {
+            e->setup (c.a, c.d, c.s, c.r, c.rate);
+            e->stage = EnvelopeStage::attack;
+        }
+        float levels[32];
+        int total = 0;
+        for (int k = 0; total < 250000; ++k)
+        {
+            const int n = chunks[k % 7];
+            if (total <= c.releaseAt && total + n > c.releaseAt)
+            {
+                fast.release();
+                slow.release();
+            }
+            const int sounding = fast.render (levels, n);
+            int expectedSounding = n;
+            for (int i = 0; i < n; ++i)
+            {
+                slow.step();
+                ASSERT_EQ (levels[i], slow.level) << "sample " << total + i;
+                if (slow.isIdle() && expectedSounding == n)
+                    expectedSounding = i;
+            }
+            ASSERT_EQ (sounding, expectedSounding) << "at " << total;
+            ASSERT_EQ (fast.stage, slow.stage) << "at " << total;
+            total += n;
+        }
+        EXPECT_TRUE (fast.isIdle());
+    }
+}
+
 TEST (BrossvaneEngineMatch, EffectSectionOverItsRanges)
 {
     struct Case
