@@ -296,6 +296,7 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
         mainEnv.render (mainLevels, n);
         const int clickSounding = clickEnv.render (clickLevels, n);
         std::fill (mainLevels + n, mainLevels + groups * 4, 0.0f);
+        std::fill (percLevels + n, percLevels + groups * 4, 0.0f);
 
         // The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample;
         // its phasor is set afresh from the phase at every chunk.
@@ -304,12 +305,18 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
             const auto wrapped = (float) (percTurns - (double) (int) percTurns);
             float percSin = std::sin (kTwoPi * wrapped);
             float percCos = std::cos (kTwoPi * wrapped);
+            alignas (16) float partial[chunk] = {};
             for (int i = 0; i < n; ++i)
             {
-                tone[i] += percLevels[i] * 20.0f * (80.0f * percSin) * 0.1f;
+                partial[i] = percSin;
                 const float nextSin = percSin * percStepCos + percCos * percStepSin;
                 percCos = percCos * percStepCos - percSin * percStepSin;
                 percSin = nextSin;
+            }
+            for (int g = 0; g < groups; ++g)
+            {
+                const Float4 sine = load (partial + 4 * g);
+                store (tone + 4 * g, load (tone + 4 * g) + load (percLevels + 4 * g) * 20.0f * (80.0f * sine) * 0.1f);
             }
         }
 
