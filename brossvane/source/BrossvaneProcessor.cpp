@@ -1,5 +1,7 @@
 #include "BrossvaneProcessor.h"
 
+#include "FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -101,11 +103,14 @@ void BrossvaneProcessor::renderVibratoLfo (int count)
     float* vib = vibratoBuffer.getWritePointer (0);
     for (int i = 0; i < count; ++i)
     {
-        vib[i] = std::sin (juce::MathConstants<float>::twoPi * (float) vibratoPhase) * 5.0f * depth;
+        vib[i] = juce::MathConstants<float>::twoPi * (float) vibratoPhase;
         vibratoPhase += increment;
         if (vibratoPhase >= 1.0)
             vibratoPhase -= 1.0;
     }
+    fastmath::sin (vib, count);
+    for (int i = 0; i < count; ++i)
+        vib[i] = vib[i] * 5.0f * depth;
 }
 
 void BrossvaneProcessor::handleMidiEvent (const juce::uint8* data, int size)
@@ -203,19 +208,8 @@ void BrossvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
                      raw (ParamRow::width), raw (ParamRow::damp), raw (ParamRow::mix));
 
     const float gain = trim.load() * 0.07f;
-    float* outputs[2] = { left, right };
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto& blocker = dcBlockers[ch];
-        float* out = outputs[ch];
-        for (int i = 0; i < n; ++i)
-        {
-            float x = out[i] * gain;
-            if (dcBlockerEnabled)
-                x = blocker.process (x);
-            out[i] = std::tanh (x);
-        }
-    }
+    saturateOutput (left, n, gain, dcBlockers[0], dcBlockerEnabled);
+    saturateOutput (right, n, gain, dcBlockers[1], dcBlockerEnabled);
 
     for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, n);

@@ -1,5 +1,7 @@
 #include "EffectSection.h"
 
+#include "FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -69,5 +71,25 @@ void EffectSection::process (const float* mix, float* left, float* right, int co
     {
         left[i] = dryGain * left[i] + wetGain * wetL[i];
         right[i] = dryGain * right[i] + wetGain * wetR[i];
+    }
+}
+
+void saturateOutput (float* out, int count, float gain, DcBlocker& blocker, bool dcBlockerEnabled)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] *= gain;
+    if (dcBlockerEnabled)
+        for (int i = 0; i < count; ++i)
+            out[i] = blocker.process (out[i]);
+
+    const int whole = count & ~3;
+    for (int i = 0; i < whole; i += 4)
+        vec::store (out + i, fastmath::tanh (vec::load (out + i)));
+    if (whole < count)
+    {
+        float rest[4] = {};
+        std::copy (out + whole, out + count, rest);
+        vec::store (rest, fastmath::tanh (vec::load (rest)));
+        std::copy (rest, rest + (count - whole), out + whole);
     }
 }

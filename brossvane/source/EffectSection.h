@@ -39,3 +39,7 @@ struct DcBlocker
         return y;
     }
 };
+
+// Output stage of one channel: x = out * gain, through the DC blocker when it is enabled,
+// then out = tanh(x).
+void saturateOutput (float* out, int count, float gain, DcBlocker& blocker, bool dcBlockerEnabled);

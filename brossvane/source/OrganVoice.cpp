@@ -16,6 +16,43 @@ float envelopeTime (float v)
     return v * v * v / 200.0f + 0.002f;
 }
 
+// Drawbar tone of four samples (sin and cos of their phases): sin(k theta) by the
+// recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4] in four lanes (harmonics k = 1, 2, 3,
+// 4 mod 4), summed over the first 4 * passes harmonics; when masked, a harmonic weighs 0 at
+// or beyond its sample's count.
+template <bool masked>
+vec::Float4 drawbarTone (vec::Float4 s1, vec::Float4 c1, const vec::Float4* weights, vec::Int4 counts, int passes)
+{
+    using namespace vec;
+    const Float4 s2 = 2.0f * c1 * s1;
+    const Float4 s3 = 2.0f * c1 * s2 - s1;
+    const Float4 s4 = 2.0f * c1 * s3 - s2;
+    const Float4 c2 = 2.0f * c1 * c1 - 1.0f;
+    const Float4 twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
+
+    Float4 current[4] = { s1, s2, s3, s4 };
+    Float4 previous[4] = { -s3, -s2, -s1, splat (0.0f) };
+    Float4 sum[4] = {};
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int k = 4 * pass + lane;
+            const Float4 weight = masked ? select (k < counts, weights[k], splat (0.0f)) : weights[k];
+            sum[lane] += weight * current[lane];
+        }
+        if (pass + 1 >= passes)
+            break;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const Float4 next = twoCos4 * current[lane] - previous[lane];
+            previous[lane] = current[lane];
+            current[lane] = next;
+        }
+    }
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
 float shaperLowPassCoefficient (float hz, float rate)
 {
     hz = hz < 1.0f ? 1.0f : std::min (hz, 0.49f * rate);
@@ -33,6 +70,72 @@ void Envelope::setup (float a, float d, float s, float r, double sampleRate)
     sustain = std::clamp (s * 0.1f, 0.0f, 1.0f);
 }
 
+int Envelope::render (float* levels, int n)
+{
+    int i = 0;
+    int sounding = n;
+    while (i < n)
+    {
+        switch (stage)
+        {
+            case EnvelopeStage::sustain:
+                level = sustain;
+                std::fill (levels + i, levels + n, level);
+                return n;
+            case EnvelopeStage::idle:
+                std::fill (levels + i, levels + n, level);
+                return std::min (sounding, i);
+            case EnvelopeStage::decay:
+            {
+                // step() on locals, so that the stores to levels do not reload them
+                float value = level;
+                while (i < n)
+                {
+                    value = (value - sustain) * decayCoef + sustain;
+                    if (std::abs (value - sustain) < 0.0005f)
+                    {
+                        value = sustain;
+                        stage = sustain > 0.0f ? EnvelopeStage::sustain : EnvelopeStage::idle;
+                        levels[i++] = value;
+                        break;
+                    }
+                    levels[i++] = value;
+                }
+                level = value;
+                break;
+            }
+            case EnvelopeStage::release:
+            {
+                float value = level;
+                while (i < n)
+                {
+                    value *= releaseCoef;
+                    if (value < 0.0002f)
+                    {
+                        stage = EnvelopeStage::idle;
+                        value = 0.0f;
+                        levels[i++] = value;
+                        break;
+                    }
+                    levels[i++] = value;
+                }
+                level = value;
+                break;
+            }
+            case EnvelopeStage::attack:
+                step();
+                levels[i++] = level;
+                break;
+            default: // not a stage: step() leaves it as it is
+                std::fill (levels + i, levels + n, level);
+                return sounding;
+        }
+        if (stage == EnvelopeStage::idle)
+            sounding = std::min (sounding, i - 1);
+    }
+    return sounding;
+}
+
 void Envelope::release()
 {
     if (stage != EnvelopeStage::idle)
@@ -45,7 +148,6 @@ void Envelope::silence()
     level = 0.0f;
 }
 
-//==============================================================================
 //==============================================================================
 void Voice::start (int newNote, double rate)
 {
@@ -88,6 +190,7 @@ void Voice::reset()
 
 void Voice::render (float* mix, const float* vib, int count, const EngineParams& params)
 {
+    using namespace vec;
     const double rate = params.rate;
     const auto rateF = (float) rate;
 
@@ -95,9 +198,16 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const float f0 = 440.0f * std::exp2 (pitch - 5.0f);
     const int percCount = maxHarmonicCount (f0, rate);
 
-    float amps[kMaxHarmonics];
+    // Drawbar weights; harmonics above the highest sounding one are not summed.
+    Float4 weights[kMaxHarmonics];
+    int highest = 0;
     for (int k = 0; k < kMaxHarmonics; ++k)
-        amps[k] = 5.0f * params.levels[k];
+    {
+        const float amp = 5.0f * params.levels[k];
+        weights[k] = splat (amp);
+        if (amp != 0.0f)
+            highest = k + 1;
+    }
 
     // The percussion series has one partial, 80 at harmonic 4 (Lo) or 6 (Hi); it sounds
     // only while that harmonic is within the limit.
@@ -109,6 +219,7 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const float tT = params.transistor * 0.1f;
     const float tC = (10.0f - params.transistor) * 0.1f;
     const float curve = std::clamp ((params.drive - 10.0f) * 15.0f * 0.1f * 0.01f, -0.95f, 1.0f);
+    const float curveGain = (curve + 1.0f) * 10.0f;
     const float q = std::clamp (params.shape, 1.0f, 12.0f);
     const float invQ = 1.0f / q;
     const float invLimit = 1.0f / std::max (params.limit, 0.5f);
@@ -119,88 +230,138 @@ void Voice::render (float* mix, const float* vib, int count, const EngineParams&
     const float percStepSin = std::sin (kTwoPi * percStep);
     const float percStepCos = std::cos (kTwoPi * percStep);
 
+    // Per-sample values of one chunk; the vector passes run over whole groups of four, so
+    // the arrays are zero-padded past the chunk's length.
     constexpr int chunk = 32;
-    float freq[chunk], shaped[chunk];
-    int counts[chunk];
+    alignas (16) float vibrato[chunk], freq[chunk], theta[chunk], tone[chunk];
+    alignas (16) float percLevels[chunk], mainLevels[chunk], clickLevels[chunk];
+    alignas (16) int32_t counts[chunk];
     double increments[chunk];
 
     for (int start = 0; start < count; start += chunk)
     {
         const int n = std::min (chunk, count - start);
+        const int groups = (n + 3) / 4;
         float* out = mix + start;
-        const float* vibrato = vib + start;
+
+        std::fill (vibrato + n, vibrato + groups * 4, 0.0f);
+        std::copy (vib + start, vib + start + n, vibrato);
 
         // Vibrated fundamental and its harmonic count per sample.
-        for (int i = 0; i < n; ++i)
-            freq[i] = 440.0f * fastmath::exp2 (pitch + vibrato[i] - 5.0f);
+        for (int g = 0; g < groups; ++g)
+            store (freq + 4 * g, 440.0f * fastmath::exp2 (pitch + load (vibrato + 4 * g) - 5.0f));
+        int mostHarmonics = 0, fewestHarmonics = kMaxHarmonics;
         for (int i = 0; i < n; ++i)
         {
             counts[i] = maxHarmonicCount (freq[i], rate);
+            mostHarmonics = std::max (mostHarmonics, (int) counts[i]);
+            fewestHarmonics = std::min (fewestHarmonics, (int) counts[i]);
             increments[i] = freq[i] / rate;
         }
+        std::fill (counts + n, counts + groups * 4, 0);
 
-        // The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample;
-        // its phasor is set afresh from the phase at every chunk.
-        float percSin = 0.0f, percCos = 1.0f;
-        if (percSounds)
-        {
-            const double turns = percHarmonic * percPhase;
-            const auto wrapped = (float) (turns - (double) (int) turns);
-            percSin = std::sin (kTwoPi * wrapped);
-            percCos = std::cos (kTwoPi * wrapped);
-        }
-
-        // Drawbar tone and percussion through the transistor blend, times the envelope.
+        // Phases: theta is the drawbar phase of each sample before it advances. The
+        // percussion partial's phasor starts from the percussion phase at the chunk's start.
+        const double percTurns = percHarmonic * percPhase;
         for (int i = 0; i < n; ++i)
         {
-            float x = sumHarmonicSeries (mainPhase, amps, counts[i]);
-
-            percEnv.step();
-            if (percSounds)
-            {
-                x += percEnv.level * 20.0f * (80.0f * percSin) * 0.1f;
-                const float nextSin = percSin * percStepCos + percCos * percStepSin;
-                percCos = percCos * percStepCos - percSin * percStepSin;
-                percSin = nextSin;
-            }
-
+            theta[i] = kTwoPi * (float) mainPhase;
             mainPhase += increments[i];
             if (mainPhase >= 1.0)
                 mainPhase -= 1.0;
             percPhase += percInc;
             if (percPhase >= 1.0)
                 percPhase -= 1.0;
+        }
+        std::fill (theta + n, theta + groups * 4, 0.0f);
 
-            mainEnv.step();
-
-            const float t = (std::abs (x) * 2.0f * 0.1f - 5.0f) * tT + x * tC;
-            shaped[i] = level * mainEnv.level * t;
+        // Drawbar tone four samples at a time; the count masks only where some sample of
+        // the chunk has fewer harmonics than are summed.
+        const int summed = std::min (highest, mostHarmonics);
+        const int passes = (summed + 3) / 4;
+        const bool masked = fewestHarmonics < std::min (highest, 4 * passes);
+        if (passes == 0)
+            std::fill (tone, tone + groups * 4, 0.0f);
+        for (int g = 0; g < groups && passes > 0; ++g)
+        {
+            Float4 s1, c1;
+            fastmath::sincos (load (theta + 4 * g), s1, c1);
+            const Int4 sampleCounts = load (counts + 4 * g);
+            const Float4 x = masked ? drawbarTone<true> (s1, c1, weights, sampleCounts, passes)
+                                    : drawbarTone<false> (s1, c1, weights, sampleCounts, passes);
+            store (tone + 4 * g, select (sampleCounts > 0, x, splat (0.0f)));
         }
 
-        // Soft limiter y / ((|y| / L0)^q + 1)^(1/q), then the drive curve.
-        for (int i = 0; i < n; ++i)
+        percEnv.render (percLevels, n);
+        mainEnv.render (mainLevels, n);
+        const int clickSounding = clickEnv.render (clickLevels, n);
+        std::fill (mainLevels + n, mainLevels + groups * 4, 0.0f);
+        std::fill (percLevels + n, percLevels + groups * 4, 0.0f);
+
+        // The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample;
+        // its phasor is set afresh from the phase at every chunk.
+        if (percSounds)
         {
-            float y = shaped[i];
-            const float power = fastmath::exp2 (q * fastmath::log2 (std::abs (y) * invLimit));
+            const auto wrapped = (float) (percTurns - (double) (int) percTurns);
+            float percSin = std::sin (kTwoPi * wrapped);
+            float percCos = std::cos (kTwoPi * wrapped);
+            alignas (16) float partial[chunk] = {};
+            for (int i = 0; i < n; ++i)
+            {
+                partial[i] = percSin;
+                const float nextSin = percSin * percStepCos + percCos * percStepSin;
+                percCos = percCos * percStepCos - percSin * percStepSin;
+                percSin = nextSin;
+            }
+            for (int g = 0; g < groups; ++g)
+            {
+                const Float4 sine = load (partial + 4 * g);
+                store (tone + 4 * g, load (tone + 4 * g) + load (percLevels + 4 * g) * 20.0f * (80.0f * sine) * 0.1f);
+            }
+        }
+
+        // Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q),
+        // then the drive curve.
+        for (int g = 0; g < groups; ++g)
+        {
+            const Float4 x = load (tone + 4 * g);
+            const Float4 t = (abs (x) * 2.0f * 0.1f - 5.0f) * tT + x * tC;
+            Float4 y = level * load (mainLevels + 4 * g) * t;
+
+            const Float4 power = fastmath::exp2 (q * fastmath::log2 (abs (y) * invLimit));
             y = y / fastmath::exp2 (invQ * fastmath::log2 (power + 1.0f));
 
-            y = std::clamp (y * driveGain, -2.0f, 2.0f);
-            shaped[i] = (curve + 1.0f) * 10.0f * y / (std::abs (y) * curve + 1.0f);
+            y = y * driveGain;
+            y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
+            store (tone + 4 * g, curveGain * y / (abs (y) * curve + 1.0f));
         }
 
-        // Shaper low-pass and key click.
-        for (int i = 0; i < n; ++i)
+        // Shaper low-pass and key click; a click that is idle through the chunk (its level
+        // then stays as it is) adds nothing.
+        float lp = lpState;
+        if (clickSounding == 0 && ! (params.click * clickLevels[0] > 0.0f))
         {
-            lpState += (shaped[i] - lpState) * lpCoef;
-            float sample = lpState;
-
-            clickEnv.step();
-            const float e = params.click * clickEnv.level;
-            if (e > 0.0f || ! clickEnv.isIdle())
-                sample += e * clickBand (e, rateF) * 0.1f;
-
-            out[i] += sample;
+            for (int i = 0; i < n; ++i)
+            {
+                lp += (tone[i] - lp) * lpCoef;
+                out[i] += lp;
+            }
         }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                lp += (tone[i] - lp) * lpCoef;
+                float sample = lp;
+
+                const float e = params.click * clickLevels[i];
+                if (e > 0.0f || i < clickSounding)
+                    sample += e * clickBand (e, rateF) * 0.1f;
+
+                out[i] += sample;
+            }
+        }
+        lpState = lp;
     }
 
     if (mainEnv.isIdle() && clickEnv.isIdle())

@@ -33,6 +33,9 @@ struct Envelope
     // Times in panel units: t(v) = v^3 / 200 + 0.002 seconds.
     void setup (float attack, float decay, float sustainValue, float release, double sampleRate);
     void step();
+    // Steps n times, writing the level after each step; returns how many of the n steps
+    // left the envelope sounding (idle stays idle, so those are the first ones).
+    int render (float* levels, int n);
     void release();
     void silence();
     bool isIdle() const { return stage == EnvelopeStage::idle; }

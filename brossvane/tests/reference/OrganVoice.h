@@ -1,0 +1,167 @@
+#pragma once
+
+// Reference copy of the engine as it stood before the vectorised render; the arithmetic
+// is untouched. Tests compare the engine in source/ with it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace reference
+{
+
+// Organ voice: up to sixteen drawbar harmonics, a percussion partial, a transistor-style
+// shaper with soft limiter and drive, and a band-passed pink-noise key click.
+// Everything is 32-bit float except the phases and the sample rate.
+
+constexpr int kMaxHarmonics = 16;
+
+// Harmonic number (counted from one octave below the key) that each drawbar row sounds.
+constexpr int kHarmonicNumbers[9] = { 1, 2, 3, 4, 6, 8, 10, 12, 16 };
+
+enum class EnvelopeStage : int32_t { idle = 0, attack = 1, decay = 2, sustain = 3, release = 4 };
+
+// A stage also compares with its number (0 idle .. 4 release).
+constexpr bool operator== (EnvelopeStage s, int32_t n) { return (int32_t) s == n; }
+constexpr bool operator== (int32_t n, EnvelopeStage s) { return (int32_t) s == n; }
+constexpr bool operator!= (EnvelopeStage s, int32_t n) { return (int32_t) s != n; }
+constexpr bool operator!= (int32_t n, EnvelopeStage s) { return (int32_t) s != n; }
+
+struct Envelope
+{
+    EnvelopeStage stage = EnvelopeStage::idle;
+    float level = 0.0f;       // 0..1
+    float attackInc = 0.0f;   // level added per sample in attack
+    float decayCoef = 0.0f;   // per-sample multipliers
+    float releaseCoef = 0.0f;
+    float sustain = 0.0f;     // 0..1
+
+    // Times in panel units: t(v) = v^3 / 200 + 0.002 seconds.
+    void setup (float attack, float decay, float sustainValue, float release, double sampleRate);
+    void step();
+    void release();
+    void silence();
+    bool isIdle() const { return stage == EnvelopeStage::idle; }
+};
+
+// Per-block snapshot of the values the voices read.
+struct EngineParams
+{
+    double rate = 44100.0;
+    float levels[kMaxHarmonics] = {}; // harmonics 1..16, panel units 0..10
+    int32_t percussion = 0;           // 0 Off, 1 Lo, 2 Hi
+    float transistor = 0.0f, click = 0.0f, volume = 0.0f;
+    float drive = 10.0f, shape = 2.0f, limit = 10.0f;
+    float bend = 0.0f;                // octaves
+};
+
+// Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16).
+inline int maxHarmonicCount (float frequency, double rate)
+{
+    // The quotient is never negative, so truncation is the floor.
+    const double limit = std::max (std::min (0.45 * rate, 20000.0), 0.0);
+    const double count = limit / std::max ((double) frequency, 1.0);
+    return count >= (double) kMaxHarmonics ? kMaxHarmonics : (int) count;
+}
+
+// Sum over k = 1..count of levels[k - 1] * sin(k * 2 pi phase), by the sine recurrence.
+inline float sumHarmonicSeries (double phase, const float* levels, int count)
+{
+    if (count <= 0)
+        return 0.0f;
+
+    const float theta = 6.28318530717958647692f * (float) phase;
+    const float s1 = std::sin (theta);
+    const float c1 = std::cos (theta);
+
+    // sin(k theta) by the recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4], run as four
+    // independent lanes so the terms do not wait on one another.
+    const float s2 = 2.0f * c1 * s1;
+    const float s3 = 2.0f * c1 * s2 - s1;
+    const float s4 = 2.0f * c1 * s3 - s2;
+    const float c2 = 2.0f * c1 * c1 - 1.0f;
+    const float twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
+
+    // All sixteen terms in fixed passes (the terms at or beyond count weigh 0), so the
+    // loop unrolls into vector operations.
+    float current[4] = { s1, s2, s3, s4 };
+    float previous[4] = { -s3, -s2, -s1, 0.0f };
+    float sum[4] = {};
+    for (int k = 0; k < 16; k += 4)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float weight = k + lane < count ? levels[k + lane] : 0.0f;
+            sum[lane] += weight * current[lane];
+            const float next = twoCos4 * current[lane] - previous[lane];
+            previous[lane] = current[lane];
+            current[lane] = next;
+        }
+
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+struct Voice
+{
+    uint64_t startOrder = 0;
+    int32_t note = -1;
+    bool active = false;
+    bool held = false;
+    double mainPhase = 0.0; // vibrated fundamental, cycles
+    double percPhase = 0.0; // unvibrated fundamental, cycles
+    Envelope mainEnv, percEnv, clickEnv;
+    float pink[7] = {};
+    uint32_t noiseSeed = 22222;
+    float bpA1 = 0.0f, bpA2 = 0.0f, bpA3 = 0.0f;
+    float bpIc1 = 0.0f, bpIc2 = 0.0f;
+    float lpCoef = 1.0f, lpState = 0.0f;
+    int32_t bpCountdown = 0;
+
+    void start (int newNote, double rate);
+    void release();
+    void reset();
+    void prepare() { reset(); }
+
+    // Adds `count` samples into mix; vib holds the vibrato offset in octaves per sample.
+    void render (float* mix, const float* vib, int count, const EngineParams& params);
+
+private:
+    // Next key-click sample: pink noise through the band-pass that follows the click level.
+    float clickBand (float clickLevel, float rate);
+};
+
+inline void Envelope::step()
+{
+    switch (stage)
+    {
+        case EnvelopeStage::attack:
+            level += attackInc;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = EnvelopeStage::decay;
+            }
+            break;
+        case EnvelopeStage::decay:
+            level = (level - sustain) * decayCoef + sustain;
+            if (std::abs (level - sustain) < 0.0005f)
+            {
+                level = sustain;
+                stage = sustain > 0.0f ? EnvelopeStage::sustain : EnvelopeStage::idle;
+            }
+            break;
+        case EnvelopeStage::sustain:
+            level = sustain;
+            break;
+        case EnvelopeStage::release:
+            level *= releaseCoef;
+            if (level < 0.0002f)
+            {
+                stage = EnvelopeStage::idle;
+                level = 0.0f;
+            }
+            break;
+        case EnvelopeStage::idle:
+            break;
+    }
+}
+} // namespace reference
