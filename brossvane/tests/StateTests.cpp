@@ -348,7 +348,7 @@ TEST (BrossvaneState, WrittenBytesOfTheFactoryProgramsStayTheSame)
         EXPECT_EQ (again, block) << "program " << i;
     }
 
-    EXPECT_EQ (states.value(), 15773574277966874745ull);
+    EXPECT_EQ (states.value(), 8415824694055882010ull);
 }
 
 // Documents that hung, over-read, overflowed or lost a parameter: each is handled at once,

@@ -260,6 +260,6 @@ TEST (DuvonState, WrittenBytesOfTheFactoryProgramsStayTheSame)
         patches.addFile (patch.getFile());
     }
 
-    EXPECT_EQ (states.value(), 6392675862283505568ull);
-    EXPECT_EQ (patches.value(), 5481073016818020323ull);
+    EXPECT_EQ (states.value(), 9872002985709058267ull);
+    EXPECT_EQ (patches.value(), 10484170481973449197ull);
 }

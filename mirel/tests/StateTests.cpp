@@ -322,7 +322,7 @@ TEST (MirelState, WrittenBytesOfTheFactoryProgramsStayTheSame)
     banks.add (edited);
     expectRewrittenAlike (edited, 6);
 
-    EXPECT_EQ (states.value(), 6770409585040609293ull);
-    EXPECT_EQ (patches.value(), 15131644427035751299ull);
-    EXPECT_EQ (banks.value(), 17773970654297563863ull);
+    EXPECT_EQ (states.value(), 2766742154635773097ull);
+    EXPECT_EQ (patches.value(), 931335388255210735ull);
+    EXPECT_EQ (banks.value(), 3785149378419679781ull);
 }

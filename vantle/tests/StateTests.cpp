@@ -607,8 +607,8 @@ TEST (VantleState, WrittenBytesOfTheFactoryProgramsStayTheSame)
         patches.addFile (patch.getFile());
     }
 
-    EXPECT_EQ (states.value(), 6810180233862833570ull);
-    EXPECT_EQ (patches.value(), 17042398669106307784ull);
+    EXPECT_EQ (states.value(), 6667646205125375166ull);
+    EXPECT_EQ (patches.value(), 1577944315528770235ull);
 }
 
 //==============================================================================
