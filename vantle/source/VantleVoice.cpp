@@ -200,29 +200,45 @@ void VantleVoice::setFilter (float upper, float lower, float centre, float vf, f
         return;
     filterInputs = inputs;
 
+    // The three paths' frequencies as lanes, through the same float steps as the scalar
+    // hz, onePole and clamp (NaN included); only exp2, exp and tan are the vector ones.
+    using namespace VantleVectorMath;
+    auto hz4 = [] (VantleFloat4 pitch) { return 440.0f * VantleVectorMath::exp2 (pitch - 5.0f); };
     const float sr = (float) sampleRate;
-    const float nyq = 0.45f * sr;
-    const OnePole onePole { sr, nyq };
-    const float upperHz = hz (upper), lowerHz = hz (lower);
-    upperPoleCoefficient = onePole (upperHz);
-    lowerPoleCoefficient = onePole (lowerHz);
+    const VantleFloat4 nyq = splat (0.45f * sr);
+
+    const VantleFloat4 unshifted { upper, lower, centre, 0.0f };
+    const VantleFloat4 poleHz = hz4 (unshifted);
     // Without a shift the sections' frequencies are the poles' ones (x + 0 is x).
     const bool shifted = vf != 0.0f || filterOffset != 0.0f;
-    const float frequencies[3] = { shifted ? hz (upper + vf + filterOffset) : upperHz,
-                                   shifted ? hz (lower + vf + filterOffset) : lowerHz,
-                                   hz (centre + vf + filterOffset) };
+    const VantleFloat4 sectionHz = shifted ? hz4 (unshifted + vf + filterOffset) : poleHz;
+
+    VantleFloat4 f = poleHz < nyq ? poleHz : nyq;
+    f = poleHz < 1.0e-4f ? splat (1.0e-4f) : f;
+    const VantleFloat4 poleArgument = -kTwoPiF * f / sr;
+    const VantleDouble2 poleExp = VantleVectorMath::exp (VantleDouble2 { poleArgument[0], poleArgument[1] });
+    upperPoleCoefficient = 1.0f - (float) poleExp[0];
+    lowerPoleCoefficient = 1.0f - (float) poleExp[1];
+
+    f = nyq < sectionHz ? nyq : sectionHz;
+    f = sectionHz < 10.0f ? splat (10.0f) : f;
+    const VantleFloat4 g = VantleVectorMath::tan (kPiF * f / sr);
+    const VantleFloat4 a1 = 1.0f / ((g + k) * g + 1.0f);
+    const VantleFloat4 a2 = g * a1;
+    const VantleFloat4 a3 = g * a2;
+
+    const VantleFloat4 used { 1.0f, 1.0f, 1.0f, 0.0f }; // lane 3 idles on zeros
+    laneCoefficients = { a1 * used, a2 * used, a3 * used, k * used };
     for (int path = 0; path < 3; ++path)
-    {
-        const float f = std::clamp (frequencies[path], 10.0f, nyq);
-        auto& first = sections[(size_t) (2 * path)];
-        auto& second = sections[(size_t) (2 * path + 1)];
-        first.setFrequency (std::tan (kPiF * f / sr), k);
-        second.g = first.g;
-        second.k = first.k;
-        second.a1 = first.a1;
-        second.a2 = first.a2;
-        second.a3 = first.a3;
-    }
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            auto& section = sections[(size_t) (2 * path + stage)];
+            section.g = g[path];
+            section.k = k;
+            section.a1 = a1[path];
+            section.a2 = a2[path];
+            section.a3 = a3[path];
+        }
 }
 
 void VantleVoice::setupCall (const Snapshot& s)
@@ -311,9 +327,10 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     constexpr int chunkLength = 32;
     struct FilterSet
     {
-        VantleFloat4 a1, a2, a3, k;
+        VantleFilterLanes::Coefficients lanes;
         float upperPole, lowerPole;
     };
+    float pitches1[chunkLength], pitches2[chunkLength];
     double increments1[chunkLength], increments2[chunkLength];
     float gains[chunkLength], ringFactors[chunkLength];
     bool refresh[chunkLength];
@@ -351,8 +368,8 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
             const float pitch1 = voicePitch + osc1Octave + vib + osc1Offset;
             const float sweep = syncOn ? we * syncSweep * 0.1f : 0.0f;
             const float pitch2 = voicePitch + osc2Octave + osc2Detune + vib + osc2Offset + sweep;
-            increments1[j] = increment1 (pitch1, increment);
-            increments2[j] = increment2 (pitch2, increment);
+            pitches1[j] = pitch1;
+            pitches2[j] = pitch2;
 
             const std::uint32_t c = counter++;
 
@@ -368,18 +385,7 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
                 const float lower = centre - spread;
                 filterOffset = offset;
                 setFilter (upper, lower, centre, lfo * vibFilter * 0.1f, k);
-                auto& set = sets[setCount++];
-                for (int path = 0; path < 3; ++path)
-                {
-                    const auto& section = sections[(size_t) (2 * path)];
-                    set.a1[path] = section.a1;
-                    set.a2[path] = section.a2;
-                    set.a3[path] = section.a3;
-                    set.k[path] = section.k;
-                }
-                set.a1[3] = set.a2[3] = set.a3[3] = set.k[3] = 0.0f;
-                set.upperPole = upperPoleCoefficient;
-                set.lowerPole = lowerPoleCoefficient;
+                sets[setCount++] = { laneCoefficients, upperPoleCoefficient, lowerPoleCoefficient };
             }
 
             const float a = ampScale * amp.value;
@@ -392,16 +398,19 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
             }
         }
 
+        // The increments in a loop of their own: little is live across the calls.
+        for (int j = 0; j < n; ++j)
+            increments1[j] = increment1 (pitches1[j], increment);
+        for (int j = 0; j < n; ++j)
+            increments2[j] = increment2 (pitches2[j], increment);
+
         int setIndex = 0;
         for (int j = 0; j < n; ++j)
         {
             if (refresh[j])
             {
                 const auto& set = sets[setIndex++];
-                lanes.a1 = set.a1;
-                lanes.a2 = set.a2;
-                lanes.a3 = set.a3;
-                lanes.k = set.k;
+                lanes.setCoefficients (set.lanes);
                 upperCoefficient = set.upperPole;
                 lowerCoefficient = set.lowerPole;
             }

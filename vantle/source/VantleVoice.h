@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VantleSnapshot.h"
+#include "VantleVectorMath.h"
 
 #include <array>
 #include <cmath>
@@ -154,15 +155,16 @@ struct VantleFilterSection
     void clearState() { ic1eq = ic2eq = low = band = high = 0.0f; }
 };
 
-// Four floats in one SSE register (a compiler vector extension): arithmetic on it is
-// lane by lane, in the same order and rounding as the scalar expressions.
-typedef float VantleFloat4 __attribute__ ((vector_size (16)));
-
 // The three filter paths side by side, one per lane: lane 0 runs sections 0 and 1, lane 1
 // sections 2 and 3, lane 2 sections 4 and 5; lane 3 idles on zeros. Stage 0 is the first
 // section of each path, stage 1 the second, fed with stage 0's low output.
 struct VantleFilterLanes
 {
+    struct Coefficients
+    {
+        VantleFloat4 a1 {}, a2 {}, a3 {}, k {};
+    };
+
     VantleFloat4 a1 {}, a2 {}, a3 {}, k {};
     VantleFloat4 ic1eq[2] {}, ic2eq[2] {};
     // The last sample's input and outputs of each stage, for the sections' low, band and high.
@@ -170,6 +172,13 @@ struct VantleFilterLanes
 
     void load (const std::array<VantleFilterSection, 6>& sections);
     void loadCoefficients (const std::array<VantleFilterSection, 6>& sections);
+    void setCoefficients (const Coefficients& c)
+    {
+        a1 = c.a1;
+        a2 = c.a2;
+        a3 = c.a3;
+        k = c.k;
+    }
     void store (std::array<VantleFilterSection, 6>& sections) const;
 
     // Both stages on one sample; returns the three paths' outputs (stage 1's low).
@@ -243,6 +252,7 @@ struct VantleVoice
     // Memos of the per-sample increments and of the filter coefficients' inputs.
     VantleMemo osc1Increment, osc2Increment, ringIncrement;
     std::array<float, 6> filterInputs { -1.0e30f };
+    VantleFilterLanes::Coefficients laneCoefficients; // the sections' last coefficients, by path
     std::array<float, 10> callInputs { -1.0e30f };
     double callRate = 0.0;
     std::array<VantleEnvelope, 3> callEnvelopes {};
