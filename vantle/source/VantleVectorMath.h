@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 // Vectors of four floats and of two doubles (compiler vector extensions, one SSE2 register
@@ -86,6 +88,44 @@ namespace VantleVectorMath
         const VantleDouble2 z = h * h;
         const VantleDouble2 t = h * polynomial (sine, z) / polynomial (cosine, z);
         return 2.0 * t / (1.0 - t * t);
+    }
+
+    // sin(2 pi p) in double for any p, to about 1e-16: p is reduced to a quarter turn about
+    // 0 or about half a turn, where the Taylor series is short.
+    inline VantleDouble2 sinTwoPi (VantleDouble2 p)
+    {
+        constexpr double shift = 6755399441055744.0;
+        VantleDouble2 q = p - ((p + shift) - shift); // [-0.5, 0.5]
+        q = q > 0.25 ? 0.5 - q : q;                  // sin (pi - x) = sin x
+        q = q < -0.25 ? -0.5 - q : q;
+        const VantleDouble2 x = q * 6.283185307179586;
+        constexpr auto sine = alternatingSeries<11> (1);
+        return x * polynomial (sine, x * x);
+    }
+
+    // out[i] = gain * (float) sin(2 pi phase) for n samples, the phase advancing by
+    // increment and wrapping to [0, 1) after each sample, as a plain loop would.
+    inline void fillSine (float* out, int n, double& phase, double increment, float gain)
+    {
+        constexpr int chunk = 32;
+        double phases[chunk];
+        for (int start = 0; start < n; start += chunk)
+        {
+            const int m = std::min (chunk, n - start);
+            for (int i = 0; i < m; ++i)
+            {
+                phases[i] = phase;
+                phase += increment;
+                phase -= std::floor (phase);
+            }
+            for (int i = 0; i < m; i += 2)
+            {
+                const VantleDouble2 s = sinTwoPi (VantleDouble2 { phases[i], i + 1 < m ? phases[i + 1] : 0.0 });
+                out[start + i] = gain * (float) s[0];
+                if (i + 1 < m)
+                    out[start + i + 1] = gain * (float) s[1];
+            }
+        }
     }
 
     // Each float lane through a double function, rounded back to float.
