@@ -39,14 +39,14 @@ namespace
     // A held triad, a low and a high note, a pitch-wheel move and a fast phrase.
     std::vector<Note> fixedScore()
     {
-        std::vector<Note> notes { { 0.0, 1.0, 60, 100 }, { 0.0, 1.0, 64, 100 }, { 0.0, 1.0, 67, 100 },
-                                  { 0.25, 1.4, 31, 80 }, { 0.5, 1.2, 91, 120 } };
+        std::vector<Note> notes { { 0.0, 0.8, 60, 100 }, { 0.0, 0.8, 64, 100 }, { 0.0, 0.8, 67, 100 },
+                                  { 0.2, 1.1, 31, 80 }, { 0.4, 1.0, 91, 120 } };
         const int phrase[] = { 72, 74, 76, 79, 81, 79, 76, 74, 72, 67, 64, 60, 55, 60, 64, 67 };
         for (int i = 0; i < 16; ++i)
-            notes.push_back ({ 1.5 + 0.06 * i, 1.5 + 0.06 * i + 0.05, phrase[i], 40 + 5 * i });
+            notes.push_back ({ 1.1 + 0.05 * i, 1.1 + 0.05 * i + 0.04, phrase[i], 40 + 5 * i });
         return notes;
     }
-    constexpr double kScoreSeconds = 2.6;
+    constexpr double kScoreSeconds = 2.1;
 
     juce::MidiBuffer scoreBlock (const std::vector<Note>& notes, int start, int length)
     {
@@ -64,9 +64,9 @@ namespace
             if (inBlock (n.off, position))
                 midi.addEvent (juce::MidiMessage::noteOff (1, n.note), position);
         }
-        if (inBlock (0.6, position))
+        if (inBlock (0.5, position))
             midi.addEvent (juce::MidiMessage::pitchWheel (1, 11000), position);
-        if (inBlock (0.9, position))
+        if (inBlock (0.7, position))
             midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192), position);
         return midi;
     }
