@@ -71,7 +71,8 @@ struct VantleOscillator
             case (int) VantleWaveform::saw:      return (float) (1.0 - 2.0 * p);
             case (int) VantleWaveform::triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));
             case (int) VantleWaveform::pulse:    return p < 0.5 ? 1.0f : -1.0f;
-            default:                             return (float) std::sin (6.283185307179586 * p);
+            // sin (2 pi p) from the series, rounded to float as the library's double sin would be
+            default:                             return (float) VantleVectorMath::sinTwoPi (VantleDouble2 { p, p })[0];
         }
     }
     static float waveform (VantleWaveform wave, double p) { return waveform ((int) wave, p); }
