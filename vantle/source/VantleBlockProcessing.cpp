@@ -1,11 +1,11 @@
 #include "VantleProcessor.h"
+#include "VantleVectorMath.h"
 
 #include <cmath>
 
 namespace
 {
     constexpr int kSliceLength = 32;
-    constexpr double kTwoPi = 6.283185307179586;
 
     void ensureSize (juce::AudioBuffer<float>& buffer, int samples)
     {
@@ -106,12 +106,7 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     float* vibrato = vibratoBuffer.getWritePointer (0);
     const double vibratoIncrement = (double) (440.0f * std::exp2 (rawValue (VantleRow::vibRate) - 5.0f)) / sampleRate;
-    for (int i = 0; i < n; ++i)
-    {
-        vibrato[i] = 5.0f * (float) std::sin (kTwoPi * vibratoPhase);
-        vibratoPhase += vibratoIncrement;
-        vibratoPhase -= std::floor (vibratoPhase);
-    }
+    VantleVectorMath::fillSine (vibrato, n, vibratoPhase, vibratoIncrement, 5.0f);
     snapshot.vibrato = vibrato;
 
     seqDivisions = std::max (1, juce::roundToInt ((double) rawValue (VantleRow::seqRate)));

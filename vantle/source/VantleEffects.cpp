@@ -1,4 +1,5 @@
 #include "VantleEffects.h"
+#include "VantleVectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +45,15 @@ void VantleEffects::process (float* mix, int count, const VantleEffectParameters
     const float echoDelay = std::max (p.echoDelay * sr, 1.0f);
     const float fb2 = std::clamp (0.1f * p.echoRepeat, 0.0f, 0.95f);
     const float wet2 = 0.1f * p.echoAmount;
-    constexpr double twoPi = 6.283185307179586;
 
+    constexpr int chunk = 32;
+    float lfos[chunk];
     for (int i = 0; i < count; ++i)
     {
+        if (i % chunk == 0)
+            VantleVectorMath::fillSine (lfos, std::min (chunk, count - i), flangerLfoPhase, inc, 5.0f);
         const float x = mix[i];
-        const float lfo = 5.0f * (float) std::sin (twoPi * flangerLfoPhase);
-        flangerLfoPhase += inc;
-        flangerLfoPhase -= std::floor (flangerLfoPhase);
+        const float lfo = lfos[i % chunk];
 
         const float flangeDelay = std::max (((lfo + 5.0f) / 1000.0f * p.flangeMod * 0.1f + p.flangeTone) * sr, 1.0f);
         const float y = flangerLine.read (flangeDelay);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "VantleSnapshot.h"
+#include "VantleVectorMath.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 // Attack, decay, sustain, release; ticked once per sample.
@@ -18,7 +20,41 @@ struct VantleEnvelope
     float sustainLevel = 0.0f;
 
     void setup (float attackKnob, float decayKnob, float sustainKnob, float releaseKnob, double rate);
-    void tick();
+    void tick()
+    {
+        switch (stage)
+        {
+            case attack:
+                value += attackIncrement;
+                if (value >= 1.0f)
+                {
+                    value = 1.0f;
+                    stage = decay;
+                }
+                break;
+            case decay:
+                value = (value - sustainLevel) * decayCoefficient + sustainLevel;
+                if (std::abs (value - sustainLevel) < 0.0005f)
+                {
+                    value = sustainLevel;
+                    stage = sustain;
+                }
+                break;
+            case sustain:
+                value = sustainLevel;
+                break;
+            case release:
+                value *= releaseCoefficient;
+                if (value < 0.0002f)
+                {
+                    stage = idle;
+                    value = 0.0f;
+                }
+                break;
+            default:
+                break;
+        }
+    }
 };
 
 // A phase accumulator whose steps are corrected by a two-sample polynomial; the output
@@ -28,10 +64,71 @@ struct VantleOscillator
     double phase = 0.0;
     float pending = 0.0f;
 
-    static float waveform (int wave, double p);
+    static float waveform (int wave, double p)
+    {
+        switch (wave)
+        {
+            case (int) VantleWaveform::saw:      return (float) (1.0 - 2.0 * p);
+            case (int) VantleWaveform::triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));
+            case (int) VantleWaveform::pulse:    return p < 0.5 ? 1.0f : -1.0f;
+            // sin (2 pi p) from the series, rounded to float as the library's double sin would be
+            default:                             return (float) VantleVectorMath::sinTwoPi (VantleDouble2 { p, p })[0];
+        }
+    }
     static float waveform (VantleWaveform wave, double p) { return waveform ((int) wave, p); }
     // Writes the output sample into out; returns the wrap fraction or -1.
-    float tick (double increment, int wave, float syncFraction, float& out);
+    float tick (double increment, int wave, float syncFraction, float& out)
+    {
+        double newPhase;
+        float d;
+        float fraction;
+
+        if (syncFraction >= 0.0f)
+        {
+            const float t = syncFraction;
+            newPhase = (double) t * increment;
+            d = waveform (wave, newPhase);
+            if (wave != (int) VantleWaveform::triangle)
+            {
+                double atReset = phase + (1.0 - (double) t) * increment;
+                atReset -= std::floor (atReset);
+                const float h = (waveform (wave, 0.0) - waveform (wave, atReset)) * 0.5f;
+                pending += h * t * t;
+                d -= h * (1.0f - t) * (1.0f - t);
+            }
+            fraction = t;
+        }
+        else
+        {
+            newPhase = phase + increment;
+            fraction = -1.0f;
+            bool wrapped = false;
+            if (newPhase >= 1.0)
+            {
+                newPhase -= 1.0;
+                fraction = (float) (newPhase / increment);
+                wrapped = true;
+            }
+            d = waveform (wave, newPhase);
+            const bool stepped = wave == (int) VantleWaveform::saw || wave == (int) VantleWaveform::pulse;
+            if (wrapped && stepped)
+            {
+                pending += fraction * fraction;
+                d -= (1.0f - fraction) * (1.0f - fraction);
+            }
+            else if (! wrapped && wave == (int) VantleWaveform::pulse && phase < 0.5 && newPhase >= 0.5)
+            {
+                const float u = (float) ((newPhase - 0.5) / increment);
+                pending -= u * u;
+                d += (1.0f - u) * (1.0f - u);
+            }
+        }
+
+        out = 5.0f * pending;
+        pending = d;
+        phase = newPhase;
+        return fraction;
+    }
     float tick (double increment, VantleWaveform wave, float syncFraction, float& out)
     {
         return tick (increment, (int) wave, syncFraction, out);
@@ -57,6 +154,51 @@ struct VantleFilterSection
         high = x0 - k * u1 - u2;
     }
     void clearState() { ic1eq = ic2eq = low = band = high = 0.0f; }
+};
+
+// The three filter paths side by side, one per lane: lane 0 runs sections 0 and 1, lane 1
+// sections 2 and 3, lane 2 sections 4 and 5; lane 3 idles on zeros. Stage 0 is the first
+// section of each path, stage 1 the second, fed with stage 0's low output.
+struct VantleFilterLanes
+{
+    struct Coefficients
+    {
+        VantleFloat4 a1 {}, a2 {}, a3 {}, k {};
+    };
+
+    VantleFloat4 a1 {}, a2 {}, a3 {}, k {};
+    VantleFloat4 ic1eq[2] {}, ic2eq[2] {};
+    // The last sample's input and outputs of each stage, for the sections' low, band and high.
+    VantleFloat4 input[2] {}, low[2] {}, band[2] {};
+
+    void load (const std::array<VantleFilterSection, 6>& sections);
+    void loadCoefficients (const std::array<VantleFilterSection, 6>& sections);
+    void setCoefficients (const Coefficients& c)
+    {
+        a1 = c.a1;
+        a2 = c.a2;
+        a3 = c.a3;
+        k = c.k;
+    }
+    void store (std::array<VantleFilterSection, 6>& sections) const;
+
+    // Both stages on one sample; returns the three paths' outputs (stage 1's low).
+    VantleFloat4 run (VantleFloat4 x0)
+    {
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            const VantleFloat4 u3 = x0 - ic2eq[stage];
+            const VantleFloat4 u1 = a1 * ic1eq[stage] + a2 * u3;
+            const VantleFloat4 u2 = ic2eq[stage] + a2 * ic1eq[stage] + a3 * u3;
+            ic1eq[stage] = 2.0f * u1 - ic1eq[stage];
+            ic2eq[stage] = 2.0f * u2 - ic2eq[stage];
+            input[stage] = x0;
+            band[stage] = u1;
+            low[stage] = u2;
+            x0 = u2;
+        }
+        return x0;
+    }
 };
 
 // The last result of a pure function of one float, kept so that a steady input (a held
@@ -111,6 +253,11 @@ struct VantleVoice
     // Memos of the per-sample increments and of the filter coefficients' inputs.
     VantleMemo osc1Increment, osc2Increment, ringIncrement;
     std::array<float, 6> filterInputs { -1.0e30f };
+    VantleFilterLanes::Coefficients laneCoefficients; // the sections' last coefficients, by path
+    std::array<float, 10> callInputs { -1.0e30f };
+    double callRate = 0.0;
+    std::array<VantleEnvelope, 3> callEnvelopes {};
+    std::array<float, 3> callCoefficients {};
 
     void prepare (double rate);
     void reset();
@@ -123,6 +270,9 @@ struct VantleVoice
 
     // Recomputes the six sections and the two poles unless their inputs are unchanged.
     void setFilter (float upper, float lower, float centre, float vibratoOffset, float k);
+    // The envelopes' and smoothers' coefficients of one render call, recomputed only when
+    // the knobs behind them (or the rate) change.
+    void setupCall (const Snapshot& s);
 
     bool isSounding() const { return gate || ampEnvelope.stage != VantleEnvelope::idle; }
 };

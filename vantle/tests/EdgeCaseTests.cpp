@@ -601,7 +601,7 @@ TEST (VantleEdgeEnvelope, TimesFollowTheKnobCurvesAndSustainFollowsItsKnob)
 
 TEST (VantleEdgeVoice, PeakInvertsOnlyTheOuterPaths)
 {
-    std::vector<float> vibrato (32, 0.0f);
+    std::vector<float> vibrato (4800, 0.0f); // one LFO sample for each rendered sample
     auto renderVoice = [&] (bool peakOn, float width)
     {
         VantleParameterSnapshot s;
