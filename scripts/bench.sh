@@ -31,10 +31,10 @@ if [ "${1:-}" != "--count" ]; then
   fi
 fi
 
-# Program 0 and the dearest program by CPU time of each instrument (`<Tool> all` finds it;
-# Mirel 18 is the dearest by instructions).
+# Program 0 and the dearest program of each instrument (`<Tool> all` times them all;
+# Mirel 18 and Vantle 124 are the dearest by instructions).
 scores=(MirelScore:0 MirelScore:18 DuvonScore:0 DuvonScore:117
-        VantleScore:0 VantleScore:77 BrossvaneScore:0 BrossvaneScore:5)
+        VantleScore:0 VantleScore:124 BrossvaneScore:0 BrossvaneScore:5)
 tools=()
 for s in "${scores[@]}"; do
   t=${s%%:*}
