@@ -40,3 +40,4 @@ inline Float4 clamp (Float4 x, Float4 low, Float4 high) { return _mm_min_ps (hig
 inline Float4 abs (Float4 x) { return _mm_and_ps (x.v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
 inline Float4 sqrt (Float4 x) { return _mm_sqrt_ps (x.v); }
 inline bool allTrue (Float4 mask) { return _mm_movemask_ps (mask.v) == 0xf; }
+inline bool noneTrue (Float4 mask) { return _mm_movemask_ps (mask.v) == 0; }

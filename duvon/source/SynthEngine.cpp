@@ -40,9 +40,17 @@ double SynthEngine::voltsToIncrement (float volts) const
     return std::min (0.45, (double) voltsToHz (volts) / sampleRate);
 }
 
+double SynthEngine::increment (PitchStep& last, float volts) const
+{
+    if (! (volts == last.volts))
+        last = { volts, voltsToIncrement (volts) };
+    return last.increment;
+}
+
 void SynthEngine::prepare (double rate)
 {
     sampleRate = rate;
+    runStep = modSineStep = {};
     for (auto& voice : voices)
         voice.setSampleRate (rate);
 
@@ -144,7 +152,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
 
         const float runVolts = (frame.lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
         const float run = 5.0f * (float) std::sin (kTwoPi * runPhase);
-        runPhase = wrapped (runPhase + voltsToIncrement (runVolts));
+        runPhase = wrapped (runPhase + increment (runStep, runVolts));
 
         float impulse = 0.0f;
         if (impulseCountdown > 0)
@@ -172,7 +180,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
 
         frame.modSine = 5.0f * (float) std::sin (kTwoPi * modSinePhase);
         const float sinePitch = frame.stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
-        modSinePhase = wrapped (modSinePhase + voltsToIncrement (sinePitch));
+        modSinePhase = wrapped (modSinePhase + increment (modSineStep, sinePitch));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Voice.h"
 
+#include "LaneMath.h"
 #include "SynthEngine.h"
 
 #include <algorithm>
@@ -63,7 +64,24 @@ void Voice::forgetCachedValues()
     const float none = std::numeric_limits<float>::quiet_NaN();
     std::fill (std::begin (coefficientVolts), std::end (coefficientVolts), none);
     std::fill (std::begin (coefficientDamping), std::end (coefficientDamping), none);
+    std::fill (std::begin (envelopeKnobs), std::end (envelopeKnobs), none);
     osc2Pitch = none;
+}
+
+void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
+{
+    const float knobs[21] { s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease,
+                            s.envAttack[0], s.envDecay[0], s.envSustain[0], s.envRelease[0],
+                            s.envAttack[1], s.envDecay[1], s.envSustain[1], s.envRelease[1],
+                            s.envAttack[2], s.envDecay[2], s.envSustain[2], s.envRelease[2],
+                            s.envAttack[3], s.envDecay[3], s.envSustain[3], s.envRelease[3], rate };
+    if (std::equal (std::begin (knobs), std::end (knobs), std::begin (envelopeKnobs)))
+        return;
+
+    std::copy (std::begin (knobs), std::end (knobs), std::begin (envelopeKnobs));
+    ampEnv.setRates (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, rate);
+    for (int e = 0; e < 4; ++e)
+        filterEnvelopes[e].setRates (s.envAttack[e], s.envDecay[e], s.envSustain[e], s.envRelease[e], rate);
 }
 
 void Voice::updateFilterCoefficients (BandPassBank& bank, Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& t)
@@ -79,21 +97,14 @@ void Voice::updateFilterCoefficients (BandPassBank& bank, Float4 envelopeLevels,
     volts.store (coefficientVolts);
     t.damping.store (coefficientDamping);
 
-    const Float4 hz = clamp (Float4 (440.0f) * Float4 (std::exp2 (coefficientVolts[0] - 5.0f), std::exp2 (coefficientVolts[1] - 5.0f),
-                                                        std::exp2 (coefficientVolts[2] - 5.0f), std::exp2 (coefficientVolts[3] - 5.0f)),
-                             Float4 (10.0f), t.maxHz);
-    float angles[4];
-    (Float4 (3.14159265f) * hz / Float4 (t.rate)).store (angles);
-    bank.setCoefficients (Float4 (std::tan (angles[0]), std::tan (angles[1]), std::tan (angles[2]), std::tan (angles[3])),
-                          t.damping, t.gain);
+    const Float4 hz = clamp (Float4 (440.0f) * LaneMath::exp2 (volts - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
+    bank.setCoefficients (LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)), t.damping, t.gain);
 }
 
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
     const float rate = (float) sampleRate;
-    ampEnv.setRates (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, rate);
-    for (int e = 0; e < 4; ++e)
-        filterEnvelopes[e].setRates (s.envAttack[e], s.envDecay[e], s.envSustain[e], s.envRelease[e], rate);
+    setEnvelopeRates (s, rate);
 
     auto resonance = [] (float v) { const float x = std::max (v, 0.0f); return x * x * 0.4f + 0.5f; };
     CutoffTerms terms;
@@ -112,6 +123,9 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
     EnvelopeLanes envelopes;
     envelopes.load (filterEnvelopes);
+    // Envelopes in Sustain or Idle stay there within a call; after one step their levels
+    // no longer change.
+    const bool envelopesSettled = envelopes.settled();
     BandPassBank bank;
     bank.load (cores);
 
@@ -141,7 +155,8 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
         const float x = o2 + o1 + subTerm;
 
-        envelopes.step();
+        if (i == 0 || ! envelopesSettled)
+            envelopes.step();
 
         if ((sampleCount & 1u) == 0)
             updateFilterCoefficients (bank, envelopes.level, frame, terms);

@@ -60,12 +60,16 @@ private:
     // so that an unchanged cutoff skips the pitch conversions and tangents.
     float coefficientVolts[4];
     float coefficientDamping[4];
+    // The envelope knobs (amplitude, then filters 1..4) and rate the envelopes' rates were
+    // last set from.
+    float envelopeKnobs[21];
     // Oscillator 2's last pitch and its phase step.
     float osc2Pitch;
     double osc2PitchIncrement = 0.0;
 
     void clearSoundState();
     void forgetCachedValues();
+    void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
     void updateFilterCoefficients (BandPassBank& bank, Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
 
 public:
