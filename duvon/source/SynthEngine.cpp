@@ -1,17 +1,17 @@
 #include "SynthEngine.h"
 
+#include "SineCycles.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
-
     float lfoValue (Waveform wave, double p)
     {
         switch (wave)
         {
-            case Waveform::Sine:     return (float) std::sin (kTwoPi * p);
+            case Waveform::Sine:     return (float) sineCycles (p);
             case Waveform::SawUp:    return (float) (2.0 * p - 1.0);
             case Waveform::SawDown:  return (float) (1.0 - 2.0 * p);
             case Waveform::Triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));
@@ -151,7 +151,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
         frame.lfoB = lfo[1];
 
         const float runVolts = (frame.lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
-        const float run = 5.0f * (float) std::sin (kTwoPi * runPhase);
+        const float run = 5.0f * (float) sineCycles (runPhase);
         runPhase = wrapped (runPhase + increment (runStep, runVolts));
 
         float impulse = 0.0f;
@@ -178,7 +178,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
         frame.stepB = snapshot.stepB[stepB];
         frame.stepBGated = stepB == 4 ? 0.0f : frame.stepB;
 
-        frame.modSine = 5.0f * (float) std::sin (kTwoPi * modSinePhase);
+        frame.modSine = 5.0f * (float) sineCycles (modSinePhase);
         const float sinePitch = frame.stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
         modSinePhase = wrapped (modSinePhase + increment (modSineStep, sinePitch));
     }

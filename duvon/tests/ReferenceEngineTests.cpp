@@ -286,11 +286,14 @@ TEST (DuvonReferenceEngine, VoiceMatchesOverATableOfSettings)
         { "six voices and a stolen one", [] (ParameterSnapshot&) {}, { 48, 52, 55, 60, 64, 67, 72 } },
     };
 
+    double worst = -400.0;
     for (const auto& c : cases)
     {
         auto s = plainSnapshot();
         c.change (s);
-        EXPECT_LE (engineDifferenceDb (s, c.notes), kLimitDb) << c.what;
+        const double db = engineDifferenceDb (s, c.notes);
+        EXPECT_LE (db, kLimitDb) << c.what;
+        worst = std::max (worst, db);
     }
 
     std::mt19937 random (16);
@@ -298,6 +301,9 @@ TEST (DuvonReferenceEngine, VoiceMatchesOverATableOfSettings)
     {
         const auto s = randomSnapshot (random);
         const int note = std::uniform_int_distribution<int> (20, 100) (random);
-        EXPECT_LE (engineDifferenceDb (s, { note, note + 7 }), kLimitDb) << "random setting " << k;
+        const double db = engineDifferenceDb (s, { note, note + 7 });
+        EXPECT_LE (db, kLimitDb) << "random setting " << k;
+        worst = std::max (worst, db);
     }
+    std::printf ("worst difference %.1f dB\n", worst);
 }
