@@ -16,34 +16,13 @@ namespace LaneMath
 
     // Polynomial fits (Chebyshev, in the monomial basis), lowest power first, each within
     // about 1e-11 relative error: 2^f for |f| <= 0.5; sin (x) / x and cos (x) in x^2 for
-    // x^2 <= 2.
-    alignas (16) constexpr double kExp2[9][2] {
-        { 1.0000000000000133, 1.0000000000000133 },
-        { 0.69314718054592916, 0.69314718054592916 },
-        { 0.24022650695641112, 0.24022650695641112 },
-        { 0.055504109412185088, 0.055504109412185088 },
-        { 0.0096181291938020053, 0.0096181291938020053 },
-        { 0.0013333450558565829, 0.0013333450558565829 },
-        { 0.00015403433832261726, 0.00015403433832261726 },
-        { 1.5310081465713665e-05, 1.5310081465713665e-05 },
-        { 1.3259628985906602e-06, 1.3259628985906602e-06 } };
-    alignas (16) constexpr double kSinc[6][2] {
-        { 0.99999999999513445, 0.99999999999513445 },
-        { -0.16666666649135983, -0.16666666649135983 },
-        { 0.0083333323094790177, 0.0083333323094790177 },
-        { -0.00019841051022298495, -0.00019841051022298495 },
-        { 2.7536154884044706e-06, 2.7536154884044706e-06 },
-        { -2.4105768603455147e-08, -2.4105768603455147e-08 } };
-    alignas (16) constexpr double kCos[7][2] {
-        { 0.99999999999982625, 0.99999999999982625 },
-        { -0.49999999999147982, -0.49999999999147982 },
-        { 0.041666666598463326, 0.041666666598463326 },
-        { -0.0013888886840489195, -0.0013888886840489195 },
-        { 2.4801294153498077e-05, 2.4801294153498077e-05 },
-        { -2.7535757374241854e-07, -2.7535757374241854e-07 },
-        { 2.0087987939731988e-09, 2.0087987939731988e-09 } };
+    // x^2 <= 2. Each coefficient is stored twice, one aligned pair per SSE2 register; the
+    // tables live in LaneMath.cpp so that the compiler reads them from memory as operands
+    // instead of building each pair from a scalar.
+    alignas (16) extern const double kExp2[9][2];
+    alignas (16) extern const double kSinc[6][2];
+    alignas (16) extern const double kCos[7][2];
 
-    // The coefficients are stored twice over so that each is one aligned load.
     template <std::size_t N>
     inline __m128d horner (const double (&c)[N][2], __m128d x)
     {

@@ -120,6 +120,8 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
     const double subInc = increment (pitch - 1.0f);
     const double osc1Inc = increment (s.warpOn ? pitch : pitch + s.fineTune);
+    const float osc2Base = pitch + s.osc2Octave;
+    const float osc2Still = osc2Base + 0.0f; // oscillator 2's pitch without warp
 
     EnvelopeLanes envelopes;
     envelopes.load (filterEnvelopes);
@@ -141,7 +143,7 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
         float o1;
         const float wrap1 = osc1.process (osc1Inc, s.osc1Wave, -1.0f, o1);
 
-        const float p2 = pitch + s.osc2Octave + (s.warpOn ? frame.stepB * s.warp * 0.1f : 0.0f);
+        const float p2 = s.warpOn ? osc2Base + frame.stepB * s.warp * 0.1f : osc2Still;
         if (! (p2 == osc2Pitch))
         {
             osc2Pitch = p2;
