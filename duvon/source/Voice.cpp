@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -64,7 +65,7 @@ void Voice::forgetCachedValues()
     const float none = std::numeric_limits<float>::quiet_NaN();
     std::fill (std::begin (coefficientVolts), std::end (coefficientVolts), none);
     std::fill (std::begin (coefficientDamping), std::end (coefficientDamping), none);
-    std::fill (std::begin (envelopeKnobs), std::end (envelopeKnobs), none);
+    envelopeRatesSet = false;
     osc2Pitch = none;
 }
 
@@ -75,10 +76,11 @@ void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
                             s.envAttack[1], s.envDecay[1], s.envSustain[1], s.envRelease[1],
                             s.envAttack[2], s.envDecay[2], s.envSustain[2], s.envRelease[2],
                             s.envAttack[3], s.envDecay[3], s.envSustain[3], s.envRelease[3], rate };
-    if (std::equal (std::begin (knobs), std::end (knobs), std::begin (envelopeKnobs)))
+    if (envelopeRatesSet && std::memcmp (knobs, envelopeKnobs, sizeof (knobs)) == 0)
         return;
 
-    std::copy (std::begin (knobs), std::end (knobs), std::begin (envelopeKnobs));
+    std::memcpy (envelopeKnobs, knobs, sizeof (knobs));
+    envelopeRatesSet = true;
     ampEnv.setRates (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, rate);
     for (int e = 0; e < 4; ++e)
         filterEnvelopes[e].setRates (s.envAttack[e], s.envDecay[e], s.envSustain[e], s.envRelease[e], rate);
@@ -130,6 +132,7 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
     const bool envelopesSettled = envelopes.settled();
     BandPassBank bank;
     bank.load (cores);
+    auto ampStep = ampEnv.stageStep();
 
     for (int i = 0; i < count; ++i)
     {
@@ -166,7 +169,11 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
         const float y = bank.process (x);
 
-        ampEnv.step();
+        if (! ampEnv.stepWithinStage (ampStep))
+        {
+            ampEnv.step();
+            ampStep = ampEnv.stageStep();
+        }
         mix[start + i] += ampEnv.level * s.volume * y * 0.1f;
     }
 

@@ -63,6 +63,7 @@ private:
     // The envelope knobs (amplitude, then filters 1..4) and rate the envelopes' rates were
     // last set from.
     float envelopeKnobs[21];
+    bool envelopeRatesSet = false;
     // Oscillator 2's last pitch and its phase step.
     float osc2Pitch;
     double osc2PitchIncrement = 0.0;
