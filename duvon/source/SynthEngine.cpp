@@ -20,7 +20,13 @@ namespace
         return 0.0f;
     }
 
-    double wrapped (double phase) { return phase - std::floor (phase); }
+    // phase - floor (phase); a phase in 0..2 (one step past a wrap) skips the floor.
+    double wrapped (double phase)
+    {
+        if (phase >= 0.0 && phase < 2.0)
+            return phase >= 1.0 ? phase - 1.0 : phase;
+        return phase - std::floor (phase);
+    }
 
     std::int32_t samplesOf (double rate, float seconds)
     {
@@ -125,6 +131,8 @@ void SynthEngine::resetAllVoices()
 void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapshot)
 {
     count = std::min (count, maxFrames); // the frame store's size
+    const double lfoSteps[2] { snapshot.lfoRateHz[0] / sampleRate, snapshot.lfoRateHz[1] / sampleRate };
+
     for (int i = 0; i < count; ++i)
     {
         auto& frame = frames[(size_t) i];
@@ -145,7 +153,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
         for (int j = 0; j < 2; ++j)
         {
             lfo[j] = lfoValue (snapshot.lfoWave[j], lfoPhase[j]) * 5.0f;
-            lfoPhase[j] = wrapped (lfoPhase[j] + snapshot.lfoRateHz[j] / sampleRate);
+            lfoPhase[j] = wrapped (lfoPhase[j] + lfoSteps[j]);
         }
         frame.lfoA = lfo[0];
         frame.lfoB = lfo[1];
