@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DuvonParameters.h"
+#include "SineCycles.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ struct BlepOscillator
     {
         switch (wave)
         {
-            case Waveform::Sine:     return (float) std::sin (2.0 * 3.14159265358979323846 * p);
+            case Waveform::Sine:     return (float) sineCycles (p);
             case Waveform::SawUp:    return (float) (2.0 * p - 1.0);
             case Waveform::SawDown:  return (float) (1.0 - 2.0 * p);
             case Waveform::Triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));

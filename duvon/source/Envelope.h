@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 enum class EnvelopeStage : int { Idle = 0, Attack = 1, Decay = 2, Sustain = 3, Release = 4 };
 
@@ -34,6 +35,41 @@ struct Envelope
     void release() { if (stage != EnvelopeStage::Idle) stage = EnvelopeStage::Release; }
     void reset()   { stage = EnvelopeStage::Idle; level = 0.0f; }
     bool isIdle() const { return stage == EnvelopeStage::Idle; }
+
+    // The present stage's step as offset + (level - pivot) * factor, which rounds as step()
+    // does while the stage goes on, with the stage's end tests (see EnvelopeLanes).
+    struct StageStep
+    {
+        float offset = 0.0f, pivot = 0.0f, factor = 1.0f;
+        float attackEnd = std::numeric_limits<float>::quiet_NaN();
+        float decayWidth = 0.0f;
+        float releaseEnd = std::numeric_limits<float>::quiet_NaN();
+    };
+
+    StageStep stageStep() const
+    {
+        StageStep t;
+        switch (stage)
+        {
+            case EnvelopeStage::Attack:  t.offset = attackStep; t.attackEnd = 1.0f; break;
+            case EnvelopeStage::Decay:   t.offset = t.pivot = sustain; t.factor = decayCoef; t.decayWidth = 0.0005f; break;
+            case EnvelopeStage::Sustain: t.offset = sustain; t.factor = 0.0f; break;
+            case EnvelopeStage::Release: t.factor = releaseCoef; t.releaseEnd = 0.0002f; break;
+            case EnvelopeStage::Idle:    break;
+        }
+        return t;
+    }
+
+    // step() by a StageStep of the present stage; a step that ends the stage is left to
+    // step() and gives false.
+    bool stepWithinStage (const StageStep& t)
+    {
+        const float next = t.offset + (level - t.pivot) * t.factor;
+        if (next >= t.attackEnd || std::abs (next - sustain) < t.decayWidth || next < t.releaseEnd)
+            return false;
+        level = next;
+        return true;
+    }
 
     void step()
     {

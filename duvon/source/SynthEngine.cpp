@@ -1,17 +1,17 @@
 #include "SynthEngine.h"
 
+#include "SineCycles.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
-
     float lfoValue (Waveform wave, double p)
     {
         switch (wave)
         {
-            case Waveform::Sine:     return (float) std::sin (kTwoPi * p);
+            case Waveform::Sine:     return (float) sineCycles (p);
             case Waveform::SawUp:    return (float) (2.0 * p - 1.0);
             case Waveform::SawDown:  return (float) (1.0 - 2.0 * p);
             case Waveform::Triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));
@@ -20,7 +20,13 @@ namespace
         return 0.0f;
     }
 
-    double wrapped (double phase) { return phase - std::floor (phase); }
+    // phase - floor (phase); a phase in 0..2 (one step past a wrap) skips the floor.
+    double wrapped (double phase)
+    {
+        if (phase >= 0.0 && phase < 2.0)
+            return phase >= 1.0 ? phase - 1.0 : phase;
+        return phase - std::floor (phase);
+    }
 
     std::int32_t samplesOf (double rate, float seconds)
     {
@@ -40,9 +46,17 @@ double SynthEngine::voltsToIncrement (float volts) const
     return std::min (0.45, (double) voltsToHz (volts) / sampleRate);
 }
 
+double SynthEngine::increment (PitchStep& last, float volts) const
+{
+    if (! (volts == last.volts))
+        last = { volts, voltsToIncrement (volts) };
+    return last.increment;
+}
+
 void SynthEngine::prepare (double rate)
 {
     sampleRate = rate;
+    runStep = modSineStep = {};
     for (auto& voice : voices)
         voice.setSampleRate (rate);
 
@@ -117,6 +131,8 @@ void SynthEngine::resetAllVoices()
 void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapshot)
 {
     count = std::min (count, maxFrames); // the frame store's size
+    const double lfoSteps[2] { snapshot.lfoRateHz[0] / sampleRate, snapshot.lfoRateHz[1] / sampleRate };
+
     for (int i = 0; i < count; ++i)
     {
         auto& frame = frames[(size_t) i];
@@ -137,14 +153,14 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
         for (int j = 0; j < 2; ++j)
         {
             lfo[j] = lfoValue (snapshot.lfoWave[j], lfoPhase[j]) * 5.0f;
-            lfoPhase[j] = wrapped (lfoPhase[j] + snapshot.lfoRateHz[j] / sampleRate);
+            lfoPhase[j] = wrapped (lfoPhase[j] + lfoSteps[j]);
         }
         frame.lfoA = lfo[0];
         frame.lfoB = lfo[1];
 
         const float runVolts = (frame.lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
-        const float run = 5.0f * (float) std::sin (kTwoPi * runPhase);
-        runPhase = wrapped (runPhase + voltsToIncrement (runVolts));
+        const float run = 5.0f * (float) sineCycles (runPhase);
+        runPhase = wrapped (runPhase + increment (runStep, runVolts));
 
         float impulse = 0.0f;
         if (impulseCountdown > 0)
@@ -170,9 +186,9 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
         frame.stepB = snapshot.stepB[stepB];
         frame.stepBGated = stepB == 4 ? 0.0f : frame.stepB;
 
-        frame.modSine = 5.0f * (float) std::sin (kTwoPi * modSinePhase);
+        frame.modSine = 5.0f * (float) sineCycles (modSinePhase);
         const float sinePitch = frame.stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
-        modSinePhase = wrapped (modSinePhase + voltsToIncrement (sinePitch));
+        modSinePhase = wrapped (modSinePhase + increment (modSineStep, sinePitch));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 // The six voices and everything they share: two LFOs, the run clock that steps the
 // two sequencer rows, the modulation sine, gate and impulse countdowns, allocation.
@@ -29,6 +30,14 @@ struct SynthEngine
     double runPhase = 0.0;
     double modSinePhase = 0.0;
 
+    // A pitch and its phase step, so that a pitch standing still is converted once.
+    struct PitchStep
+    {
+        float volts = std::numeric_limits<float>::quiet_NaN();
+        double increment = 0.0;
+    };
+    PitchStep runStep, modSineStep;
+
     // 440 * 2^(v - 5) Hz with v clamped to -20..20.
     static float voltsToHz (float volts);
 
@@ -43,4 +52,6 @@ struct SynthEngine
     void generateModulation (int count, const ParameterSnapshot& snapshot);
     void render (float* mix, int start, int count, const ParameterSnapshot& snapshot);
     double voltsToIncrement (float volts) const;
+    // voltsToIncrement through a PitchStep.
+    double increment (PitchStep& last, float volts) const;
 };

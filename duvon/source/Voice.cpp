@@ -1,9 +1,13 @@
 #include "Voice.h"
 
+#include "LaneMath.h"
 #include "SynthEngine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 void Voice::clearSoundState()
 {
@@ -28,6 +32,7 @@ void Voice::reset()
 void Voice::setSampleRate (double rate)
 {
     sampleRate = rate;
+    forgetCachedValues();
     reset();
 }
 
@@ -55,48 +60,79 @@ double Voice::increment (float volts) const
     return std::min (0.45, (double) SynthEngine::voltsToHz (volts) / sampleRate);
 }
 
-void Voice::updateFilterCoefficients (const ModFrame& frame, const ParameterSnapshot& s, const float* damping)
+void Voice::forgetCachedValues()
 {
-    const float modulation[4] {
-        frame.stepA * s.seqDepth[0] * 0.1f + frame.lfoA * s.lfoDepth[0] * 0.1f,
-        frame.stepA * s.seqDepth[1] * 0.1f + frame.lfoB * s.lfoDepth[1] * 0.1f,
-        frame.stepB * s.seqDepth[2] * 0.1f + frame.lfoA * s.lfoDepth[2] * 0.1f,
-        frame.stepBGated * s.seqDepth[3] * 0.1f + frame.lfoB * s.lfoDepth[3] * 0.1f,
-    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    std::fill (std::begin (coefficientVolts), std::end (coefficientVolts), none);
+    std::fill (std::begin (coefficientDamping), std::end (coefficientDamping), none);
+    envelopeRatesSet = false;
+    osc2Pitch = none;
+}
 
-    const float rate = (float) sampleRate;
-    float g[4];
+void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
+{
+    const float knobs[21] { s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease,
+                            s.envAttack[0], s.envDecay[0], s.envSustain[0], s.envRelease[0],
+                            s.envAttack[1], s.envDecay[1], s.envSustain[1], s.envRelease[1],
+                            s.envAttack[2], s.envDecay[2], s.envSustain[2], s.envRelease[2],
+                            s.envAttack[3], s.envDecay[3], s.envSustain[3], s.envRelease[3], rate };
+    if (envelopeRatesSet && std::memcmp (knobs, envelopeKnobs, sizeof (knobs)) == 0)
+        return;
 
-    for (int j = 0; j < 4; ++j)
-    {
-        const float volts = std::clamp (s.cutoffVolts[j] + filterEnvelopes[j].level * s.envAmount[j] + modulation[j],
-                                        -20.0f, 20.0f);
-        const float hz = std::clamp (440.0f * std::exp2 (volts - 5.0f), 10.0f, 0.45f * rate);
-        g[j] = std::tan (3.14159265f * hz / rate);
-    }
+    std::memcpy (envelopeKnobs, knobs, sizeof (knobs));
+    envelopeRatesSet = true;
+    ampEnv.setRates (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, rate);
+    for (int e = 0; e < 4; ++e)
+        filterEnvelopes[e].setRates (s.envAttack[e], s.envDecay[e], s.envSustain[e], s.envRelease[e], rate);
+}
 
-    cores[0].setCoefficients (g[0], damping[0]);
-    cores[1].setCoefficients (g[1], damping[1]);
-    cores[2].setCoefficients (g[1], damping[1]);
-    cores[3].setCoefficients (g[2], damping[2]);
-    cores[4].setCoefficients (g[3], damping[3]);
-    cores[5].setCoefficients (g[3], damping[3]);
+void Voice::updateFilterCoefficients (BandPassBank& bank, Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& t)
+{
+    const Float4 steps (frame.stepA, frame.stepA, frame.stepB, frame.stepBGated);
+    const Float4 lfos (frame.lfoA, frame.lfoB, frame.lfoA, frame.lfoB);
+    const Float4 modulation = steps * t.seqDepth * Float4 (0.1f) + lfos * t.lfoDepth * Float4 (0.1f);
+    const Float4 volts = clamp (t.cutoff + envelopeLevels * t.envAmount + modulation, Float4 (-20.0f), Float4 (20.0f));
+
+    if (allTrue ((volts == Float4::load (coefficientVolts)) & (t.damping == Float4::load (coefficientDamping))))
+        return;
+
+    volts.store (coefficientVolts);
+    t.damping.store (coefficientDamping);
+
+    const Float4 hz = clamp (Float4 (440.0f) * LaneMath::exp2 (volts - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
+    bank.setCoefficients (LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)), t.damping, t.gain);
 }
 
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
     const float rate = (float) sampleRate;
-    ampEnv.setRates (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, rate);
-    for (int e = 0; e < 4; ++e)
-        filterEnvelopes[e].setRates (s.envAttack[e], s.envDecay[e], s.envSustain[e], s.envRelease[e], rate);
+    setEnvelopeRates (s, rate);
 
     auto resonance = [] (float v) { const float x = std::max (v, 0.0f); return x * x * 0.4f + 0.5f; };
-    const float damping[4] { 1.0f / resonance (s.q12), 1.0f / resonance (0.9f * s.q12),
-                             1.0f / resonance (s.q34), 1.0f / resonance (0.9f * s.q34) };
+    CutoffTerms terms;
+    terms.cutoff = Float4::load (s.cutoffVolts);
+    terms.envAmount = Float4::load (s.envAmount);
+    terms.seqDepth = Float4::load (s.seqDepth);
+    terms.lfoDepth = Float4::load (s.lfoDepth);
+    terms.damping = Float4 (1.0f) / Float4 (resonance (s.q12), resonance (0.9f * s.q12), resonance (s.q34), resonance (0.9f * s.q34));
+    terms.gain = sqrt (terms.damping);
+    terms.maxHz = Float4 (0.45f * rate);
+    terms.rate = rate;
 
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
     const double subInc = increment (pitch - 1.0f);
     const double osc1Inc = increment (s.warpOn ? pitch : pitch + s.fineTune);
+    const float osc2Base = pitch + s.osc2Octave;
+    const float osc2Still = osc2Base + 0.0f; // oscillator 2's pitch without warp
+
+    EnvelopeLanes envelopes;
+    envelopes.load (filterEnvelopes);
+    // Envelopes in Sustain or Idle stay there within a call; after one step their levels
+    // no longer change.
+    const bool envelopesSettled = envelopes.settled();
+    BandPassBank bank;
+    bank.load (cores);
+    auto ampStep = ampEnv.stageStep();
 
     for (int i = 0; i < count; ++i)
     {
@@ -110,31 +146,39 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
         float o1;
         const float wrap1 = osc1.process (osc1Inc, s.osc1Wave, -1.0f, o1);
 
-        const float p2 = pitch + s.osc2Octave + (s.warpOn ? frame.stepB * s.warp * 0.1f : 0.0f);
+        const float p2 = s.warpOn ? osc2Base + frame.stepB * s.warp * 0.1f : osc2Still;
+        if (! (p2 == osc2Pitch))
+        {
+            osc2Pitch = p2;
+            osc2PitchIncrement = increment (p2);
+        }
         const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-        const double inc2 = (double) (m - osc2Offset) + increment (p2);
+        const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
         osc2Offset = m;
         float o2;
         osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
 
         const float x = o2 + o1 + subTerm;
 
-        for (auto& envelope : filterEnvelopes)
-            envelope.step();
+        if (i == 0 || ! envelopesSettled)
+            envelopes.step();
 
         if ((sampleCount & 1u) == 0)
-            updateFilterCoefficients (frame, s, damping);
+            updateFilterCoefficients (bank, envelopes.level, frame, terms);
         ++sampleCount;
 
-        const float f1 = cores[0].processBand (x) * cores[0].gain;
-        const float f2 = cores[2].processBand (cores[1].processBand (x) * cores[1].gain) * cores[2].gain;
-        const float f3 = cores[3].processBand (x) * cores[3].gain;
-        const float f4 = cores[5].processBand (cores[4].processBand (x) * cores[4].gain) * cores[5].gain;
-        const float y = f1 + f2 + f3 + f4;
+        const float y = bank.process (x);
 
-        ampEnv.step();
+        if (! ampEnv.stepWithinStage (ampStep))
+        {
+            ampEnv.step();
+            ampStep = ampEnv.stageStep();
+        }
         mix[start + i] += ampEnv.level * s.volume * y * 0.1f;
     }
+
+    envelopes.store (filterEnvelopes);
+    bank.store (cores);
 
     if (! held && ampEnv.isIdle())
         note = -1;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BandPassBank.h"
 #include "BlepOscillator.h"
 #include "Envelope.h"
+#include "EnvelopeLanes.h"
 #include "ParameterSnapshot.h"
 #include "SvfCore.h"
 
@@ -47,6 +49,30 @@ struct Voice
     double increment (float volts) const;
 
 private:
+    // The per-call values the filter coefficients are worked out from.
+    struct CutoffTerms
+    {
+        Float4 cutoff, envAmount, seqDepth, lfoDepth, damping, gain, maxHz;
+        float rate;
+    };
+
+    // The cutoff volts and damping the cores' coefficients were last set from (NaN: none),
+    // so that an unchanged cutoff skips the pitch conversions and tangents.
+    float coefficientVolts[4];
+    float coefficientDamping[4];
+    // The envelope knobs (amplitude, then filters 1..4) and rate the envelopes' rates were
+    // last set from.
+    float envelopeKnobs[21];
+    bool envelopeRatesSet = false;
+    // Oscillator 2's last pitch and its phase step.
+    float osc2Pitch;
+    double osc2PitchIncrement = 0.0;
+
     void clearSoundState();
-    void updateFilterCoefficients (const ModFrame& frame, const ParameterSnapshot& snapshot, const float* damping);
+    void forgetCachedValues();
+    void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
+    void updateFilterCoefficients (BandPassBank& bank, Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
+
+public:
+    Voice() { forgetCachedValues(); }
 };

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Float4.h"
+#include "SvfCore.h"
+
+#include <initializer_list>
+#include <utility>
+
+// The voice's four parallel band-passes with SvfCore's arithmetic, run in lanes. The first
+// stage holds filter 1, filter 2's first core, filter 3 and filter 4's first core; the second
+// stage holds the second cores of filters 2 and 4 in its lanes 0 and 1 (lanes 2 and 3 idle).
+// Coefficients are set per filter (lanes 0..3 = filters 1..4).
+struct BandPassBank
+{
+    struct Stage
+    {
+        Float4 a1, a2, a3, gain, ic1eq, ic2eq;
+
+        // SvfCore::processBand lane by lane.
+        Float4 process (Float4 u)
+        {
+            const Float4 u3 = u - ic2eq;
+            const Float4 u1 = a1 * ic1eq + a2 * u3;
+            const Float4 u2 = ic2eq + a2 * ic1eq + a3 * u3;
+            ic1eq = Float4 (2.0f) * u1 - ic1eq;
+            ic2eq = Float4 (2.0f) * u2 - ic2eq;
+            return u1;
+        }
+    };
+
+    static constexpr int firstCores[4] { 0, 1, 3, 4 };
+    static constexpr int secondCores[2] { 2, 5 };
+
+    Stage first, second;
+    Float4 g, k; // per filter, as last set
+
+    void load (const SvfCore (&c)[6])
+    {
+        loadStage (first, c, firstCores, 4);
+        loadStage (second, c, secondCores, 2);
+        g = lanesOf (c, &SvfCore::g, firstCores, 4);
+        k = lanesOf (c, &SvfCore::k, firstCores, 4);
+    }
+
+    void store (SvfCore (&c)[6]) const
+    {
+        storeStage (first, c, firstCores, 4);
+        storeStage (second, c, secondCores, 2);
+        for (auto [lanes, field] : { std::pair { g, &SvfCore::g }, std::pair { k, &SvfCore::k } })
+        {
+            storeLanes (lanes, c, field, firstCores, 4);
+            storeLanes (shuffleOdd (lanes), c, field, secondCores, 2);
+        }
+    }
+
+    // SvfCore::setCoefficients for the four filters at once; gain is sqrt (newK), given
+    // already taken so that it is worked out once per block of samples.
+    void setCoefficients (Float4 newG, Float4 newK, Float4 gain)
+    {
+        g = newG;
+        k = newK;
+        first.a1 = Float4 (1.0f) / (Float4 (1.0f) + g * (g + k));
+        first.a2 = g * first.a1;
+        first.a3 = g * first.a2;
+        first.gain = gain;
+        second.a1 = shuffleOdd (first.a1);
+        second.a2 = shuffleOdd (first.a2);
+        second.a3 = shuffleOdd (first.a3);
+        second.gain = shuffleOdd (gain);
+    }
+
+    // One sample on input x: filter 1 + filter 2 + filter 3 + filter 4, summed in that order.
+    float process (float x)
+    {
+        const Float4 out1 = first.process (Float4 (x)) * first.gain;
+        const Float4 out2 = second.process (shuffleOdd (out1)) * second.gain;
+        return out1.get<0>() + out2.get<0>() + out1.get<2>() + out2.get<1>();
+    }
+
+    static Float4 lanesOf (const SvfCore (&c)[6], float SvfCore::* field, const int* cores, int count)
+    {
+        float v[4] {};
+        for (int j = 0; j < count; ++j)
+            v[j] = c[cores[j]].*field;
+        return Float4::load (v);
+    }
+
+    static void storeLanes (Float4 lanes, SvfCore (&c)[6], float SvfCore::* field, const int* cores, int count)
+    {
+        float v[4];
+        lanes.store (v);
+        for (int j = 0; j < count; ++j)
+            c[cores[j]].*field = v[j];
+    }
+
+    static void loadStage (Stage& stage, const SvfCore (&c)[6], const int* cores, int count)
+    {
+        stage.a1 = lanesOf (c, &SvfCore::a1, cores, count);
+        stage.a2 = lanesOf (c, &SvfCore::a2, cores, count);
+        stage.a3 = lanesOf (c, &SvfCore::a3, cores, count);
+        stage.gain = lanesOf (c, &SvfCore::gain, cores, count);
+        stage.ic1eq = lanesOf (c, &SvfCore::ic1eq, cores, count);
+        stage.ic2eq = lanesOf (c, &SvfCore::ic2eq, cores, count);
+    }
+
+    static void storeStage (const Stage& stage, SvfCore (&c)[6], const int* cores, int count)
+    {
+        storeLanes (stage.a1, c, &SvfCore::a1, cores, count);
+        storeLanes (stage.a2, c, &SvfCore::a2, cores, count);
+        storeLanes (stage.a3, c, &SvfCore::a3, cores, count);
+        storeLanes (stage.gain, c, &SvfCore::gain, cores, count);
+        storeLanes (stage.ic1eq, c, &SvfCore::ic1eq, cores, count);
+        storeLanes (stage.ic2eq, c, &SvfCore::ic2eq, cores, count);
+    }
+
+    // Lanes 1 and 3 moved to lanes 0 and 1 (filters 2 and 4 into the second stage).
+    static Float4 shuffleOdd (Float4 x) { return _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (3, 1, 3, 1)); }
+};

@@ -1,0 +1,195 @@
+#include "ReferenceSynthEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The scalar engine as it was before the voice was vectorised, kept unchanged as the
+// reference the engine is compared with sample by sample.
+namespace reference
+{
+namespace
+{
+    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+
+    float lfoValue (Waveform wave, double p)
+    {
+        switch (wave)
+        {
+            case Waveform::Sine:     return (float) std::sin (kTwoPi * p);
+            case Waveform::SawUp:    return (float) (2.0 * p - 1.0);
+            case Waveform::SawDown:  return (float) (1.0 - 2.0 * p);
+            case Waveform::Triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));
+            case Waveform::Pulse:    return p < 0.75 ? 1.0f : -1.0f;
+        }
+        return 0.0f;
+    }
+
+    double wrapped (double phase) { return phase - std::floor (phase); }
+
+    std::int32_t samplesOf (double rate, float seconds)
+    {
+        const auto t = (std::int32_t) ((float) rate * seconds);
+        return std::max<std::int32_t> (1, t);
+    }
+}
+
+float SynthEngine::voltsToHz (float volts)
+{
+    const float v = std::clamp (volts, -20.0f, 20.0f);
+    return 440.0f * std::exp2 (v - 5.0f);
+}
+
+double SynthEngine::voltsToIncrement (float volts) const
+{
+    return std::min (0.45, (double) voltsToHz (volts) / sampleRate);
+}
+
+void SynthEngine::prepare (double rate)
+{
+    sampleRate = rate;
+    for (auto& voice : voices)
+        voice.setSampleRate (rate);
+
+    gateCountdown = 0;
+    impulseCountdown = 0;
+    gateWasOn = false;
+    previousClock = 0.0f;
+    step = 0;
+    lfoPhase[0] = lfoPhase[1] = 0.0;
+    runPhase = 0.0;
+    modSinePhase = 0.0;
+}
+
+void SynthEngine::triggerGate (const ParameterSnapshot& snapshot)
+{
+    gateCountdown = samplesOf (sampleRate, snapshot.pulseSeconds);
+}
+
+int SynthEngine::allocateVoice() const
+{
+    for (int i = 0; i < numVoices; ++i)
+        if (! voices[(size_t) i].held && voices[(size_t) i].ampEnv.isIdle())
+            return i;
+
+    // Oldest released voice, then the oldest held one.
+    int chosen = -1;
+    for (const bool wantHeld : { false, true })
+    {
+        for (int i = 0; i < numVoices; ++i)
+        {
+            const auto& voice = voices[(size_t) i];
+            if (voice.held == wantHeld && (chosen < 0 || voice.age < voices[(size_t) chosen].age))
+                chosen = i;
+        }
+
+        if (chosen >= 0)
+            return chosen;
+    }
+
+    return 0;
+}
+
+void SynthEngine::noteOn (int note, const ParameterSnapshot& snapshot)
+{
+    // A held voice already playing the note (the last one in order) plays it again.
+    int chosen = -1;
+    for (int i = 0; i < numVoices; ++i)
+        if (voices[(size_t) i].held && voices[(size_t) i].note == note)
+            chosen = i;
+
+    auto& voice = voices[(size_t) (chosen >= 0 ? chosen : allocateVoice())];
+    voice.start (note, ! voice.isSounding());
+    voice.age = ++ageCounter;
+    impulseCountdown = samplesOf (sampleRate, snapshot.pulseSeconds * 5.0f);
+}
+
+void SynthEngine::noteOff (int note)
+{
+    for (auto& voice : voices)
+        if (voice.held && voice.note == note)
+            voice.release();
+}
+
+void SynthEngine::resetAllVoices()
+{
+    for (auto& voice : voices)
+        voice.reset();
+
+    impulseCountdown = 0;
+}
+
+void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapshot)
+{
+    count = std::min (count, maxFrames); // the frame store's size
+    for (int i = 0; i < count; ++i)
+    {
+        auto& frame = frames[(size_t) i];
+
+        const bool gateOn = gateCountdown > 0;
+        if (gateOn)
+        {
+            --gateCountdown;
+
+            if (! gateWasOn)
+                for (int j = 0; j < 2; ++j)
+                    if (snapshot.lfoSync[j])
+                        lfoPhase[j] = 0.0;
+        }
+        gateWasOn = gateOn;
+
+        float lfo[2];
+        for (int j = 0; j < 2; ++j)
+        {
+            lfo[j] = lfoValue (snapshot.lfoWave[j], lfoPhase[j]) * 5.0f;
+            lfoPhase[j] = wrapped (lfoPhase[j] + snapshot.lfoRateHz[j] / sampleRate);
+        }
+        frame.lfoA = lfo[0];
+        frame.lfoB = lfo[1];
+
+        const float runVolts = (frame.lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
+        const float run = 5.0f * (float) std::sin (kTwoPi * runPhase);
+        runPhase = wrapped (runPhase + voltsToIncrement (runVolts));
+
+        float impulse = 0.0f;
+        if (impulseCountdown > 0)
+        {
+            impulse = run * 2.5f;
+            --impulseCountdown;
+        }
+
+        float clock = 0.0f;
+        switch (snapshot.runMode)
+        {
+            case RunMode::Clock:      clock = gateOn ? 5.0f : 0.0f; break;
+            case RunMode::Oscillator: clock = run; break;
+            case RunMode::Impulse:    clock = impulse; break;
+        }
+
+        if (clock > 0.0f && previousClock <= 0.0f)
+            step = (step + 1) % 8;
+        previousClock = clock;
+
+        const int stepB = kStepBOrder[(size_t) step];
+        frame.stepA = snapshot.stepA[step];
+        frame.stepB = snapshot.stepB[stepB];
+        frame.stepBGated = stepB == 4 ? 0.0f : frame.stepB;
+
+        frame.modSine = 5.0f * (float) std::sin (kTwoPi * modSinePhase);
+        const float sinePitch = frame.stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
+        modSinePhase = wrapped (modSinePhase + voltsToIncrement (sinePitch));
+    }
+}
+
+void SynthEngine::render (float* mix, int start, int count, const ParameterSnapshot& snapshot)
+{
+    for (int offset = 0; offset < count; offset += maxFrames)
+    {
+        const int chunk = std::min (maxFrames, count - offset);
+        generateModulation (chunk, snapshot);
+
+        for (auto& voice : voices)
+            if (voice.isSounding())
+                voice.render (mix, frames.data(), start + offset, chunk, snapshot);
+    }
+}
+} // namespace reference

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ReferenceBlepOscillator.h"
+#include "ReferenceEnvelope.h"
+#include "ParameterSnapshot.h"
+#include "ReferenceSvfCore.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The scalar engine as it was before the voice was vectorised, kept unchanged as the
+// reference the engine is compared with sample by sample.
+namespace reference
+{
+// One note voice: sub-oscillator, two oscillators, four parallel band-pass filters with
+// their own envelopes, and the amplitude envelope.
+struct Voice
+{
+    int note = -1;              // MIDI note played, -1 for none
+    bool held = false;          // key is down
+    std::uint64_t age = 0;      // engine note-start count at the last start
+    double sampleRate = 44100.0;
+    Envelope ampEnv;
+    Envelope filterEnvelopes[4];
+    BlepOscillator subOsc;      // always SawUp, never synced
+    BlepOscillator osc1, osc2;
+    float osc2Offset = 0.0f;    // phase offset of oscillator 2 at the previous sample
+    // Filter 1; filter 2 first and second stage; filter 3; filter 4 first and second stage.
+    SvfCore cores[6];
+    // Samples rendered since construction; only the parity is used, and an unsigned
+    // 64-bit count keeps it well defined for any length of play.
+    std::uint64_t sampleCount = 0;
+
+    void reset();
+    void setSampleRate (double rate);
+    void start (int newNote, bool clear);
+    void release();
+    bool isSounding() const { return held || ! ampEnv.isIdle(); }
+
+    // Adds count samples to mix from index start on, reading frames[0 .. count - 1].
+    void render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& snapshot);
+
+    template <std::size_t N>
+    void render (float* mix, const std::array<ModFrame, N>& frames, int start, int count, const ParameterSnapshot& snapshot)
+    {
+        render (mix, frames.data(), start, count, snapshot);
+    }
+
+    // Phase step per sample of a pitch in volts, limited to 0.45.
+    double increment (float volts) const;
+
+private:
+    void clearSoundState();
+    void updateFilterCoefficients (const ModFrame& frame, const ParameterSnapshot& snapshot, const float* damping);
+};
+} // namespace reference
