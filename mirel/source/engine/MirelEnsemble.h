@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelDelayLine.h"
+#include "MirelSimd.h"
 #include "MirelWavetables.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ struct Ensemble
     std::pair<float, float> processWithRatio (float inLeft, float inRight, float ratio, float mix) noexcept;
     // The same with the sweep steps of the shifters given (every stage has the same maximum delay).
     std::pair<float, float> processSteps (float inLeft, float inRight, float upStep, float downStep, float mix) noexcept;
+    // Four successive samples of processSteps at once: the same results, sample by sample.
+    void processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                      float upStep, float downStep, float mix) noexcept;
 };
 
 // Six short feedback combs: left direct, left chain, right chain, right direct,

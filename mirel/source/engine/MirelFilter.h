@@ -71,7 +71,12 @@ struct FilterChannel
         // Silence into a filter at rest stays exactly silent: skip the arithmetic.
         if (x == 0.0f && isAtRest())
             return 0.0f;
+        return processMoving (x, mix2, mix3);
+    }
 
+    // The same for a caller that knows the filter is not at rest or the input not silent.
+    float processMoving (float x, float mix2, float mix3) noexcept
+    {
         for (auto& cell : cells)
             cell.process (x);
 
