@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelSimd.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -97,6 +99,87 @@ struct FilterChannel
             if (cell.ic1eq != 0.0f || cell.ic2eq != 0.0f || cell.low != 0.0f || cell.band != 0.0f || cell.high != 0.0f)
                 return false;
         return true;
+    }
+};
+
+// One filter's left and right channel side by side for a slice: the six cells in two
+// registers, lanes { left 1, left 2, left 3, right 1 } and { right 2, right 3, -, - }. Each
+// lane does what FilterCell::process does; the states are taken from the channels (load)
+// and handed back (store), the coefficients again after every refresh.
+struct FilterLanes
+{
+    Float4 ic1eq[2] {}, ic2eq[2] {}, low[2] {}, band[2] {}, high[2] {};
+    Float4 a1[2] {}, a2[2] {}, a3[2] {}, k[2] {};
+
+    template <typename Field>
+    static void gather (Float4 (&lanes)[2], const FilterChannel& left, const FilterChannel& right, Field field) noexcept
+    {
+        lanes[0] = Float4 { left.cells[0].*field, left.cells[1].*field, left.cells[2].*field, right.cells[0].*field };
+        lanes[1] = Float4 { right.cells[1].*field, right.cells[2].*field, 0.0f, 0.0f };
+    }
+    template <typename Field>
+    static void scatter (const Float4 (&lanes)[2], FilterChannel& left, FilterChannel& right, Field field) noexcept
+    {
+        left.cells[0].*field = lanes[0][0];
+        left.cells[1].*field = lanes[0][1];
+        left.cells[2].*field = lanes[0][2];
+        right.cells[0].*field = lanes[0][3];
+        right.cells[1].*field = lanes[1][0];
+        right.cells[2].*field = lanes[1][1];
+    }
+
+    void loadCoefficients (const FilterChannel& left, const FilterChannel& right) noexcept
+    {
+        gather (a1, left, right, &FilterCell::a1);
+        gather (a2, left, right, &FilterCell::a2);
+        gather (a3, left, right, &FilterCell::a3);
+        gather (k, left, right, &FilterCell::k);
+    }
+    void load (const FilterChannel& left, const FilterChannel& right) noexcept
+    {
+        loadCoefficients (left, right);
+        gather (ic1eq, left, right, &FilterCell::ic1eq);
+        gather (ic2eq, left, right, &FilterCell::ic2eq);
+        gather (low, left, right, &FilterCell::low);
+        gather (band, left, right, &FilterCell::band);
+        gather (high, left, right, &FilterCell::high);
+    }
+    void store (FilterChannel& left, FilterChannel& right) const noexcept
+    {
+        scatter (ic1eq, left, right, &FilterCell::ic1eq);
+        scatter (ic2eq, left, right, &FilterCell::ic2eq);
+        scatter (low, left, right, &FilterCell::low);
+        scatter (band, left, right, &FilterCell::band);
+        scatter (high, left, right, &FilterCell::high);
+    }
+
+    // FilterChannel::processMoving on both channels: { left out, right out }.
+    void process (float inLeft, float inRight, float mix2, float mix3, float& outLeft, float& outRight) noexcept
+    {
+        const Float4 x[2] = { { inLeft, inLeft, inLeft, inRight }, { inRight, inRight, 0.0f, 0.0f } };
+        for (int g = 0; g < 2; ++g)
+        {
+            const Float4 e = x[g] - ic2eq[g];
+            const Float4 bp = a1[g] * ic1eq[g] + a2[g] * e;
+            const Float4 lp = ic2eq[g] + a2[g] * ic1eq[g] + a3[g] * e;
+            ic1eq[g] = 2.0f * bp - ic1eq[g];
+            ic2eq[g] = 2.0f * lp - ic2eq[g];
+            low[g] = lp;
+            band[g] = bp;
+            high[g] = x[g] - k[g] * bp - lp;
+        }
+        outLeft = mixOutput (low[0][0], high[0][1], band[0][2], mix2, mix3);
+        outRight = mixOutput (low[0][3], high[1][0], band[1][1], mix2, mix3);
+    }
+
+    static float mixOutput (float low1, float high2, float band3, float mix2, float mix3) noexcept
+    {
+        float out = low1;
+        if (mix2 != 0.0f)
+            out += (mix2 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (high2), 10.0f)) / 5.0f);
+        if (mix3 != 0.0f)
+            out += (mix3 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (band3), 10.0f)) / 5.0f);
+        return out;
     }
 };
 

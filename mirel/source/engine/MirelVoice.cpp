@@ -331,17 +331,24 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // 14-15. Filters in series or parallel, and the amplifier. A filter at rest fed silence
     // stays at rest and gives 0; once it moves it runs to the end of the slice (a state that
     // has decayed to rest gives the same zeros).
-    bool atRest[2][2];
+    FilterLanes pairs[2];
+    bool atRest[2];
     for (int f = 0; f < 2; ++f)
-        for (int c = 0; c < 2; ++c)
-            atRest[f][c] = filters[(size_t) f][(size_t) c].isAtRest();
-    const auto runFilter = [&] (int f, int c, float x)
     {
-        if (x == 0.0f && atRest[f][c])
-            return 0.0f;
-        atRest[f][c] = false;
+        auto& [l, r] = filters[(size_t) f];
+        atRest[f] = l.isAtRest() && r.isAtRest();
+        pairs[f].load (l, r);
+    }
+    const auto runFilter = [&] (int f, float inLeft, float inRight, float& outLeft, float& outRight)
+    {
+        if (inLeft == 0.0f && inRight == 0.0f && atRest[f])
+        {
+            outLeft = outRight = 0.0f;
+            return;
+        }
+        atRest[f] = false;
         const auto& settings = p.filter[(size_t) f];
-        return filters[(size_t) f][(size_t) c].processMoving (x, settings.mix2, settings.mix3);
+        pairs[f].process (inLeft, inRight, settings.mix2, settings.mix3, outLeft, outRight);
     };
 
     const int f1Target = p.series ? Route::filter2 : Route::direct;
@@ -351,19 +358,23 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         if (nextRefresh < refreshes && bus.refreshAt[nextRefresh] == k)
         {
             updateFilterCoefficients (p, bus.refreshModulation[nextRefresh][0], bus.refreshModulation[nextRefresh][1]);
+            for (int f = 0; f < 2; ++f)
+                pairs[f].loadCoefficients (filters[(size_t) f][0], filters[(size_t) f][1]);
             ++nextRefresh;
         }
 
-        const float f1l = runFilter (0, 0, bus.sums[Route::filter1][0][k]);
-        const float f1r = runFilter (0, 1, bus.sums[Route::filter1][1][k]);
+        float f1l, f1r, f2l, f2r;
+        runFilter (0, bus.sums[Route::filter1][0][k], bus.sums[Route::filter1][1][k], f1l, f1r);
         bus.sums[f1Target][0][k] += f1l;
         bus.sums[f1Target][1][k] += f1r;
-        const float f2l = runFilter (1, 0, bus.sums[Route::filter2][0][k]);
-        const float f2r = runFilter (1, 1, bus.sums[Route::filter2][1][k]);
+        runFilter (1, bus.sums[Route::filter2][0][k], bus.sums[Route::filter2][1][k], f2l, f2r);
 
         left[start + k] += (f2l + bus.sums[Route::direct][0][k]) * bus.amp[k] * gain;
         right[start + k] += (f2r + bus.sums[Route::direct][1][k]) * bus.amp[k] * gain;
     }
+    for (int f = 0; f < 2; ++f)
+        if (! atRest[f])
+            pairs[f].store (filters[(size_t) f][0], filters[(size_t) f][1]);
 
     if (ampEnvelope.isIdle())
         note = -1;
