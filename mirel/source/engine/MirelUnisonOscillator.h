@@ -16,6 +16,10 @@ struct UnisonOscillator
     Float4 phase[2] {}, laneIncrement[2] {}, ratio[2] {};
     Int4 tableStart[2] {}; // where each lane's level starts in the store
     Int4 inUse[2] {};      // -1 for the lanes below the count
+    // The products (lane increment x 48000) for which each lane's level holds: above the
+    // floor, at most the ceiling. Empty until the first update.
+    Float4 levelFloor[2] {}, levelCeiling[2] {};
+    int levelWave = -1;
     int count = 1;
     float rootCount = 1.0f;
     int wave = -1;
@@ -65,15 +69,26 @@ struct UnisonOscillator
         // mipLevelFor lane by lane: one level up for each threshold the product is not under.
         constexpr float thresholds[kWavetableLevels - 1] = { 23.4375f, 46.875f, 93.75f, 187.5f, 375.0f,
                                                              750.0f, 1500.0f, 3000.0f, 6000.0f };
+        constexpr float infinity = std::numeric_limits<float>::infinity();
         for (int g = 0; g < groups(); ++g)
         {
             laneIncrement[g] = increment * ratio[g];
             const Float4 product = laneIncrement[g] * 48000.0f;
+            const Int4 holds = (product > levelFloor[g]) & (product <= levelCeiling[g]);
+            if (w == levelWave && holds[0] && holds[1] && holds[2] && holds[3])
+                continue;
+
             Int4 level = Int4 {} + (kWavetableLevels - 1);
             for (const float threshold : thresholds)
                 level += product <= threshold; // -1 where it is
             tableStart[g] = (w * kWavetableLevels + level) * kWavetableStride;
+            for (int l = 0; l < 4; ++l)
+            {
+                levelFloor[g][l] = level[l] > 0 ? thresholds[level[l] - 1] : -infinity;
+                levelCeiling[g][l] = level[l] < kWavetableLevels - 1 ? thresholds[level[l]] : infinity;
+            }
         }
+        levelWave = w;
     }
 
     int groups() const noexcept { return count > 4 ? 2 : 1; }
@@ -94,8 +109,8 @@ struct UnisonOscillator
             held = held < (float) (kWavetableLength - 1) ? held : Float4 {} + (float) (kWavetableLength - 1);
             const Int4 index = truncateToInt (held);
             const Int4 at = tableStart[g] + index;
-            const Float4 a = { table[at[0]], table[at[1]], table[at[2]], table[at[3]] };
-            const Float4 b = { table[at[0] + 1], table[at[1] + 1], table[at[2] + 1], table[at[3] + 1] };
+            Float4 a, b;
+            loadPairs (table, at, a, b);
             Float4 value = a + (b - a) * (x - toFloat (index));
             value = inUse[g] ? value : Float4 {};
 

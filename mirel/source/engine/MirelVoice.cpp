@@ -149,6 +149,22 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     int refreshes = 0;
     int length = count;
 
+    // A fade that has reached 1 after its delay stays there for the slice (time only grows).
+    bool fadeDone[4];
+    for (size_t e = 0; e < 4; ++e)
+        fadeDone[e] = time >= (double) p.lfoDelay[e] && lfoFade[e] == 1.0f;
+
+    // Mixer channels that can sound in this slice: a level no matrix cell moves is fixed.
+    int channels[kMixChannels];
+    int channelCount = 0;
+    for (int j = 0; j < kMixChannels; ++j)
+    {
+        const bool modulated = std::any_of (p.mainMatrix.begin(), p.mainMatrix.end(),
+                                            [j] (const MatrixEntry& e) { return e.destination == Destination::mix1Level + j; });
+        if (modulated || std::clamp (0.0f + p.mix[(size_t) j].level, 0.0f, 20.0f) * 0.1f > 0.0f)
+            channels[channelCount++] = j;
+    }
+
     for (int k = 0; k < count; ++k)
     {
         const int i = start + k;
@@ -161,9 +177,12 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
 
         for (size_t e = 0; e < 4; ++e)
         {
-            const float target = time >= (double) p.lfoDelay[e] ? 1.0f : 0.0f;
             float& fade = lfoFade[e];
-            fade = fade < target ? std::min (fade + fadeStep, target) : std::max (fade - fadeStep, target);
+            if (! fadeDone[e])
+            {
+                const float target = time >= (double) p.lfoDelay[e] ? 1.0f : 0.0f;
+                fade = fade < target ? std::min (fade + fadeStep, target) : std::max (fade - fadeStep, target);
+            }
             source[Source::lfo1 + e] = fade * (p.lfo[e] != nullptr ? p.lfo[e][i] : 0.0f);
         }
         source[Source::sampleHold] = p.sampleHold != nullptr ? p.sampleHold[i] : 0.0f;
@@ -244,8 +263,9 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         float sums[3][2] = {};
         float ensembleIn[2] = {}, phaserIn[2] = {};
 
-        for (int j = 0; j < kMixChannels; ++j)
+        for (int c = 0; c < channelCount; ++c)
         {
+            const int j = channels[c];
             const auto& mix = p.mix[(size_t) j];
             const float level = std::clamp (dest[(size_t) (Destination::mix1Level + j)] + mix.level, 0.0f, 20.0f) * 0.1f;
             if (! (level > 0.0f))
