@@ -46,6 +46,16 @@ inline void loadPairs (const float* table, Int4 at, Float4& first, Float4& secon
     second = oddLanes (low, high);
 }
 
+// Whether every lane of a mask is set.
+inline bool allLanes (Int4 mask) noexcept
+{
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskps ((Float4) mask) == 15;
+#else
+    return mask[0] && mask[1] && mask[2] && mask[3];
+#endif
+}
+
 // v[0] + v[1] + v[2] + v[3], added in that order like a scalar loop.
 inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[3]; }
 }

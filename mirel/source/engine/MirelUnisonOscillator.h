@@ -75,7 +75,7 @@ struct UnisonOscillator
             laneIncrement[g] = increment * ratio[g];
             const Float4 product = laneIncrement[g] * 48000.0f;
             const Int4 holds = (product > levelFloor[g]) & (product <= levelCeiling[g]);
-            if (w == levelWave && holds[0] && holds[1] && holds[2] && holds[3])
+            if (w == levelWave && allLanes (holds))
                 continue;
 
             Int4 level = Int4 {} + (kWavetableLevels - 1);

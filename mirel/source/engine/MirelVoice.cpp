@@ -359,38 +359,48 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         atRest[f] = l.isAtRest() && r.isAtRest();
         pairs[f].load (l, r);
     }
-    const auto runFilter = [&] (int f, float inLeft, float inRight, float& outLeft, float& outRight)
+    float filtered[2][2][kSliceLength]; // [filter][side]
+    const auto runFilter = [&] (int f, const float* inLeft, const float* inRight, int from, int to)
     {
-        if (inLeft == 0.0f && inRight == 0.0f && atRest[f])
+        if (atRest[f] && std::all_of (inLeft + from, inLeft + to, [] (float x) { return x == 0.0f; })
+                      && std::all_of (inRight + from, inRight + to, [] (float x) { return x == 0.0f; }))
         {
-            outLeft = outRight = 0.0f;
+            std::fill (filtered[f][0] + from, filtered[f][0] + to, 0.0f);
+            std::fill (filtered[f][1] + from, filtered[f][1] + to, 0.0f);
             return;
         }
         atRest[f] = false;
         const auto& settings = p.filter[(size_t) f];
-        pairs[f].process (inLeft, inRight, settings.mix2, settings.mix3, outLeft, outRight);
+        pairs[f].process (inLeft + from, inRight + from, filtered[f][0] + from, filtered[f][1] + from, to - from,
+                          settings.mix2, settings.mix3);
     };
 
+    // Runs between coefficient refreshes: Filter 1 over the run, its output into Filter 2's
+    // input or the direct sum, then Filter 2 over the run.
     const int f1Target = p.series ? Route::filter2 : Route::direct;
-    int nextRefresh = 0;
-    for (int k = 0; k < length; ++k)
+    for (int from = 0, r = 0; from < length;)
     {
-        if (nextRefresh < refreshes && bus.refreshAt[nextRefresh] == k)
+        if (r < refreshes && bus.refreshAt[r] == from)
         {
-            updateFilterCoefficients (p, bus.refreshModulation[nextRefresh][0], bus.refreshModulation[nextRefresh][1]);
+            updateFilterCoefficients (p, bus.refreshModulation[r][0], bus.refreshModulation[r][1]);
             for (int f = 0; f < 2; ++f)
                 pairs[f].loadCoefficients (filters[(size_t) f][0], filters[(size_t) f][1]);
-            ++nextRefresh;
+            ++r;
         }
+        const int to = r < refreshes ? bus.refreshAt[r] : length;
 
-        float f1l, f1r, f2l, f2r;
-        runFilter (0, bus.sums[Route::filter1][0][k], bus.sums[Route::filter1][1][k], f1l, f1r);
-        bus.sums[f1Target][0][k] += f1l;
-        bus.sums[f1Target][1][k] += f1r;
-        runFilter (1, bus.sums[Route::filter2][0][k], bus.sums[Route::filter2][1][k], f2l, f2r);
+        runFilter (0, bus.sums[Route::filter1][0], bus.sums[Route::filter1][1], from, to);
+        for (int side = 0; side < 2; ++side)
+            for (int k = from; k < to; ++k)
+                bus.sums[f1Target][side][k] += filtered[0][side][k];
+        runFilter (1, bus.sums[Route::filter2][0], bus.sums[Route::filter2][1], from, to);
+        from = to;
+    }
 
-        left[start + k] += (f2l + bus.sums[Route::direct][0][k]) * bus.amp[k] * gain;
-        right[start + k] += (f2r + bus.sums[Route::direct][1][k]) * bus.amp[k] * gain;
+    for (int k = 0; k < length; ++k)
+    {
+        left[start + k] += (filtered[1][0][k] + bus.sums[Route::direct][0][k]) * bus.amp[k] * gain;
+        right[start + k] += (filtered[1][1][k] + bus.sums[Route::direct][1][k]) * bus.amp[k] * gain;
     }
     for (int f = 0; f < 2; ++f)
         if (! atRest[f])
