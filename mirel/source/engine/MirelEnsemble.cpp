@@ -131,10 +131,20 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
             if (! (phase >= 0.0f && phase < 1.0f))
                 phase -= std::floor (phase);
             sweeps[i][k] = phase;
-            halfCosines[i][k] = 0.5f * readCosine (cosineTable, phase);
         }
         for (auto& stage : stages)
             stage.phases[(size_t) i] = phase;
+
+        // readCosine for the four sweeps at once.
+        Float4 shifted = sweeps[i] + 0.25f;
+        shifted = shifted >= 1.0f ? shifted - 1.0f : shifted;
+        const Float4 x = shifted * (float) kSineTableLength;
+        Float4 held = x > 0.0f ? x : Float4 {};
+        held = held < (float) (kSineTableLength - 1) ? held : Float4 {} + (float) (kSineTableLength - 1);
+        const Int4 index = truncateToInt (held);
+        Float4 a, b;
+        loadPairs (cosineTable.data(), index, a, b);
+        halfCosines[i] = 0.5f * (a + (b - a) * (x - toFloat (index)));
     }
 
     // Each tap over the four samples: its window, fraction and read positions. Sample k is
