@@ -154,14 +154,21 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     for (size_t e = 0; e < 4; ++e)
         fadeDone[e] = time >= (double) p.lfoDelay[e] && lfoFade[e] == 1.0f;
 
-    // Mixer channels that can sound in this slice: a level no matrix cell moves is fixed.
+    // Mixer channels that can sound in this slice: a level or pan that no matrix cell moves
+    // is fixed for the slice (its matrix sum stays 0), and a fixed level of 0 is silent.
     int channels[kMixChannels];
     int channelCount = 0;
+    float fixedLevel[kMixChannels], fixedPan[kMixChannels];
+    bool levelMoves[kMixChannels], panMoves[kMixChannels];
     for (int j = 0; j < kMixChannels; ++j)
     {
-        const bool modulated = std::any_of (p.mainMatrix.begin(), p.mainMatrix.end(),
-                                            [j] (const MatrixEntry& e) { return e.destination == Destination::mix1Level + j; });
-        if (modulated || std::clamp (0.0f + p.mix[(size_t) j].level, 0.0f, 20.0f) * 0.1f > 0.0f)
+        levelMoves[j] = std::any_of (p.mainMatrix.begin(), p.mainMatrix.end(),
+                                     [j] (const MatrixEntry& e) { return e.destination == Destination::mix1Level + j; });
+        panMoves[j] = std::any_of (p.panMatrix.begin(), p.panMatrix.end(),
+                                   [j] (const MatrixEntry& e) { return e.destination == j; });
+        fixedLevel[j] = std::clamp (0.0f + p.mix[(size_t) j].level, 0.0f, 20.0f) * 0.1f;
+        fixedPan[j] = std::clamp (0.0f + p.mix[(size_t) j].pan, -5.0f, 5.0f);
+        if (levelMoves[j] || fixedLevel[j] > 0.0f)
             channels[channelCount++] = j;
     }
 
@@ -267,11 +274,12 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         {
             const int j = channels[c];
             const auto& mix = p.mix[(size_t) j];
-            const float level = std::clamp (dest[(size_t) (Destination::mix1Level + j)] + mix.level, 0.0f, 20.0f) * 0.1f;
+            const float level = levelMoves[j] ? std::clamp (dest[(size_t) (Destination::mix1Level + j)] + mix.level, 0.0f, 20.0f) * 0.1f
+                                              : fixedLevel[j];
             if (! (level > 0.0f))
                 continue;
 
-            const float pan = std::clamp (panDest[(size_t) j] + mix.pan, -5.0f, 5.0f);
+            const float pan = panMoves[j] ? std::clamp (panDest[(size_t) j] + mix.pan, -5.0f, 5.0f) : fixedPan[j];
             auto& panLaw = panGains[(size_t) j];
             if (pan != panLaw.pan)
                 panLaw = { pan, std::min ((5.0f - pan) / 5.0f, 1.0f), std::min ((5.0f + pan) / 5.0f, 1.0f) };
