@@ -221,18 +221,22 @@ struct Generators
 
 // Renders one note (and its release) on a voice of either engine, in 32-sample slices.
 template <typename VoiceType>
-std::vector<float> renderVoice (const VoiceParams& p, int key, float lastPitch)
+std::vector<float> renderVoice (const VoiceParams& p, int key, float lastPitch, int slice = 32)
 {
     VoiceType voice;
     voice.index = 3;
     voice.prepare (kRate);
     voice.startNote (key, 8.0f, lastPitch, p, false);
     std::vector<float> left ((size_t) kVoiceLength, 0.0f), right ((size_t) kVoiceLength, 0.0f);
-    for (int offset = 0; offset < kVoiceLength; offset += 32)
+    bool released = false;
+    for (int offset = 0; offset < kVoiceLength; offset += slice)
     {
-        if (offset == kVoiceLength * 2 / 3)
+        if (! released && offset >= kVoiceLength * 2 / 3)
+        {
             voice.release();
-        voice.render (left.data(), right.data(), offset, 32, p);
+            released = true;
+        }
+        voice.render (left.data(), right.data(), offset, std::min (slice, kVoiceLength - offset), p);
     }
     left.insert (left.end(), right.begin(), right.end());
     return left;
@@ -297,4 +301,16 @@ TEST (MirelEngineReferenceVoice, VoiceMatchesTheReferenceOverSettings)
         }
     }
     std::printf ("voice settings: largest difference %.1f dB\n", worst);
+
+    // Calls of other lengths than the block loop's 32 samples, some not a multiple of four.
+    auto p = fullPatch();
+    generators.attach (p);
+    for (const int slice : { 1, 7, 13, 64, 256 })
+    {
+        Difference d;
+        const auto reference = renderVoice<mirel::reference::Voice> (p, 57, 4.5f, slice);
+        const auto engine = renderVoice<mirel::Voice> (p, 57, 4.5f, slice);
+        d.add (reference.data(), engine.data(), (int) reference.size(), 0);
+        EXPECT_LT (d.decibels(), kLimitDb) << "slices of " << slice << ": " << d.decibels() << " dB at sample " << d.worstAt;
+    }
 }
