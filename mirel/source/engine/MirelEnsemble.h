@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelDelayLine.h"
+#include "MirelSimd.h"
 #include "MirelWavetables.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ struct Ensemble
     std::pair<float, float> processWithRatio (float inLeft, float inRight, float ratio, float mix) noexcept;
     // The same with the sweep steps of the shifters given (every stage has the same maximum delay).
     std::pair<float, float> processSteps (float inLeft, float inRight, float upStep, float downStep, float mix) noexcept;
+    // Four successive samples of processSteps at once: the same results, sample by sample.
+    void processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                      float upStep, float downStep, float mix) noexcept;
 };
 
 // Six short feedback combs: left direct, left chain, right chain, right direct,
@@ -112,19 +116,45 @@ inline std::pair<float, float> Phaser::process (float inLeft, float inRight, flo
     const float sweep = lfo * mod * 0.1f;
     const float d = std::max (sweep + 3.0f, 1.0f);
 
-    const float a = leftShift.read (std::max (shift, 1.0f));
-    leftShift.write (a * fb + inLeft);
-    const float b = leftChain.read (d);
-    leftChain.write (b * fb + a);
-    const float c = leftDirect.read (d);
-    leftDirect.write (c * fb + inLeft);
+    // The six lines are sized, cleared and written together, so they share their length and
+    // write position: each of the three delays is placed once (DelayLine::read's arithmetic).
+    const int n = (int) leftDirect.buffer.size();
+    const int writePos = leftDirect.writePos;
+    struct Tap { int p, q; float fraction; };
+    const auto place = [n, writePos] (float delay)
+    {
+        const float held = delay < 1.0f ? 1.0f : std::min ((float) (n - 2), delay);
+        const int i = (int) held;
+        int p = writePos - i;
+        if (p < 0)
+            p += n;
+        return Tap { p, p - 1 < 0 ? n - 1 : p - 1, held - (float) i };
+    };
+    const auto read = [] (const DelayLine& line, const Tap& t)
+    {
+        const float* b = line.buffer.data();
+        return b[t.p] + (b[t.q] - b[t.p]) * t.fraction;
+    };
+    const Tap swept = place (d);
+    const Tap leftShifted = place (std::max (shift, 1.0f));
+    const Tap rightShifted = place (std::max (sweep + shift, 1.0f));
 
-    const float ar = rightShift.read (std::max (sweep + shift, 1.0f));
-    rightShift.write (ar * fb + inRight);
-    const float br = rightChain.read (d);
-    rightChain.write (br * fb + ar);
-    const float cr = rightDirect.read (d);
-    rightDirect.write (cr * fb + inRight);
+    const float a = read (leftShift, leftShifted);
+    const float b = read (leftChain, swept);
+    const float c = read (leftDirect, swept);
+    const float ar = read (rightShift, rightShifted);
+    const float br = read (rightChain, swept);
+    const float cr = read (rightDirect, swept);
+
+    leftShift.buffer[(size_t) writePos] = a * fb + inLeft;
+    leftChain.buffer[(size_t) writePos] = b * fb + a;
+    leftDirect.buffer[(size_t) writePos] = c * fb + inLeft;
+    rightShift.buffer[(size_t) writePos] = ar * fb + inRight;
+    rightChain.buffer[(size_t) writePos] = br * fb + ar;
+    rightDirect.buffer[(size_t) writePos] = cr * fb + inRight;
+    const int next = writePos + 1 >= n ? 0 : writePos + 1;
+    for (auto& line : lines)
+        line.writePos = next;
 
     return { c + b, cr + br };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelSimd.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -71,7 +73,12 @@ struct FilterChannel
         // Silence into a filter at rest stays exactly silent: skip the arithmetic.
         if (x == 0.0f && isAtRest())
             return 0.0f;
+        return processMoving (x, mix2, mix3);
+    }
 
+    // The same for a caller that knows the filter is not at rest or the input not silent.
+    float processMoving (float x, float mix2, float mix3) noexcept
+    {
         for (auto& cell : cells)
             cell.process (x);
 
@@ -92,6 +99,109 @@ struct FilterChannel
             if (cell.ic1eq != 0.0f || cell.ic2eq != 0.0f || cell.low != 0.0f || cell.band != 0.0f || cell.high != 0.0f)
                 return false;
         return true;
+    }
+};
+
+// One filter's left and right channel side by side for a slice: the six cells in two
+// registers, lanes { left 1, left 2, left 3, right 1 } and { right 2, right 3, -, - }. Each
+// lane does what FilterCell::process does; the states are taken from the channels (load)
+// and handed back (store), the coefficients again after every refresh.
+struct FilterLanes
+{
+    Float4 ic1eq[2] {}, ic2eq[2] {}, low[2] {}, band[2] {}, high[2] {};
+    Float4 a1[2] {}, a2[2] {}, a3[2] {}, k[2] {};
+
+    template <typename Field>
+    static void gather (Float4 (&lanes)[2], const FilterChannel& left, const FilterChannel& right, Field field) noexcept
+    {
+        lanes[0] = Float4 { left.cells[0].*field, left.cells[1].*field, left.cells[2].*field, right.cells[0].*field };
+        lanes[1] = Float4 { right.cells[1].*field, right.cells[2].*field, 0.0f, 0.0f };
+    }
+    template <typename Field>
+    static void scatter (const Float4 (&lanes)[2], FilterChannel& left, FilterChannel& right, Field field) noexcept
+    {
+        left.cells[0].*field = lanes[0][0];
+        left.cells[1].*field = lanes[0][1];
+        left.cells[2].*field = lanes[0][2];
+        right.cells[0].*field = lanes[0][3];
+        right.cells[1].*field = lanes[1][0];
+        right.cells[2].*field = lanes[1][1];
+    }
+
+    void loadCoefficients (const FilterChannel& left, const FilterChannel& right) noexcept
+    {
+        gather (a1, left, right, &FilterCell::a1);
+        gather (a2, left, right, &FilterCell::a2);
+        gather (a3, left, right, &FilterCell::a3);
+        gather (k, left, right, &FilterCell::k);
+    }
+    void load (const FilterChannel& left, const FilterChannel& right) noexcept
+    {
+        loadCoefficients (left, right);
+        gather (ic1eq, left, right, &FilterCell::ic1eq);
+        gather (ic2eq, left, right, &FilterCell::ic2eq);
+        gather (low, left, right, &FilterCell::low);
+        gather (band, left, right, &FilterCell::band);
+        gather (high, left, right, &FilterCell::high);
+    }
+    void store (FilterChannel& left, FilterChannel& right) const noexcept
+    {
+        scatter (ic1eq, left, right, &FilterCell::ic1eq);
+        scatter (ic2eq, left, right, &FilterCell::ic2eq);
+        scatter (low, left, right, &FilterCell::low);
+        scatter (band, left, right, &FilterCell::band);
+        scatter (high, left, right, &FilterCell::high);
+    }
+
+    // FilterChannel::processMoving on both channels, sample by sample over n samples.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                  float mix2, float mix3) noexcept
+    {
+        // The state stays in registers for the run.
+        Float4 s1a = ic1eq[0], s1b = ic1eq[1], s2a = ic2eq[0], s2b = ic2eq[1];
+        Float4 lowA = low[0], lowB = low[1], bandA = band[0], bandB = band[1], highA = high[0], highB = high[1];
+        for (int i = 0; i < n; ++i)
+        {
+            const Float4 xa = { inLeft[i], inLeft[i], inLeft[i], inRight[i] };
+            const Float4 xb = { inRight[i], inRight[i], 0.0f, 0.0f };
+            step (xa, 0, s1a, s2a, lowA, bandA, highA);
+            step (xb, 1, s1b, s2b, lowB, bandB, highB);
+            if (mix2 == 0.0f && mix3 == 0.0f)
+            {
+                outLeft[i] = lowA[0];
+                outRight[i] = lowA[3];
+            }
+            else
+            {
+                outLeft[i] = mixOutput (lowA[0], highA[1], bandA[2], mix2, mix3);
+                outRight[i] = mixOutput (lowA[3], highB[0], bandB[1], mix2, mix3);
+            }
+        }
+        ic1eq[0] = s1a, ic1eq[1] = s1b, ic2eq[0] = s2a, ic2eq[1] = s2b;
+        low[0] = lowA, low[1] = lowB, band[0] = bandA, band[1] = bandB, high[0] = highA, high[1] = highB;
+    }
+
+    // FilterCell::process in each lane of one register.
+    void step (Float4 x, int g, Float4& s1, Float4& s2, Float4& lowOut, Float4& bandOut, Float4& highOut) const noexcept
+    {
+        const Float4 e = x - s2;
+        const Float4 bp = a1[g] * s1 + a2[g] * e;
+        const Float4 lp = s2 + a2[g] * s1 + a3[g] * e;
+        s1 = 2.0f * bp - s1;
+        s2 = 2.0f * lp - s2;
+        lowOut = lp;
+        bandOut = bp;
+        highOut = x - k[g] * bp - lp;
+    }
+
+    static float mixOutput (float low1, float high2, float band3, float mix2, float mix3) noexcept
+    {
+        float out = low1;
+        if (mix2 != 0.0f)
+            out += (mix2 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (high2), 10.0f)) / 5.0f);
+        if (mix3 != 0.0f)
+            out += (mix3 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (band3), 10.0f)) / 5.0f);
+        return out;
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace mirel
 {
@@ -110,6 +111,13 @@ void Voice::updateFilterCoefficients (const VoiceParams& p, float modulation1, f
 
 void Voice::render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
 {
+    // Slices of at most kSliceLength samples; the block loop's slices are that long already.
+    for (int offset = start; offset < start + count && ! ampEnvelope.isIdle(); offset += kSliceLength)
+        renderSlice (left, right, offset, std::min (kSliceLength, start + count - offset), p);
+}
+
+void Voice::renderSlice (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
+{
     if (ampEnvelope.isIdle())
         return;
 
@@ -123,9 +131,9 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
     unison2.set (p.osc[1].voices, p.osc[1].detune);
     lanes[0].setUnison (unison1);
     lanes[1].setUnison (unison2);
-    const float ensembleRatio = std::exp2 (p.ensembleDetune / 12.0f);
-    const float ensembleUpStep = (ensembleRatio - 1.0f) / ensemble.stages[0].maxDelay;
-    const float ensembleDownStep = (1.0f / ensembleRatio - 1.0f) / ensemble.stages[0].maxDelay;
+    lanes[0].load (unisonPhases1);
+    lanes[1].load (unisonPhases2);
+    const float* wavetables = getWavetables().samples.data();
 
     const float colour = std::clamp (p.noiseColour, -5.0f, 5.0f);
     const float pinkShare = std::min ((colour + 5.0f) / 5.0f, 1.0f);
@@ -134,20 +142,55 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
     const auto& osc1 = p.osc[0];
     const auto& osc2 = p.osc[1];
 
-    for (int i = start; i < start + count; ++i)
+    // The slice runs in passes: sources, oscillators and mixer sample by sample into `bus`,
+    // then the ensemble over the slice, the phaser, and the filters and amplifier. Every
+    // sample sees the same arithmetic in the same order as a single sample-by-sample loop.
+    SliceBus bus;
+    int refreshes = 0;
+    int length = count;
+
+    // A fade that has reached 1 after its delay stays there for the slice (time only grows).
+    bool fadeDone[4];
+    for (size_t e = 0; e < 4; ++e)
+        fadeDone[e] = time >= (double) p.lfoDelay[e] && lfoFade[e] == 1.0f;
+
+    // Mixer channels that can sound in this slice: a level or pan that no matrix cell moves
+    // is fixed for the slice (its matrix sum stays 0), and a fixed level of 0 is silent.
+    int channels[kMixChannels];
+    int channelCount = 0;
+    float fixedLevel[kMixChannels], fixedPan[kMixChannels];
+    bool levelMoves[kMixChannels], panMoves[kMixChannels];
+    for (int j = 0; j < kMixChannels; ++j)
     {
+        levelMoves[j] = std::any_of (p.mainMatrix.begin(), p.mainMatrix.end(),
+                                     [j] (const MatrixEntry& e) { return e.destination == Destination::mix1Level + j; });
+        panMoves[j] = std::any_of (p.panMatrix.begin(), p.panMatrix.end(),
+                                   [j] (const MatrixEntry& e) { return e.destination == j; });
+        fixedLevel[j] = std::clamp (0.0f + p.mix[(size_t) j].level, 0.0f, 20.0f) * 0.1f;
+        fixedPan[j] = std::clamp (0.0f + p.mix[(size_t) j].pan, -5.0f, 5.0f);
+        if (levelMoves[j] || fixedLevel[j] > 0.0f)
+            channels[channelCount++] = j;
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = start + k;
+
         // 1-2. Envelopes and the other sources.
         std::array<float, kMatrixSources> source;
-        for (size_t k = 0; k < envelopes.size(); ++k)
-            source[k] = envelopes[k].step() * 10.0f;
-        const float amp = ampEnvelope.step();
+        for (size_t e = 0; e < envelopes.size(); ++e)
+            source[e] = envelopes[e].step() * 10.0f;
+        bus.amp[k] = ampEnvelope.step();
 
-        for (size_t k = 0; k < 4; ++k)
+        for (size_t e = 0; e < 4; ++e)
         {
-            const float target = time >= (double) p.lfoDelay[k] ? 1.0f : 0.0f;
-            float& fade = lfoFade[k];
-            fade = fade < target ? std::min (fade + fadeStep, target) : std::max (fade - fadeStep, target);
-            source[Source::lfo1 + k] = fade * (p.lfo[k] != nullptr ? p.lfo[k][i] : 0.0f);
+            float& fade = lfoFade[e];
+            if (! fadeDone[e])
+            {
+                const float target = time >= (double) p.lfoDelay[e] ? 1.0f : 0.0f;
+                fade = fade < target ? std::min (fade + fadeStep, target) : std::max (fade - fadeStep, target);
+            }
+            source[Source::lfo1 + e] = fade * (p.lfo[e] != nullptr ? p.lfo[e][i] : 0.0f);
         }
         source[Source::sampleHold] = p.sampleHold != nullptr ? p.sampleHold[i] : 0.0f;
         source[Source::velocity] = velocity;
@@ -166,11 +209,15 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
             panDest[(size_t) e.destination] += (kCentredSources[(size_t) e.source] ? value - 5.0f : value) * e.amount;
         }
 
-        // 4. Coefficients and harmonic levels every 8 samples.
+        // 4. Coefficients and harmonic levels every 8 samples; the filters take theirs in
+        // their own pass, at the same sample.
         if (coefCountdown-- <= 0)
         {
             coefCountdown = 7;
-            updateFilterCoefficients (p, dest[Destination::filter1], dest[Destination::filter2]);
+            bus.refreshAt[refreshes] = k;
+            bus.refreshModulation[refreshes][0] = dest[Destination::filter1];
+            bus.refreshModulation[refreshes][1] = dest[Destination::filter2];
+            ++refreshes;
             const float a = std::clamp (dest[Destination::osc3Wave], -10.0f, 20.0f) * 0.1f;
             harmonicCount = 0;
             for (size_t h = 0; h < harmonics.size(); ++h)
@@ -203,9 +250,10 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
         if (wrapped)
             masterPhase -= std::floor (masterPhase);
 
-        const float o1 = renderWavetableOscillator (unisonPhases1, osc1.wave, lanes[0], inc1, false);
-        const float o2 = osc2Dc.process (renderWavetableOscillator (unisonPhases2, osc2.wave, lanes[1], inc2,
-                                                                    osc2.sync && wrapped));
+        lanes[0].update (osc1.wave, inc1);
+        lanes[1].update (osc2.wave, inc2);
+        const float o1 = lanes[0].render (wavetables, false);
+        const float o2 = osc2Dc.process (lanes[1].render (wavetables, osc2.sync && wrapped));
         const float o3 = osc3Dc.process (renderHarmonicOscillator (osc3Phase, harmonics.data(), inc3, harmonicCount));
 
         // 9. Noise.
@@ -222,14 +270,16 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
         float sums[3][2] = {};
         float ensembleIn[2] = {}, phaserIn[2] = {};
 
-        for (int j = 0; j < kMixChannels; ++j)
+        for (int c = 0; c < channelCount; ++c)
         {
+            const int j = channels[c];
             const auto& mix = p.mix[(size_t) j];
-            const float level = std::clamp (dest[(size_t) (Destination::mix1Level + j)] + mix.level, 0.0f, 20.0f) * 0.1f;
+            const float level = levelMoves[j] ? std::clamp (dest[(size_t) (Destination::mix1Level + j)] + mix.level, 0.0f, 20.0f) * 0.1f
+                                              : fixedLevel[j];
             if (! (level > 0.0f))
                 continue;
 
-            const float pan = std::clamp (panDest[(size_t) j] + mix.pan, -5.0f, 5.0f);
+            const float pan = panMoves[j] ? std::clamp (panDest[(size_t) j] + mix.pan, -5.0f, 5.0f) : fixedPan[j];
             auto& panLaw = panGains[(size_t) j];
             if (pan != panLaw.pan)
                 panLaw = { pan, std::min ((5.0f - pan) / 5.0f, 1.0f), std::min ((5.0f + pan) / 5.0f, 1.0f) };
@@ -255,41 +305,116 @@ void Voice::render (float* left, float* right, int start, int count, const Voice
             phaserIn[1] += mix.phaserSend * gr * 0.1f;
         }
 
-        // 12-13. Per-voice effects.
-        if (p.ensembleOn)
+        for (int r = 0; r < 3; ++r)
+            for (int side = 0; side < 2; ++side)
+                bus.sums[r][side][k] = sums[r][side];
+        for (int side = 0; side < 2; ++side)
         {
-            const auto [el, er] = ensemble.processSteps (ensembleIn[0], ensembleIn[1], ensembleUpStep, ensembleDownStep, p.ensembleMix);
-            sums[p.ensembleRoute][0] += el * p.ensembleReturn * 0.1f;
-            sums[p.ensembleRoute][1] += er * p.ensembleReturn * 0.1f;
-        }
-        if (p.phaserOn)
-        {
-            const float lfo = p.phaserLfo != nullptr ? p.phaserLfo[i] : 0.0f;
-            const auto [pl, pr] = phaser.process (phaserIn[0], phaserIn[1], lfo, p.phaserMod, p.phaserShift, p.phaserDepth);
-            sums[p.phaserRoute][0] += pl * p.phaserReturn * 0.1f;
-            sums[p.phaserRoute][1] += pr * p.phaserReturn * 0.1f;
+            bus.ensembleIn[side][k] = ensembleIn[side];
+            bus.phaserIn[side][k] = phaserIn[side];
         }
 
-        // 14. Filters in series or parallel.
-        const auto& f1 = p.filter[0];
-        const auto& f2 = p.filter[1];
-        const float f1l = filters[0][0].process (sums[Route::filter1][0], f1.mix2, f1.mix3);
-        const float f1r = filters[0][1].process (sums[Route::filter1][1], f1.mix2, f1.mix3);
-        const int f1Target = p.series ? Route::filter2 : Route::direct;
-        sums[f1Target][0] += f1l;
-        sums[f1Target][1] += f1r;
-        const float f2l = filters[1][0].process (sums[Route::filter2][0], f2.mix2, f2.mix3);
-        const float f2r = filters[1][1].process (sums[Route::filter2][1], f2.mix2, f2.mix3);
-
-        // 15-16. Amplifier.
-        left[i] += (f2l + sums[Route::direct][0]) * amp * gain;
-        right[i] += (f2r + sums[Route::direct][1]) * amp * gain;
-
+        // 16. A voice whose amplitude envelope ends here is free after this sample.
         if (ampEnvelope.isIdle())
         {
-            note = -1;
+            length = k + 1;
             break;
         }
     }
+
+    lanes[0].store (unisonPhases1);
+    lanes[1].store (unisonPhases2);
+
+    // 12. Ensemble, four samples at a time.
+    if (p.ensembleOn)
+    {
+        const float ratio = std::exp2 (p.ensembleDetune / 12.0f);
+        const float upStep = (ratio - 1.0f) / ensemble.stages[0].maxDelay;
+        const float downStep = (1.0f / ratio - 1.0f) / ensemble.stages[0].maxDelay;
+        float returned[2][kSliceLength];
+        int k = 0;
+        for (; k + 4 <= length; k += 4)
+            ensemble.processFour (bus.ensembleIn[0] + k, bus.ensembleIn[1] + k, returned[0] + k, returned[1] + k,
+                                  upStep, downStep, p.ensembleMix);
+        for (; k < length; ++k)
+            std::tie (returned[0][k], returned[1][k]) = ensemble.processSteps (bus.ensembleIn[0][k], bus.ensembleIn[1][k],
+                                                                               upStep, downStep, p.ensembleMix);
+        for (int side = 0; side < 2; ++side)
+            for (k = 0; k < length; ++k)
+                bus.sums[p.ensembleRoute][side][k] += returned[side][k] * p.ensembleReturn * 0.1f;
+    }
+
+    // 13. Phaser.
+    if (p.phaserOn)
+    {
+        for (int k = 0; k < length; ++k)
+        {
+            const float lfo = p.phaserLfo != nullptr ? p.phaserLfo[start + k] : 0.0f;
+            const auto [pl, pr] = phaser.process (bus.phaserIn[0][k], bus.phaserIn[1][k], lfo, p.phaserMod, p.phaserShift, p.phaserDepth);
+            bus.sums[p.phaserRoute][0][k] += pl * p.phaserReturn * 0.1f;
+            bus.sums[p.phaserRoute][1][k] += pr * p.phaserReturn * 0.1f;
+        }
+    }
+
+    // 14-15. Filters in series or parallel, and the amplifier. A filter at rest fed silence
+    // stays at rest and gives 0; once it moves it runs to the end of the slice (a state that
+    // has decayed to rest gives the same zeros).
+    FilterLanes pairs[2];
+    bool atRest[2];
+    for (int f = 0; f < 2; ++f)
+    {
+        auto& [l, r] = filters[(size_t) f];
+        atRest[f] = l.isAtRest() && r.isAtRest();
+        pairs[f].load (l, r);
+    }
+    float filtered[2][2][kSliceLength]; // [filter][side]
+    const auto runFilter = [&] (int f, const float* inLeft, const float* inRight, int from, int to)
+    {
+        if (atRest[f] && std::all_of (inLeft + from, inLeft + to, [] (float x) { return x == 0.0f; })
+                      && std::all_of (inRight + from, inRight + to, [] (float x) { return x == 0.0f; }))
+        {
+            std::fill (filtered[f][0] + from, filtered[f][0] + to, 0.0f);
+            std::fill (filtered[f][1] + from, filtered[f][1] + to, 0.0f);
+            return;
+        }
+        atRest[f] = false;
+        const auto& settings = p.filter[(size_t) f];
+        pairs[f].process (inLeft + from, inRight + from, filtered[f][0] + from, filtered[f][1] + from, to - from,
+                          settings.mix2, settings.mix3);
+    };
+
+    // Runs between coefficient refreshes: Filter 1 over the run, its output into Filter 2's
+    // input or the direct sum, then Filter 2 over the run.
+    const int f1Target = p.series ? Route::filter2 : Route::direct;
+    for (int from = 0, r = 0; from < length;)
+    {
+        if (r < refreshes && bus.refreshAt[r] == from)
+        {
+            updateFilterCoefficients (p, bus.refreshModulation[r][0], bus.refreshModulation[r][1]);
+            for (int f = 0; f < 2; ++f)
+                pairs[f].loadCoefficients (filters[(size_t) f][0], filters[(size_t) f][1]);
+            ++r;
+        }
+        const int to = r < refreshes ? bus.refreshAt[r] : length;
+
+        runFilter (0, bus.sums[Route::filter1][0], bus.sums[Route::filter1][1], from, to);
+        for (int side = 0; side < 2; ++side)
+            for (int k = from; k < to; ++k)
+                bus.sums[f1Target][side][k] += filtered[0][side][k];
+        runFilter (1, bus.sums[Route::filter2][0], bus.sums[Route::filter2][1], from, to);
+        from = to;
+    }
+
+    for (int k = 0; k < length; ++k)
+    {
+        left[start + k] += (filtered[1][0][k] + bus.sums[Route::direct][0][k]) * bus.amp[k] * gain;
+        right[start + k] += (filtered[1][1][k] + bus.sums[Route::direct][1][k]) * bus.amp[k] * gain;
+    }
+    for (int f = 0; f < 2; ++f)
+        if (! atRest[f])
+            pairs[f].store (filters[(size_t) f][0], filters[(size_t) f][1]);
+
+    if (ampEnvelope.isIdle())
+        note = -1;
 }
 }

@@ -5,6 +5,7 @@
 #include "MirelEnvelope.h"
 #include "MirelFilter.h"
 #include "MirelNoise.h"
+#include "MirelUnisonOscillator.h"
 #include "MirelVoiceParams.h"
 #include "MirelWavetables.h"
 
@@ -71,7 +72,18 @@ struct Voice
         float left = 0.0f, right = 0.0f;
     };
     std::array<PanGains, kMixChannels> panGains {}; // the last pan of each mixer channel and its gains
-    std::array<UnisonLanes, 2> lanes {};             // Osc 1 and Osc 2
+    std::array<UnisonOscillator, 2> lanes {};        // Osc 1 and Osc 2
+
+    // Per-sample signals of one slice between the render passes.
+    static constexpr int kSliceLength = 32;
+    struct SliceBus
+    {
+        float sums[3][2][kSliceLength];  // [route][side]: direct, Filter 1 in, Filter 2 in
+        float ensembleIn[2][kSliceLength], phaserIn[2][kSliceLength];
+        float amp[kSliceLength];
+        int refreshAt[kSliceLength / 8 + 1];      // samples where the filter coefficients refresh
+        float refreshModulation[kSliceLength / 8 + 1][2];
+    };
 
     bool isFree() const noexcept { return ampEnvelope.isIdle(); }
 
@@ -83,6 +95,8 @@ struct Voice
     // Adds samples start .. start + count - 1 into left and right.
     void render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
     void updateFilterCoefficients (const VoiceParams& p, float modulation1, float modulation2) noexcept;
+    // Up to kSliceLength samples of render.
+    void renderSlice (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
 
     // The same operations with the voice named first.
     static void startNote (Voice& v, int key, float newVelocity, float lastPitch, const VoiceParams& p, bool legato)

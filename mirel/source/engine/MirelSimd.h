@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace mirel
+{
+// Four lanes in one SSE2 register, through the compiler's vector extension. Arithmetic is
+// lane by lane and rounds exactly as the same scalar expression would; comparisons give
+// an Int4 mask (-1 where true) and `mask ? a : b` selects lane by lane.
+using Float4 = float __attribute__ ((vector_size (16)));
+using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+
+// (int) x in every lane: truncation towards zero, as the scalar cast.
+inline Int4 truncateToInt (Float4 x) noexcept { return __builtin_convertvector (x, Int4); }
+inline Float4 toFloat (Int4 x) noexcept { return __builtin_convertvector (x, Float4); }
+
+// The even lanes of a then of b, and the odd ones.
+inline Float4 evenLanes (Float4 a, Float4 b) noexcept
+{
+#if defined(__clang__)
+    return __builtin_shufflevector (a, b, 0, 2, 4, 6);
+#else
+    return __builtin_shuffle (a, b, Int4 { 0, 2, 4, 6 });
+#endif
+}
+inline Float4 oddLanes (Float4 a, Float4 b) noexcept
+{
+#if defined(__clang__)
+    return __builtin_shufflevector (a, b, 1, 3, 5, 7);
+#else
+    return __builtin_shuffle (a, b, Int4 { 1, 3, 5, 7 });
+#endif
+}
+
+// first = table[at[l]] and second = table[at[l] + 1] in every lane l, read as four pairs.
+inline void loadPairs (const float* table, Int4 at, Float4& first, Float4& second) noexcept
+{
+    using Pairs = long long __attribute__ ((vector_size (16)));
+    long long pair[4];
+    for (int l = 0; l < 4; ++l)
+        std::memcpy (&pair[l], table + at[l], sizeof (pair[l]));
+    const auto low = (Float4) Pairs { pair[0], pair[1] };
+    const auto high = (Float4) Pairs { pair[2], pair[3] };
+    first = evenLanes (low, high);
+    second = oddLanes (low, high);
+}
+
+// Whether every lane of a mask is set.
+inline bool allLanes (Int4 mask) noexcept
+{
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskps ((Float4) mask) == 15;
+#else
+    return mask[0] && mask[1] && mask[2] && mask[3];
+#endif
+}
+
+// v[0] + v[1] + v[2] + v[3], added in that order like a scalar loop.
+inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[3]; }
+}

@@ -1,0 +1,132 @@
+// The scalar engine as it was before vectorisation, kept as the reference of the comparison tests.
+#pragma once
+
+#include "MirelDelayLine.h"
+#include "MirelWavetables.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace mirel::reference
+{
+// A pair of pitch shifters on one delay line, each reading two Hann-windowed taps
+// half a sweep apart.
+struct EnsembleStage
+{
+    DelayLine line;
+    float maxDelay = 2880.0f; // samples
+    std::array<float, 2> phases { 0.0f, 0.5f };
+
+    void prepare (double sampleRate);
+    void clear() noexcept;
+    // up > 1 raises the first shifter's pitch by that ratio; down < 1 lowers the second's.
+    float process (float x, float up, float down) noexcept;
+    // The same with each shifter's sweep step, (ratio - 1) / maxDelay, worked out by the caller.
+    float processSteps (float x, float upStep, float downStep) noexcept;
+};
+
+// Three stages in series per side.
+struct Ensemble
+{
+    std::array<EnsembleStage, 6> stages; // 0..2 left, 3..5 right
+
+    void prepare (double sampleRate);
+    void clear() noexcept;
+    // Detune in semitones, mix 0..10.
+    std::pair<float, float> process (float inLeft, float inRight, float detune, float mix) noexcept;
+    // The same with the pitch ratio 2^(detune / 12) given.
+    std::pair<float, float> processWithRatio (float inLeft, float inRight, float ratio, float mix) noexcept;
+    // The same with the sweep steps of the shifters given (every stage has the same maximum delay).
+    std::pair<float, float> processSteps (float inLeft, float inRight, float upStep, float downStep, float mix) noexcept;
+};
+
+// Six short feedback combs: left direct, left chain, right chain, right direct,
+// left shift, right shift. Delays are in samples.
+struct Phaser
+{
+    std::array<DelayLine, 6> lines;
+
+    void prepare (double sampleRate);
+    void clear() noexcept;
+    // lfo 0..10, mod 0..7, shift 0..20, depth 0..7.
+    std::pair<float, float> process (float inLeft, float inRight, float lfo, float mod, float shift, float depth) noexcept;
+};
+
+inline float EnsembleStage::process (float x, float up, float down) noexcept
+{
+    return processSteps (x, (up - 1.0f) / maxDelay, (down - 1.0f) / maxDelay);
+}
+
+inline float EnsembleStage::processSteps (float x, float upStep, float downStep) noexcept
+{
+    const auto& cosineTable = getSineTable();
+    line.write (x);
+
+    // Every tap lies between delay 1 and maxDelay - 1, inside the line: no clamping needed.
+    const int n = (int) line.buffer.size();
+    const float* buffer = line.buffer.data();
+    const auto tap = [n, buffer, writePos = line.writePos] (float d)
+    {
+        const int i = (int) d;
+        int p = writePos - i;
+        if (p < 0)
+            p += n;
+        const int q = p - 1 < 0 ? n - 1 : p - 1;
+        return buffer[p] + (buffer[q] - buffer[p]) * (d - (float) i);
+    };
+
+    float sum = 0.0f;
+    const float steps[2] = { upStep, downStep };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        float& phase = phases[(size_t) i];
+        phase -= steps[i];
+        // The sweep moves far less than a cycle per sample: the floor is -1, 0 or 1.
+        if (phase < 0.0f)
+            phase += 1.0f;
+        else if (phase >= 1.0f)
+            phase -= 1.0f;
+        if (! (phase >= 0.0f && phase < 1.0f))
+            phase -= std::floor (phase);
+
+        // Two taps half a sweep apart; the second one's window is the first one's cosine negated.
+        float g2 = phase + 0.5f;
+        if (g2 >= 1.0f)
+            g2 -= 1.0f;
+        const float c = 0.5f * readCosine (cosineTable, phase); // the engine's sine table, within 3e-7 of std::cos
+        sum += tap ((maxDelay - 2.0f) * phase + 1.0f) * (0.5f - c);
+        sum += tap ((maxDelay - 2.0f) * g2 + 1.0f) * (0.5f + c);
+    }
+
+    return sum;
+}
+
+inline std::pair<float, float> Phaser::process (float inLeft, float inRight, float lfo, float mod, float shift,
+                                         float depth) noexcept
+{
+    auto& [leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift] = lines;
+
+    const float fb = std::clamp (depth * 0.1f, -0.95f, 0.95f);
+    const float sweep = lfo * mod * 0.1f;
+    const float d = std::max (sweep + 3.0f, 1.0f);
+
+    const float a = leftShift.read (std::max (shift, 1.0f));
+    leftShift.write (a * fb + inLeft);
+    const float b = leftChain.read (d);
+    leftChain.write (b * fb + a);
+    const float c = leftDirect.read (d);
+    leftDirect.write (c * fb + inLeft);
+
+    const float ar = rightShift.read (std::max (sweep + shift, 1.0f));
+    rightShift.write (ar * fb + inRight);
+    const float br = rightChain.read (d);
+    rightChain.write (br * fb + ar);
+    const float cr = rightDirect.read (d);
+    rightDirect.write (cr * fb + inRight);
+
+    return { c + b, cr + br };
+}
+}

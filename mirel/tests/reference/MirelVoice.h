@@ -1,0 +1,104 @@
+// The scalar engine as it was before vectorisation, kept as the reference of the comparison tests.
+#pragma once
+
+#include "MirelDcBlocker.h"
+#include "MirelEnsemble.h"
+#include "MirelEnvelope.h"
+#include "MirelFilter.h"
+#include "MirelNoise.h"
+#include "engine/MirelVoiceParams.h"
+#include "MirelWavetables.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace mirel::reference
+{
+// Random start phases for the unison voices: the first at 0, the others random.
+void randomiseUnisonPhases (std::array<float, kMaxUnison>& phases, juce::Random& rng);
+// The same on a plain array of kMaxUnison phases.
+void randomiseUnisonPhases (float* phases, juce::Random& rng);
+
+// One synthesis voice: three oscillators, noise and ring into a five-channel mixer,
+// ensemble and phaser sends, two filters and the amplifier.
+struct Voice
+{
+    int note = -1;            // -1 while free
+    std::uint32_t age = 0;
+    int index = 1;            // 1..9
+    float pitch = 5.0f;       // octaves on the engine scale, gliding
+    double sampleRate = 48000.0;
+    float targetPitch = 5.0f;
+    float velocity = 0.0f;    // 0..10
+    float glideCoef = 1.0f;
+    bool gate = false;
+
+    double time = 0.0;        // seconds since the last non-legato start
+    std::array<float, 4> lfoFade {};
+
+    std::array<float, kMaxUnison> unisonPhases1 {};
+    std::array<float, kMaxUnison> unisonPhases2 {};
+    float masterPhase = 0.0f; // drives Osc 2's hard sync
+    float osc3Phase = 0.0f;
+
+    PinkNoise noise;
+    DcBlocker osc2Dc, osc3Dc;
+
+    std::array<Envelope, 3> envelopes {};
+    Envelope ampEnvelope {};
+
+    std::array<std::array<FilterChannel, 2>, 2> filters {}; // [filter][left, right]
+    Ensemble ensemble;
+    Phaser phaser;
+
+    int coefCountdown = 0;
+    std::array<float, kMainDestinations> dest {};
+    std::array<float, kPanDestinations> panDest {};
+    std::array<float, kHarmonicLevels> harmonics {};
+
+    juce::Random rng;
+
+    // Caches that skip repeated work without changing any result.
+    std::array<FilterTuning, 2> filterTuning {};
+    int harmonicCount = kHarmonicLevels;       // up to the last non-zero harmonic level
+    std::array<float, 3> incrementExponent {}; // last pitch exponent of Osc 1..3 (NaN: none)
+    std::array<float, 3> increment {};
+    struct PanGains
+    {
+        float pan = std::numeric_limits<float>::quiet_NaN();
+        float left = 0.0f, right = 0.0f;
+    };
+    std::array<PanGains, kMixChannels> panGains {}; // the last pan of each mixer channel and its gains
+    std::array<UnisonLanes, 2> lanes {};             // Osc 1 and Osc 2
+
+    bool isFree() const noexcept { return ampEnvelope.isIdle(); }
+
+    // Sizes the lines and resets the voice; index must be set first.
+    void prepare (double newSampleRate);
+    void startNote (int key, float newVelocity, float lastPitch, const VoiceParams& p, bool legato);
+    void release() noexcept;
+    void kill() noexcept;
+    // Adds samples start .. start + count - 1 into left and right.
+    void render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
+    void updateFilterCoefficients (const VoiceParams& p, float modulation1, float modulation2) noexcept;
+
+    // The same operations with the voice named first.
+    static void startNote (Voice& v, int key, float newVelocity, float lastPitch, const VoiceParams& p, bool legato)
+    {
+        v.startNote (key, newVelocity, lastPitch, p, legato);
+    }
+    static void release (Voice& v) noexcept { v.release(); }
+    static void kill (Voice& v) noexcept { v.kill(); }
+    static void render (Voice& v, float* left, float* right, int start, int count, const VoiceParams& p) noexcept
+    {
+        v.render (left, right, start, count, p);
+    }
+    static void updateFilterCoefficients (Voice& v, const VoiceParams& p, float modulation1, float modulation2) noexcept
+    {
+        v.updateFilterCoefficients (p, modulation1, modulation2);
+    }
+};
+}

@@ -1,0 +1,256 @@
+// The scalar engine as it was before vectorisation, kept as the reference of the comparison tests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <cmath>
+#include <vector>
+
+namespace mirel::reference
+{
+constexpr int kWavetableWaves = 11;
+constexpr int kWavetableLevels = 10;
+constexpr int kWavetableLength = 2048;               // samples of one cycle
+constexpr int kWavetableStride = kWavetableLength + 1; // plus a guard sample equal to sample 0
+constexpr int kMaxUnison = 7;
+constexpr int kSineTableLength = 4096;
+
+// Band-limited single-cycle tables: every wave at ten levels, level j holding the
+// harmonics 1 .. max(floor(1023 / 2^j), 1). Level 0 of each wave peaks at exactly 1.
+struct WavetableStore
+{
+    std::vector<float> samples = std::vector<float> ((std::size_t) (kWavetableWaves * kWavetableLevels * kWavetableStride));
+
+    const float* level (int wave, int levelIndex) const noexcept
+    {
+        return samples.data() + (std::size_t) ((wave * kWavetableLevels + levelIndex) * kWavetableStride);
+    }
+    float* level (int wave, int levelIndex) noexcept
+    {
+        return samples.data() + (std::size_t) ((wave * kWavetableLevels + levelIndex) * kWavetableStride);
+    }
+
+    // store[wave][level] is that level's kWavetableStride samples.
+    struct Wave
+    {
+        const float* first;
+        const float* operator[] (int levelIndex) const noexcept { return first + (std::size_t) (levelIndex * kWavetableStride); }
+        static constexpr int size() noexcept { return kWavetableLevels; }
+    };
+    Wave operator[] (int wave) const noexcept { return { level (wave, 0) }; }
+    static constexpr int size() noexcept { return kWavetableWaves; }
+};
+
+// Amplitude of harmonic k (k >= 1) of one of the eleven basic waves.
+float basicWaveHarmonic (int wave, int k);
+// Number of harmonics held by a level.
+int harmonicsAtLevel (int levelIndex);
+
+void buildWavetables (WavetableStore& store);
+// The process-wide store, built on the first call.
+const WavetableStore& getWavetables();
+
+// 4097 entries of sin(2 pi i / 4096), built on the first call. Inline, so the per-sample
+// callers only test the initialisation guard instead of making a call.
+inline const std::array<float, kSineTableLength + 1>& getSineTable()
+{
+    static const std::array<float, kSineTableLength + 1> table = []
+    {
+        std::array<float, kSineTableLength + 1> t {};
+        for (int i = 0; i <= kSineTableLength; ++i)
+            t[(size_t) i] = (float) std::sin (2.0 * 3.14159265358979323846 * i / kSineTableLength);
+        return t;
+    }();
+    return table;
+}
+
+// The level whose harmonics all lie below half the sample rate for this increment:
+// fit = 24000 / max(1, increment x 48000) harmonics fit, level 0 from 1024 down to level 9
+// below 4. Since 24000 / 2^k is exact and the division rounds correctly, fit >= 2^k holds
+// exactly when increment x 48000 <= 24000 / 2^k, so the comparisons need no division.
+inline int mipLevelFor (float increment) noexcept
+{
+    const float product = increment * 48000.0f;
+    if (product <= 23.4375f) return 0;
+    if (product <= 46.875f) return 1;
+    if (product <= 93.75f) return 2;
+    if (product <= 187.5f) return 3;
+    if (product <= 375.0f) return 4;
+    if (product <= 750.0f) return 5;
+    if (product <= 1500.0f) return 6;
+    if (product <= 3000.0f) return 7;
+    if (product <= 6000.0f) return 8;
+    return 9;
+}
+
+inline float readWavetableLevel (const float* table, float phase) noexcept
+{
+    const float x = phase * (float) kWavetableLength;
+    int i = (int) x;
+    i = i < 0 ? 0 : (i > kWavetableLength - 1 ? kWavetableLength - 1 : i);
+    return table[i] + (table[i + 1] - table[i]) * (x - (float) i);
+}
+inline float readWavetableLevel (const std::array<float, kWavetableStride>& table, float phase) noexcept
+{
+    return readWavetableLevel (table.data(), phase);
+}
+// A level held in a vector of at least kWavetableStride samples.
+inline float readWavetableLevel (const std::vector<float>& table, float phase) noexcept
+{
+    return readWavetableLevel (table.data(), phase);
+}
+
+// Frequency ratios of the unison voices for a count and a 0..10 detune.
+struct UnisonRatios
+{
+    int count = 1;                      // 1..7
+    std::array<float, kMaxUnison> ratio {};
+    float rootCount = 1.0f;             // sqrt(count); the sum is scaled by 5 / rootCount
+
+    void set (int voices, float detune) noexcept;
+};
+
+// One sample of a unison wavetable oscillator; advances the phases.
+inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, const UnisonRatios& unison,
+                                        float increment, bool reset) noexcept
+{
+    const auto& store = getWavetables();
+    const int w = wave < 0 ? 0 : (wave >= kWavetableWaves ? kWavetableWaves - 1 : wave);
+    float sum = 0.0f;
+
+    for (int i = 0; i < unison.count; ++i)
+    {
+        float& phase = phases[(size_t) i];
+        if (reset)
+            phase = 0.0f;
+
+        const float voiceIncrement = increment * unison.ratio[(size_t) i];
+        sum += readWavetableLevel (store.level (w, mipLevelFor (voiceIncrement)), phase);
+
+        phase += voiceIncrement;
+        if (phase >= 1.0f)
+            phase -= std::floor (phase);
+    }
+
+    return sum * 5.0f / unison.rootCount;
+}
+float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, int count, float detune,
+                                 float increment, bool reset) noexcept;
+// The same on a plain array of kMaxUnison phases.
+float renderWavetableOscillator (float* phases, int wave, int count, float detune, float increment, bool reset) noexcept;
+
+// An oscillator's lane increments and level tables, worked out again only when its
+// increment, wave or unison changes.
+struct UnisonLanes
+{
+    UnisonRatios unison;
+    int wave = -1;
+    float increment = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, kMaxUnison> laneIncrement {};
+    std::array<const float*, kMaxUnison> table {};
+
+    void setUnison (const UnisonRatios& newUnison) noexcept
+    {
+        if (newUnison.count != unison.count || newUnison.ratio != unison.ratio)
+        {
+            unison = newUnison;
+            increment = std::numeric_limits<float>::quiet_NaN();
+        }
+    }
+
+    void update (int newWave, float newIncrement) noexcept
+    {
+        if (newIncrement == increment && newWave == wave)
+            return;
+        wave = newWave;
+        increment = newIncrement;
+        const auto& store = getWavetables();
+        const int w = wave < 0 ? 0 : (wave >= kWavetableWaves ? kWavetableWaves - 1 : wave);
+        for (int i = 0; i < unison.count; ++i)
+        {
+            laneIncrement[(size_t) i] = increment * unison.ratio[(size_t) i];
+            table[(size_t) i] = store.level (w, mipLevelFor (laneIncrement[(size_t) i]));
+        }
+    }
+};
+
+// The same oscillator as above, reading its lanes from the cache.
+inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, int wave, UnisonLanes& lanes,
+                                        float increment, bool reset) noexcept
+{
+    lanes.update (wave, increment);
+    float sum = 0.0f;
+
+    for (int i = 0; i < lanes.unison.count; ++i)
+    {
+        float& phase = phases[(size_t) i];
+        if (reset)
+            phase = 0.0f;
+
+        sum += readWavetableLevel (lanes.table[(size_t) i], phase);
+
+        phase += lanes.laneIncrement[(size_t) i];
+        if (phase >= 1.0f)
+            phase -= std::floor (phase);
+    }
+
+    return sum * 5.0f / lanes.unison.rootCount;
+}
+
+inline float readSine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
+{
+    const float x = phase * (float) kSineTableLength;
+    int i = (int) x;
+    i = i < 0 ? 0 : (i > kSineTableLength - 1 ? kSineTableLength - 1 : i);
+    return table[(std::size_t) i] + (table[(std::size_t) i + 1] - table[(std::size_t) i]) * (x - (float) i);
+}
+
+inline float readCosine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
+{
+    float shifted = phase + 0.25f;
+    if (shifted >= 1.0f)
+        shifted -= 1.0f;
+    return readSine (table, shifted);
+}
+
+// One sample of the 16-harmonic oscillator (levels 0..10); advances the phase.
+// Harmonics from the first one at or above 0.45 cycles per sample are left out.
+// Levels past `count` are taken as 0, so a caller that knows where the non-zero levels end can say so.
+inline float renderHarmonicOscillator (float& phase, const float* levels, float increment, int count = 16) noexcept
+{
+    float sum = 0.0f;
+
+    if (count > 0)
+    {
+        const auto& table = getSineTable();
+        const float s1 = readSine (table, phase);
+        const float c2 = 2.0f * readCosine (table, phase);
+
+        float previous = 0.0f; // sin((m - 1) theta)
+        float current = s1;    // sin(m theta)
+        const int top = count < 16 ? count : 16;
+
+        for (int m = 1; m <= top; ++m)
+        {
+            if ((float) m * increment >= 0.45f)
+                break;
+            sum += levels[m - 1] * current;
+            const float next = c2 * current - previous;
+            previous = current;
+            current = next;
+        }
+    }
+
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= std::floor (phase);
+
+    return sum * 0.5f;
+}
+
+inline float renderHarmonicOscillator (float& phase, const std::array<float, 16>& levels, float increment) noexcept
+{
+    return renderHarmonicOscillator (phase, levels.data(), increment);
+}
+}
