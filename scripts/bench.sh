@@ -58,10 +58,10 @@ for s in "${scores[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 1; done
 done
 wait "${pids[@]}"
-printf '%-12s %8s %14s\n' tool program "M instr/s"
+printf '%-16s %8s %14s\n' tool program "M instr/s"
 for s in "${scores[@]}"; do
   t=${s%%:*}; p=${s##*:}
   f="$out/$t.$p.cg"
   [ -f "$f" ] || continue
-  awk -v t="$t" -v p="$p" '/^totals:/ { printf "%-12s %8s %14.1f\n", t, p, $2 / 10 / 1e6; exit }' "$f"
+  awk -v t="$t" -v p="$p" '/^totals:/ { printf "%-16s %8s %14.1f\n", t, p, $2 / 10 / 1e6; exit }' "$f"
 done
