@@ -1,6 +1,8 @@
 #include "MirelProcessor.h"
 #include "MirelXmlCodec.h"
 
+#include "SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -274,7 +276,10 @@ TEST (MirelState, WholeEditedBankSavesAndRestoresQuickly)
 
     std::cout << "state of " << block.getSize() << " bytes: save " << saveMs << " ms, restore " << restoreMs << " ms\n";
 
-    EXPECT_LT (saveMs, 200.0);
-    EXPECT_LT (restoreMs, 200.0);
+    if (! kSanitizerBuild)
+    {
+        EXPECT_LT (saveMs, 200.0);
+        EXPECT_LT (restoreMs, 200.0);
+    }
     expectBanksEqual (restored.currentBank, source.currentBank);
 }
