@@ -19,7 +19,7 @@ if(TELKAR_SANITIZE OR TELKAR_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TELKAR_SANITIZE and TELKAR_FUZZ need clang: -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(TELKAR_FUZZ)
@@ -70,6 +70,13 @@ function(telkar_add_tests target shared)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBRARIES})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 600)
+endfunction()
+
+# A test executable that includes testing/AllocationCounter.h: the linker sends the calls
+# of malloc, calloc and realloc in its own code and the static libraries (JUCE's included)
+# through the counter.
+function(telkar_count_allocations target)
+  target_link_options(${target} PRIVATE -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc)
 endfunction()
 
 # A VST3 host test executable: it compiles JUCE's plug-in hosting itself, links no product

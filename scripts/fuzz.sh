@@ -22,7 +22,9 @@ jobs="${JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/telkar-ccache}"
 export CCACHE_BASEDIR="$root"
 build_dir="${BUILD_DIR:-build-fuzz}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# -O1 as libFuzzer suggests: quick to build, and the sanitizers see every access.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTELKAR_FUZZ=ON -DTELKAR_INSTRUMENTS="$instruments" > "$build_dir.configure.log"
 cmake --build "$build_dir" --parallel "$jobs" --target fuzzers
