@@ -3,7 +3,9 @@
 # (in build-asan) and runs them all; any sanitizer report fails its test. Undefined behaviour
 # ends the program; the only leak suppressed is the X display the GUI tests keep open
 # (testing/lsan.supp).
-#   scripts/sanitize.sh [ctest arguments...]       JOBS sets the build's parallel jobs
+#   scripts/sanitize.sh [ctest arguments...]
+# JOBS sets the build's parallel jobs, TELKAR_INSTRUMENTS the instruments (all by default),
+# TELKAR_FUZZ_REPLAY_PENDING=ON replays the pending fuzz corpus too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,7 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 build_dir="${BUILD_DIR:-build-asan}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTELKAR_SANITIZE=ON \
+    -DTELKAR_FUZZ_REPLAY_PENDING="${TELKAR_FUZZ_REPLAY_PENDING:-OFF}" \
     ${TELKAR_INSTRUMENTS:+-DTELKAR_INSTRUMENTS="$TELKAR_INSTRUMENTS"}
 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}"
 

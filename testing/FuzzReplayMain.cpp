@@ -1,7 +1,10 @@
 // Replays a fuzz target's corpus without libFuzzer: every file named on the command line,
 // or found under a folder named there, goes once through LLVMFuzzerTestOneInput. A crash or
 // a broken oracle aborts; an input that takes longer than the time limit (seconds, from
-// TELKAR_FUZZ_REPLAY_LIMIT, 5 by default) counts as a hang and fails the run.
+// TELKAR_FUZZ_REPLAY_LIMIT, 5 by default, 20 in a sanitizer build) counts as a hang and
+// fails the run.
+#include "SanitizerBuild.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -104,7 +107,7 @@ private:
 int main (int argc, char** argv)
 {
     const char* limitText = std::getenv ("TELKAR_FUZZ_REPLAY_LIMIT");
-    const double limit = limitText != nullptr ? std::max (0.1, std::atof (limitText)) : 5.0;
+    const double limit = limitText != nullptr ? std::max (0.1, std::atof (limitText)) : (kSanitizerBuild ? 20.0 : 5.0);
 
     const auto inputs = inputsOf (argc, argv);
     if (inputs.empty())

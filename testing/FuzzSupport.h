@@ -125,7 +125,7 @@ int checkStateDocument (const std::uint8_t* data, std::size_t size)
         return 0;
 
     auto processor = std::make_unique<Processor>();
-    const auto before = stateOf (*processor);
+    static const auto before = stateOf (*processor); // the same for every fresh processor
     if (const auto seed = seedFile(); seed != juce::File())
         seed.replaceWithData (before.getData(), before.getSize());
     processor->setStateInformation (data, (int) size);
@@ -162,7 +162,7 @@ int checkFileDocument (const std::uint8_t* data, std::size_t size, const char* e
     auto processor = std::make_unique<Processor>();
     if (const auto seed = seedFile(); seed != juce::File())
         save (*processor, seed);
-    const auto before = stateOf (*processor);
+    static const auto before = stateOf (*processor); // the same for every fresh processor
     const bool accepted = load (*processor, input);
     const auto after = stateOf (*processor);
 
