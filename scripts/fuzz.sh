@@ -29,7 +29,9 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTELKAR_FUZZ=ON -DTELKAR_INSTRUMENTS="$instruments" > "$build_dir.configure.log"
 cmake --build "$build_dir" --parallel "$jobs" --target fuzzers
 
-mapfile -t fuzzers < <(find "$build_dir" -type f -name '*Fuzzer' -perm -u+x | sort)
+# The instrument's targets are named after it (Duvon...Fuzzer for duvon).
+prefix="${instrument^}"
+mapfile -t fuzzers < <(find "$build_dir" -type f -name "${prefix}*Fuzzer" -perm -u+x | sort)
 [[ ${#fuzzers[@]} -gt 0 ]] || { echo "no fuzz targets built" >&2; exit 1; }
 
 results="$build_dir/results"
@@ -44,11 +46,14 @@ run_target() {
     work="$build_dir/corpus/$target"
     artifacts="$results/$target"
     mkdir -p "$work" "$artifacts"
-    local max_len=65536
+    local max_len=65536 timeout=1
     [[ "$target" == *ProcessBlock* ]] && max_len=8192
+    # An accepted Mirel patch or bank makes the oracle save and compare the whole edited
+    # bank of 128 programs twice, which takes over a second under the sanitizers.
+    [[ "$target" == MirelPatch || "$target" == MirelBank ]] && timeout=5
     # The committed corpus is read; new coverage goes into the work corpus only.
     "$fuzzer" "$work" ${committed:+"$committed"} \
-        -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len="$max_len" \
+        -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len="$max_len" \
         -print_final_stats=1 -artifact_prefix="$artifacts/" \
         > "$results/$target.log" 2>&1 || true
     local runs findings

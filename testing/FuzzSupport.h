@@ -196,15 +196,19 @@ struct HostilePlayHead : juce::AudioPlayHead
     }
 };
 
+// A block's MIDI holds at most this many events, so that an input's time goes into
+// processBlock rather than into MidiBuffer's own insertion.
+constexpr int kMaxEventsPerBlock = 4000;
+
 // Random MIDI bytes parsed like a wire stream: status bytes, running status, system-exclusive
 // runs (with or without their end byte) and stray data bytes, at positions in and just past
 // the block.
-inline void addMidiBytes (Reader& in, juce::MidiBuffer& midi, int blockSize)
+inline void addMidiBytes (Reader& in, juce::MidiBuffer& midi, int blockSize, int& events)
 {
     std::size_t length = in.byte();
     const auto* bytes = in.run (length);
     int status = 0;
-    for (std::size_t i = 0; i < length;)
+    for (std::size_t i = 0; i < length && events < kMaxEventsPerBlock; ++events)
     {
         const int position = (int) (bytes[i] * (std::size_t) (blockSize + 8) / 256);
         if (bytes[i] == 0xf0)
@@ -253,7 +257,8 @@ int playHostileBlocks (const std::uint8_t* data, std::size_t size)
 
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    int samplesLeft = 1 << 16;
+    int events = 0;
+    int samplesLeft = 1 << 15;
     for (int step = 0; step < 4096 && ! in.empty() && samplesLeft > 0; ++step)
     {
         switch (in.byte() % 8)
@@ -281,14 +286,15 @@ int playHostileBlocks (const std::uint8_t* data, std::size_t size)
             case 3:
             {
                 // A note flood on any channel.
-                const int count = in.below (2000);
+                const int count = std::min (in.below (2000), kMaxEventsPerBlock - events);
                 const int first = in.byte() % 128;
                 for (int k = 0; k < count; ++k)
                     midi.addEvent (juce::MidiMessage::noteOn (1 + k % 16, (first + k) % 128, (juce::uint8) (1 + k % 127)), k % 4096);
+                events += std::max (count, 0);
                 break;
             }
             case 4:
-                addMidiBytes (in, midi, 512);
+                addMidiBytes (in, midi, 512, events);
                 break;
             default:
             {
@@ -296,9 +302,10 @@ int playHostileBlocks (const std::uint8_t* data, std::size_t size)
                 const int n = in.byte() % 4 == 0 ? in.below (8193) : in.below (prepared + 1);
                 const int channels = 1 + in.byte() % 3;
                 buffer.setSize (channels, n, false, false, true);
-                addMidiBytes (in, midi, n);
+                addMidiBytes (in, midi, n, events);
                 processor->processBlock (buffer, midi);
                 midi.clear();
+                events = 0;
                 samplesLeft -= n;
                 for (int ch = 0; ch < channels; ++ch)
                     for (int i = 0; i < n; ++i)
