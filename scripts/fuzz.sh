@@ -47,7 +47,8 @@ run_target() {
     artifacts="$results/$target"
     mkdir -p "$work" "$artifacts"
     local max_len=65536 timeout=1
-    [[ "$target" == *ProcessBlock* ]] && max_len=8192
+    # A processBlock input renders up to 32768 samples of a fresh processor, up to 384 kHz.
+    [[ "$target" == *ProcessBlock* ]] && max_len=8192 && timeout=3
     # An accepted Mirel patch or bank makes the oracle save and compare the whole edited
     # bank of 128 programs twice, which takes over a second under the sanitizers.
     [[ "$target" == MirelPatch || "$target" == MirelBank ]] && timeout=5

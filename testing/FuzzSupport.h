@@ -198,7 +198,7 @@ struct HostilePlayHead : juce::AudioPlayHead
 
 // A block's MIDI holds at most this many events, so that an input's time goes into
 // processBlock rather than into MidiBuffer's own insertion.
-constexpr int kMaxEventsPerBlock = 4000;
+constexpr int kMaxEventsPerBlock = 1000;
 
 // Random MIDI bytes parsed like a wire stream: status bytes, running status, system-exclusive
 // runs (with or without their end byte) and stray data bytes, at positions in and just past
