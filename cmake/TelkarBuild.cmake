@@ -12,6 +12,29 @@ set(TELKAR_COMPANY "Telkar")
 find_library(TELKAR_PUGIXML_LIBRARY pugixml REQUIRED)
 find_path(TELKAR_PUGIXML_INCLUDE_DIR pugixml.hpp REQUIRED)
 
+# Sanitizer builds (clang): TELKAR_SANITIZE builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, undefined behaviour ending the program (scripts/sanitize.sh);
+# TELKAR_FUZZ does the same with libFuzzer's coverage and also builds each fuzz target as a
+# libFuzzer binary, <target>Fuzzer (scripts/fuzz.sh).
+option(TELKAR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer (clang)" OFF)
+option(TELKAR_FUZZ "Build the libFuzzer binaries of the fuzz targets, with the sanitizers (clang)" OFF)
+option(TELKAR_FUZZ_REPLAY_PENDING "Replay the pending fuzz corpus (tests/fuzz/corpus-pending) too" OFF)
+if(TELKAR_SANITIZE OR TELKAR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TELKAR_SANITIZE and TELKAR_FUZZ need clang: -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # The fuzzers' reports need only line tables, which build faster than full debug data.
+  if(TELKAR_FUZZ)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only)
+  else()
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+  endif()
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(TELKAR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Compile definitions every JUCE target of the project carries.
 set(TELKAR_JUCE_DEFINITIONS
     JUCE_USE_FLAC=0
@@ -66,6 +89,13 @@ function(telkar_add_tests target shared)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBRARIES})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 600)
+endfunction()
+
+# A test executable that includes testing/AllocationCounter.h: the linker sends the calls
+# of malloc, calloc and realloc in its own code and the static libraries (JUCE's included)
+# through the counter.
+function(telkar_count_allocations target)
+  target_link_options(${target} PRIVATE -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc)
 endfunction()
 
 # A VST3 host test executable: it compiles JUCE's plug-in hosting itself, links no product
@@ -154,4 +184,50 @@ function(telkar_add_instrument product)
   if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt")
     add_subdirectory(tests)
   endif()
+endfunction()
+
+# A fuzz target: SOURCE defines LLVMFuzzerTestOneInput on an instrument's shared code. Every
+# build links it with testing/FuzzReplayMain.cpp as <name>Replay and registers the test
+# <name>Replay, which runs each file of the committed corpus tests/fuzz/corpus/<name> through
+# it once. With TELKAR_FUZZ the same source also becomes the libFuzzer binary <name>Fuzzer.
+#   telkar_add_fuzz_target(<name> <shared code target> SOURCE file)
+function(telkar_add_fuzz_target name shared)
+  cmake_parse_arguments(ARG "" "SOURCE" "" ${ARGN})
+  set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
+
+  add_executable(${name}Replay ${ARG_SOURCE} ${TELKAR_TESTING_DIR}/FuzzReplayMain.cpp)
+  telkar_link_shared_code(${name}Replay ${shared})
+  target_include_directories(${name}Replay PRIVATE ${TELKAR_TESTING_DIR})
+  if(EXISTS "${corpus}")
+    add_test(NAME ${name}Replay COMMAND ${name}Replay "${corpus}")
+    set_tests_properties(${name}Replay PROPERTIES TIMEOUT 120 LABELS fuzz-replay)
+  endif()
+  # Documents whose fix comes with the instruments' own safe XML readers: listed as a
+  # disabled test until TELKAR_FUZZ_REPLAY_PENDING is on, then replayed like the corpus.
+  set(pending "${CMAKE_CURRENT_SOURCE_DIR}/corpus-pending/${name}")
+  if(EXISTS "${pending}")
+    add_test(NAME ${name}PendingReplay COMMAND ${name}Replay "${pending}")
+    set_tests_properties(${name}PendingReplay PROPERTIES TIMEOUT 120 LABELS fuzz-replay)
+    if(NOT TELKAR_FUZZ_REPLAY_PENDING)
+      set_tests_properties(${name}PendingReplay PROPERTIES DISABLED TRUE)
+    endif()
+  endif()
+
+  if(TELKAR_FUZZ)
+    add_executable(${name}Fuzzer EXCLUDE_FROM_ALL ${ARG_SOURCE})
+    telkar_link_shared_code(${name}Fuzzer ${shared})
+    target_include_directories(${name}Fuzzer PRIVATE ${TELKAR_TESTING_DIR})
+    target_link_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY TELKAR_FUZZERS ${name}Fuzzer)
+  endif()
+endfunction()
+
+# Adds an instrument's fuzz targets: every tests/fuzz/<name>Fuzz.cpp is the target <name>.
+function(telkar_add_fuzz_targets shared)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Fuzz.cpp")
+  foreach(source IN LISTS sources)
+    get_filename_component(name "${source}" NAME_WE)
+    string(REGEX REPLACE "Fuzz$" "" name "${name}")
+    telkar_add_fuzz_target(${name} ${shared} SOURCE "${source}")
+  endforeach()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -14,7 +15,10 @@ BrossvaneProcessor::BrossvaneProcessor()
       apvts (*this, nullptr, "Brossvane", createParameterLayout())
 {
     for (int i = 0; i < kNumParameters; ++i)
+    {
         rawParameters[i] = apvts.getRawParameterValue (kParameterTable[i].id);
+        lastFiniteValues[i] = kParameterTable[i].defaultValue;
+    }
 
     programs = makeFactoryPrograms();
     if (! programs.isEmpty())
@@ -73,6 +77,33 @@ void BrossvaneProcessor::prepareToPlay (double rate, int maximumBlock)
 
     std::fill (std::begin (sustainedNotes), std::end (sustainedNotes), false);
     vibratoPhase = 0.0;
+    keyboardMidi.ensureSize (8192);
+}
+
+float BrossvaneProcessor::raw (int row) const
+{
+    if (const float v = rawParameters[row]->load (std::memory_order_relaxed); std::isfinite (v))
+        lastFiniteValues[row] = v;
+    return lastFiniteValues[row];
+}
+
+void BrossvaneProcessor::passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples)
+{
+    const auto isLong = [] (const juce::MidiMessageMetadata& m) { return m.numBytes > 3; };
+    if (std::none_of (midi.cbegin(), midi.cend(), isLong))
+    {
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+        return;
+    }
+
+    keyboardMidi.clear();
+    for (const auto metadata : midi)
+        if (! isLong (metadata))
+            keyboardMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    keyboardState.processNextMidiBuffer (keyboardMidi, 0, numSamples, true);
+    midi.clear();
+    midi.addEvents (keyboardMidi, 0, -1, 0);
 }
 
 void BrossvaneProcessor::snapshotEngineParams()
@@ -173,7 +204,7 @@ void BrossvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         if (n > b->getNumSamples())
             b->setSize (1, n, false, false, true);
 
-    keyboardState.processNextMidiBuffer (midi, 0, n, true);
+    passMidiThroughKeyboard (midi, n);
 
     snapshotEngineParams();
     renderVibratoLfo (n);

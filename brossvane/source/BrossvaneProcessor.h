@@ -80,7 +80,15 @@ public:
 
 private:
     void handleMidiEvent (const juce::uint8* data, int size);
-    float raw (int row) const { return rawParameters[row]->load (std::memory_order_relaxed); }
+    // A parameter's value for the engine: its last finite value, the default before any, so
+    // that a host's NaN never reaches the engine.
+    float raw (int row) const;
+    mutable float lastFiniteValues[kNumParameters] = {}; // written by raw() only
+    // Hands the block's MIDI to keyboardState and adds the on-screen keyboard's notes to
+    // it. Messages longer than three bytes (system exclusive), which the engine ignores,
+    // are dropped first: the keyboard state would copy each into an allocating MidiMessage.
+    void passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples);
+    juce::MidiBuffer keyboardMidi; // reserved in prepareToPlay
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrossvaneProcessor)
 };

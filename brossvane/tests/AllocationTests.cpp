@@ -1,6 +1,7 @@
 #include "OrganTestRig.h"
 
 #include "AllocationCounter.h"
+#include "HostileHostChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +37,28 @@ TEST (BrossvaneAudioThread, SteadyStateProcessBlockAllocatesNothing)
         counted = counter.count();
     }
     EXPECT_EQ (counted, 0);
+}
+
+TEST (BrossvaneAudioThread, LongSystemExclusiveMessagesAllocateNothing)
+{
+    BrossvaneProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (auto& midi : hostile_host::notesAmongSystemExclusive (50, 256)) // warm up
+        processor.processBlock (buffer, midi);
+
+    auto score = hostile_host::notesAmongSystemExclusive (100, 256);
+    long counted = 0;
+    {
+        CountAllocations counter (CountAllocations::Threads::thisOne);
+        for (auto& midi : score)
+            processor.processBlock (buffer, midi);
+        counted = counter.count();
+    }
+    EXPECT_EQ (counted, 0);
+}
+
+TEST (BrossvaneAudioThread, KeyboardStateSeesNotesAmongSystemExclusive)
+{
+    hostile_host::expectKeyboardStateSeesNotesAmongSystemExclusive<BrossvaneProcessor>();
 }

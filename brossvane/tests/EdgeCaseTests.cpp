@@ -1,6 +1,8 @@
 #include "OrganTestRig.h"
 #include "PanelTestSupport.h"
 
+#include "HostileHostChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -607,4 +609,9 @@ TEST_F (BrossvaneEdgePanel, VibratoButtonsFollowTheParameterAndRepaint)
             EXPECT_GT (repaints[i], 0) << c.choice << " button " << i;
         }
     }
+}
+
+TEST (BrossvaneEdgeParameters, NanFromTheHostKeepsEachParametersLastFiniteValue)
+{
+    hostile_host::expectNanParametersKeepTheLastFiniteValues<BrossvaneProcessor>();
 }

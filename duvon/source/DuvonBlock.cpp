@@ -1,5 +1,6 @@
 #include "DuvonProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -14,10 +15,12 @@ namespace
 
 float DuvonProcessor::raw (int row) const
 {
+    auto& last = lastFiniteValues[(size_t) row];
     if (auto* value = rawParameters[(size_t) row])
-        return value->load (std::memory_order_relaxed);
+        if (const float v = value->load (std::memory_order_relaxed); std::isfinite (v))
+            last = v;
 
-    return kParameterTable[(size_t) row].defaultValue;
+    return last;
 }
 
 void DuvonProcessor::prepareToPlay (double rate, int maximumBlockSize)
@@ -36,6 +39,26 @@ void DuvonProcessor::prepareToPlay (double rate, int maximumBlockSize)
 
     freeStepPhase = 0.0;
     lastHostStep = -1;
+    keyboardMidi.ensureSize (8192);
+}
+
+void DuvonProcessor::passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples)
+{
+    const auto isLong = [] (const juce::MidiMessageMetadata& m) { return m.numBytes > 3; };
+    if (std::none_of (midi.cbegin(), midi.cend(), isLong))
+    {
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+        return;
+    }
+
+    keyboardMidi.clear();
+    for (const auto metadata : midi)
+        if (! isLong (metadata))
+            keyboardMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    keyboardState.processNextMidiBuffer (keyboardMidi, 0, numSamples, true);
+    midi.clear();
+    midi.addEvents (keyboardMidi, 0, -1, 0);
 }
 
 void DuvonProcessor::updateParameterSnapshot (double bpm)
@@ -147,7 +170,7 @@ void DuvonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (workBuffer.getNumChannels() < 1 || workBuffer.getNumSamples() < n)
         workBuffer.setSize (1, n);
 
-    keyboardState.processNextMidiBuffer (midi, 0, n, true);
+    passMidiThroughKeyboard (midi, n);
 
     double bpm = 120.0;
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;

@@ -5,7 +5,10 @@ DuvonProcessor::DuvonProcessor()
       parameters (*this, nullptr, "Duvon", createParameterLayout())
 {
     for (int row = 0; row < kNumParameters; ++row)
+    {
         rawParameters[(size_t) row] = parameters.getRawParameterValue (kParameterTable[(size_t) row].id);
+        lastFiniteValues[(size_t) row] = kParameterTable[(size_t) row].defaultValue;
+    }
 
     programs = getFactoryPrograms();
 

@@ -117,7 +117,15 @@ public:
     juce::int64 lastHostStep = -1;
 
 private:
+    // Hands the block's MIDI to keyboardState and adds the on-screen keyboard's notes to
+    // it. Messages longer than three bytes (system exclusive), which the engine ignores,
+    // are dropped first: the keyboard state would copy each into an allocating MidiMessage.
+    void passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples);
+    juce::MidiBuffer keyboardMidi; // reserved in prepareToPlay
+    // A parameter's value for the engine: its last finite value, the default before any, so
+    // that a host's NaN never reaches the engine.
     float raw (int row) const;
+    mutable std::array<float, kNumParameters> lastFiniteValues {}; // written by raw() only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DuvonProcessor)
 };

@@ -1,6 +1,8 @@
 #include "DuvonEditorTestSupport.h"
 #include "DuvonRender.h"
 
+#include "HostileHostChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -465,4 +467,9 @@ TEST (DuvonEdgeBuffers, OddBuffersRenderSafely)
             EXPECT_GT (peak, 0.0f) << c.what;
         EXPECT_TRUE (p.engine.voices[0].held) << c.what;
     }
+}
+
+TEST (DuvonEdgeExtremes, NanFromTheHostKeepsEachParametersLastFiniteValue)
+{
+    hostile_host::expectNanParametersKeepTheLastFiniteValues<DuvonProcessor>();
 }

@@ -1,5 +1,6 @@
 #include "MirelProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -80,9 +81,40 @@ void MirelProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSam
     sampleHoldValue = 0.0f;
     sustainedKeys.clear();
     sustainedKeys.reserve (1024);
+    keyboardMidi.ensureSize (8192);
 
     mirel::getWavetables(); // built once per process, here rather than on the first note
     mirel::getSineTable();
+}
+
+float MirelProcessor::engineValue (int row) const
+{
+    if (row < 0 || row >= kNumParameters || rawParameters[(size_t) row] == nullptr)
+        return 0.0f;
+
+    auto& last = lastFiniteValues[(size_t) row];
+    if (const float v = rawParameters[(size_t) row]->load (std::memory_order_relaxed); std::isfinite (v))
+        last = v;
+    return last;
+}
+
+void MirelProcessor::passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples)
+{
+    const auto isLong = [] (const juce::MidiMessageMetadata& m) { return m.numBytes > 3; };
+    if (std::none_of (midi.cbegin(), midi.cend(), isLong))
+    {
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+        return;
+    }
+
+    keyboardMidi.clear();
+    for (const auto metadata : midi)
+        if (! isLong (metadata))
+            keyboardMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    keyboardState.processNextMidiBuffer (keyboardMidi, 0, numSamples, true);
+    midi.clear();
+    midi.addEvents (keyboardMidi, 0, -1, 0);
 }
 
 //==============================================================================
@@ -124,8 +156,7 @@ void MirelProcessor::handleMidiMessage (const juce::uint8* data, int numBytes)
         case 0xE0:
         {
             pitchBend = (float) ((d2 * 128 + d1) - 8192) / 8192.0f;
-            const int row = map[MirelModule::bendRange];
-            const float range = (row >= 0 && rawParameters[(size_t) row] != nullptr) ? rawParameters[(size_t) row]->load() : 0.0f;
+            const float range = engineValue (map[MirelModule::bendRange]);
             voiceParams.bend = (float) bendSemitones (range) / 12.0f * pitchBend;
             break;
         }
@@ -179,7 +210,7 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     ensureLength (modulationBuffer, 6, n);
     ensureLength (effectBuffer, 4, n);
 
-    keyboardState.processNextMidiBuffer (midi, 0, n, true);
+    passMidiThroughKeyboard (midi, n);
     updateVoiceParams (voiceParams);
 
     if (voiceParams.mono != lastMonoMode)
@@ -190,11 +221,7 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     using namespace MirelModule;
     const auto& map = getModuleIndexMap();
-    const auto value = [&] (int entry)
-    {
-        const int row = map[(size_t) entry];
-        return (row >= 0 && rawParameters[(size_t) row] != nullptr) ? rawParameters[(size_t) row]->load (std::memory_order_relaxed) : 0.0f;
-    };
+    const auto value = [&] (int entry) { return engineValue (map[(size_t) entry]); };
     const auto choice = [&] (int entry) { return getChoiceIndex (map[(size_t) entry], value (entry)); };
 
     // LFO 1-4.
@@ -290,8 +317,8 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     float* reverbRight = effectBuffer.getWritePointer (3);
     std::copy (mixLeft, mixLeft + n, echoLeft);
     std::copy (mixRight, mixRight + n, echoRight);
-    echo.process (echoLeft, echoRight, n);
-    reverb.process (mixLeft, mixRight, reverbLeft, reverbRight, n);
+    echo.process (echoLeft, echoRight, n, value (echoTime), value (echoRepeats), value (echoMix), isSwitchOn (value (echoPingPong)));
+    reverb.process (mixLeft, mixRight, reverbLeft, reverbRight, n, value (reverbSize), value (reverbWidth), value (reverbDamp), value (reverbMix));
 
     // Output stage: trim, DC blocker, tanh.
     const float gain = trim.load() * 0.0155f;

@@ -10,7 +10,10 @@ MirelProcessor::MirelProcessor()
     getModuleIndexMap(); // built here, so the audio thread never builds it
 
     for (int row = 0; row < kNumParameters; ++row)
+    {
         rawParameters[(size_t) row] = parameters.getRawParameterValue (kParameterTable[(size_t) row].id);
+        lastFiniteValues[(size_t) row] = kParameterTable[(size_t) row].defaultValue;
+    }
 
     // The echo and the reverb read their own controls.
     {

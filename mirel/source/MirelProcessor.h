@@ -138,6 +138,15 @@ public:
     static int bendSemitones (float bendRange);
     // Fills the snapshot from the parameters; once per block, before the block's MIDI.
     void updateVoiceParams (VoiceParams& p) const;
+    // A parameter's value for the engine: its last finite value, the default before any, so
+    // that a host's NaN never reaches the engine; 0 for a row that does not exist.
+    float engineValue (int row) const;
+    mutable std::array<float, kNumParameters> lastFiniteValues {}; // written by engineValue() only
+    // Hands the block's MIDI to keyboardState and adds the on-screen keyboard's notes to
+    // it. Messages longer than three bytes (system exclusive), which the engine ignores,
+    // are dropped first: the keyboard state would copy each into an allocating MidiMessage.
+    void passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples);
+    juce::MidiBuffer keyboardMidi; // reserved in prepareToPlay
     static void updateVoiceParams (const MirelProcessor& processor, VoiceParams& p) { processor.updateVoiceParams (p); }
     // One MIDI message's bytes: notes, bend, wheel, pressure, sustain and all-notes-off, on
     // any channel. A message with a data byte of 128 or more is ignored.

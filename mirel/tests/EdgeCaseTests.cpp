@@ -2,6 +2,8 @@
 #include "MirelRenderHelper.h"
 
 #include <BinaryData.h>
+#include "HostileHostChecks.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -751,4 +753,9 @@ TEST (MirelEdgeFiles, BankValuesAreStoredAsReadAndLimitedWhenApplied)
     processor.setCurrentProgram (0);
     EXPECT_EQ (processor.rawParameters[(size_t) volume]->load(), 6.0f);
     EXPECT_EQ (processor.currentBank.programs[0].values[(size_t) volume], 50.0f);
+}
+
+TEST (MirelEdgeBlocks, NanFromTheHostKeepsEachParametersLastFiniteValue)
+{
+    hostile_host::expectNanParametersKeepTheLastFiniteValues<MirelProcessor>();
 }

@@ -157,11 +157,12 @@ TEST (MirelFactoryParser, HostileDataGivesWholePrograms)
         "\xef\xbb\xbfName,2,3",                                      // UTF-8 byte-order mark
         "Name," + std::string (5000, '9') + ",1e-400,-1e400,0x10,--5,  7  ",
     };
+    static constexpr char alphabet[] = " ,\n\r0123456789.-eEnaif\x80\xff";
     for (int k = 0; k < 20; ++k)
     {
         std::string bytes (1 + rng() % 4000, ' ');
         for (auto& b : bytes)
-            b = (char) " ,\n\r0123456789.-eEnaif\x80\xff"[rng() % 26];
+            b = alphabet[rng() % (sizeof (alphabet) - 1)];
         inputs.push_back (bytes);
     }
 

@@ -2,6 +2,8 @@
 #include "MirelXmlCodec.h"
 #include "ByteDigest.h"
 
+#include "SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -275,8 +277,11 @@ TEST (MirelState, WholeEditedBankSavesAndRestoresQuickly)
 
     std::cout << "state of " << block.getSize() << " bytes: save " << saveMs << " ms, restore " << restoreMs << " ms\n";
 
-    EXPECT_LT (saveMs, 200.0);
-    EXPECT_LT (restoreMs, 200.0);
+    if (! kSanitizerBuild)
+    {
+        EXPECT_LT (saveMs, 200.0);
+        EXPECT_LT (restoreMs, 200.0);
+    }
     expectBanksEqual (restored.currentBank, source.currentBank);
 }
 

@@ -2,6 +2,8 @@
 #include "engine/MirelNoise.h"
 #include "engine/MirelWavetables.h"
 
+#include "SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -102,7 +104,8 @@ TEST (MirelWavetables, BuildIsQuickAndTheStoreIsShared)
     const auto started = std::chrono::steady_clock::now();
     buildWavetables (fresh);
     const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT (ms, 50.0);
+    if (! kSanitizerBuild)
+        EXPECT_LT (ms, 50.0);
     EXPECT_EQ (fresh.samples, getWavetables().samples);
     EXPECT_EQ (&getWavetables(), &getWavetables());
 }

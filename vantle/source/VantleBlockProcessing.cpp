@@ -1,6 +1,7 @@
 #include "VantleProcessor.h"
 #include "VantleVectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -31,6 +32,26 @@ void VantleProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSa
     lastHostStep = -1;
     effects.dcBlocker.R = 1.0f - (float) (31.41592653589793 / newSampleRate);
     displayStep.exchange (-1);
+    keyboardMidi.ensureSize (8192);
+}
+
+void VantleProcessor::passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples)
+{
+    const auto isLong = [] (const juce::MidiMessageMetadata& m) { return m.numBytes > 3; };
+    if (std::none_of (midi.cbegin(), midi.cend(), isLong))
+    {
+        keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+        return;
+    }
+
+    keyboardMidi.clear();
+    for (const auto metadata : midi)
+        if (! isLong (metadata))
+            keyboardMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    keyboardState.processNextMidiBuffer (keyboardMidi, 0, numSamples, true);
+    midi.clear();
+    midi.addEvents (keyboardMidi, 0, -1, 0);
 }
 
 void VantleProcessor::dispatchMidi (const juce::uint8* data, int size)
@@ -58,16 +79,22 @@ void VantleProcessor::clockSequencer (int start, int length)
 {
     const double stepBeats = 4.0 / seqDivisions;
 
+    // A tempo that is not a positive finite number counts as none.
     double bpm = 120.0;
     if (blockPosition.hasValue())
-        if (auto tempo = blockPosition->getBpm())
+        if (auto tempo = blockPosition->getBpm(); tempo.hasValue() && std::isfinite (*tempo) && *tempo > 0.0)
             bpm = *tempo;
 
     if (blockPosition.hasValue() && blockPosition->getIsPlaying())
     {
-        if (auto ppq = blockPosition->getPpqPosition())
+        const auto ppq = blockPosition->getPpqPosition();
+        const double steps = ppq.hasValue() ? std::floor (((double) start / sampleRate * bpm / 60.0 + *ppq) / stepBeats + 1e-9)
+                                            : 0.0;
+
+        // A position that is not a number or lies beyond any step index runs the free clock.
+        if (ppq.hasValue() && std::abs (steps) < 9.0e18)
         {
-            const auto idx = (std::int64_t) std::floor (((double) start / sampleRate * bpm / 60.0 + *ppq) / stepBeats + 1e-9);
+            const auto idx = (std::int64_t) steps;
             if (idx != lastHostStep)
             {
                 lastHostStep = idx;
@@ -95,7 +122,7 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     ensureSize (mixBuffer, n);
     ensureSize (vibratoBuffer, n);
 
-    keyboardState.processNextMidiBuffer (midi, 0, n, true);
+    passMidiThroughKeyboard (midi, n);
 
     updateParameterSnapshot();
     if (snapshot.monoOn != lastMono)

@@ -1,11 +1,16 @@
 #include "VantleProcessor.h"
 
+#include <cmath>
+
 VantleProcessor::VantleProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Vantle", createParameterLayout())
 {
     for (int r = 0; r < kNumParameters; ++r)
+    {
         rawParameters[(size_t) r] = parameters.getRawParameterValue (kParameterTable[(size_t) r].id);
+        lastFiniteValues[(size_t) r] = kParameterTable[(size_t) r].defaultValue;
+    }
 
     // Engine construction values; prepareToPlay sets them again for the real rate.
     voiceBank.prepare (sampleRate);
@@ -65,8 +70,11 @@ void VantleProcessor::changeProgramName (int index, const juce::String& newName)
 
 float VantleProcessor::rawValue (int row) const
 {
-    const auto* value = rawParameters[(size_t) row];
-    return value != nullptr ? value->load (std::memory_order_relaxed) : kParameterTable[(size_t) row].defaultValue;
+    auto& last = lastFiniteValues[(size_t) row];
+    if (const auto* value = rawParameters[(size_t) row])
+        if (const float v = value->load (std::memory_order_relaxed); std::isfinite (v))
+            last = v;
+    return last;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -123,8 +123,16 @@ public:
     std::atomic<int> displayStep { -1 };
 
 private:
+    // A parameter's value for the engine: its last finite value, the default before any, so
+    // that a host's NaN never reaches the engine.
     float rawValue (int row) const;
+    mutable std::array<float, kNumParameters> lastFiniteValues {}; // written by rawValue() only
     void dispatchMidi (const juce::uint8* data, int size);
+    // Hands the block's MIDI to keyboardState and adds the on-screen keyboard's notes to
+    // it. Messages longer than three bytes (system exclusive), which the engine ignores,
+    // are dropped first: the keyboard state would copy each into an allocating MidiMessage.
+    void passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples);
+    juce::MidiBuffer keyboardMidi; // reserved in prepareToPlay
 
     // What the sequencer clock reads of the block: the play-head position and the step division.
     juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;

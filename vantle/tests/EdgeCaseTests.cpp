@@ -3,11 +3,15 @@
 #include "editor/ArtControl.h"
 #include "editor/VantlePanel.h"
 
+#include "HostileHostChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -287,6 +291,50 @@ TEST (VantleEdgeClock, StoppedHostTempoDrivesTheFreeRunningClock)
     for (size_t k = 0; k < changes.size(); ++k)
         EXPECT_NEAR (changes[k], (k + 1) * 0.25 * 44100.0, 32.0) << k; // a sixteenth at 60 bpm
     EXPECT_EQ (r.processor.lastHostStep, -1);
+}
+
+TEST (VantleEdgeClock, HostilePlayHeadRunsTheFreeClock)
+{
+    // Positions and tempi no host should send. A position beyond any step, or a stopped
+    // host's unusable tempo, runs the free clock at 120 bpm (one step every 0.125 s at
+    // seqRate 16); a playing host's unusable tempo holds its position's step. The output
+    // stays finite throughout.
+    constexpr double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { bool playing; double ppq, bpm; bool runsFree; };
+    const Case cases[] = {
+        { true, 1.0e300, 120.0, true }, { true, -1.0e300, 120.0, true }, { true, nan, 120.0, true },
+        { true, inf, 120.0, true }, { true, -inf, 120.0, true },
+        { true, 0.0, nan, false }, { true, 4.0, inf, false }, { true, 4.0, -1.0e300, false },
+        { false, 0.0, nan, true }, { false, 0.0, inf, true }, { false, 0.0, -1.0e300, true },
+    };
+    for (const auto& c : cases)
+    {
+        VantleRender r (44100.0, 512);
+        r.cleanSine();
+        r.set (VantleRow::seqRate, 16.0f);
+        r.set (VantleRow::seqTrigger, 0.0f);
+        VantleRender::PlayHead head;
+        head.info.setIsPlaying (c.playing);
+        head.info.setPpqPosition (c.ppq);
+        head.info.setBpm (c.bpm);
+        r.processor.setPlayHead (&head);
+        r.noteOn (0, 60);
+
+        int changes = 0, last = -1;
+        for (int b = 0; b < 44100 / 512; ++b)
+        {
+            r.render (512);
+            const int step = r.processor.displayStep.load();
+            changes += step != last ? 1 : 0;
+            last = step;
+        }
+        const auto where = "playing " + std::to_string (c.playing) + " ppq " + std::to_string (c.ppq) + " bpm " + std::to_string (c.bpm);
+        if (c.runsFree)
+            EXPECT_GE (changes, 7) << where;
+        else
+            EXPECT_LE (changes, 2) << where;
+        EXPECT_TRUE (std::all_of (r.output.begin(), r.output.end(), [] (float x) { return std::isfinite (x); })) << where;
+    }
 }
 
 TEST (VantleEdgeClock, StepsReachOnlyTheVoicesTheyShould)
@@ -601,7 +649,8 @@ TEST (VantleEdgeEnvelope, TimesFollowTheKnobCurvesAndSustainFollowsItsKnob)
 
 TEST (VantleEdgeVoice, PeakInvertsOnlyTheOuterPaths)
 {
-    std::vector<float> vibrato (4800, 0.0f); // one LFO sample for each rendered sample
+    constexpr int length = 4800;
+    std::vector<float> vibrato (length, 0.0f); // render reads the vibrato at the block's own positions
     auto renderVoice = [&] (bool peakOn, float width)
     {
         VantleParameterSnapshot s;
@@ -620,7 +669,7 @@ TEST (VantleEdgeVoice, PeakInvertsOnlyTheOuterPaths)
         VantleVoice voice;
         voice.prepare (s.sampleRate);
         voice.noteOn (45, 10.0f, true, s);
-        std::vector<float> out (4800, 0.0f);
+        std::vector<float> out (length, 0.0f);
         for (int start = 0; start < (int) out.size(); start += 32)
             voice.render (out.data(), start, 32, s);
         return out;
@@ -653,4 +702,9 @@ TEST (VantleEdgeControls, OnlyAKnobPressStartsADrag)
         toggle.mouseUp (mouseAt (toggle, at.translated (0.0f, 60.0f), at));
         EXPECT_EQ (plain (processor, row), 10.0f); // the click alone: on, not dragged anywhere
     }
+}
+
+TEST (VantleEdgeParameters, NanFromTheHostKeepsEachParametersLastFiniteValue)
+{
+    hostile_host::expectNanParametersKeepTheLastFiniteValues<VantleProcessor>();
 }

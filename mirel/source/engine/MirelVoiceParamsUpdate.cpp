@@ -13,12 +13,7 @@ void MirelProcessor::updateVoiceParams (VoiceParams& p) const
     using namespace MirelModule;
     const auto& map = getModuleIndexMap();
 
-    const auto row = [this] (int r)
-    {
-        return (r >= 0 && r < kNumParameters && rawParameters[(size_t) r] != nullptr)
-                   ? rawParameters[(size_t) r]->load (std::memory_order_relaxed)
-                   : 0.0f;
-    };
+    const auto row = [this] (int r) { return engineValue (r); };
     const auto value = [&] (int entry) { return row (map[(size_t) entry]); };
     const auto choice = [&] (int entry) { return getChoiceIndex (map[(size_t) entry], value (entry)); };
     const auto route = [&] (int entry) { return mirel::clampRoute (choice (entry)); };

@@ -1,0 +1,11 @@
+// A patch file of any bytes: a rejected file changes nothing, an accepted one round-trips.
+#include "DuvonProcessor.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    return fuzz::checkFileDocument<DuvonProcessor> (
+        data, size, ".duvon",
+        [] (DuvonProcessor& p, const juce::File& file) { return p.loadPatchFile (file); },
+        [] (DuvonProcessor& p, const juce::File& file) { return p.savePatchFile (file); });
+}

@@ -1,0 +1,11 @@
+// A bank file of any bytes: a rejected file changes nothing, an accepted one round-trips.
+#include "MirelProcessor.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    return fuzz::checkFileDocument<MirelProcessor> (
+        data, size, ".mirelbank",
+        [] (MirelProcessor& p, const juce::File& file) { juce::String error; return p.loadBankFile (file, error); },
+        [] (MirelProcessor& p, const juce::File& file) { return p.saveBankFile (file); });
+}
