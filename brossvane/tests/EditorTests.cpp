@@ -334,3 +334,195 @@ TEST_F (BrossvaneEditorPanel, KnobShadowIsRepaintedWithItsValue)
     const auto frame = filmStripFrameIndex (drive.getNormalisedValue(), panel.knurlShadow, 30);
     EXPECT_EQ (frame, juce::roundToInt (62.0f * (kFactoryPrograms[4].values[ParamRow::drive] - 10.0f) / 2.0f));
 }
+
+namespace
+{
+// Counts the repaint requests a component makes.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int* count;
+    explicit RepaintCounter (int& target) : count (&target) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++*count; return false; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++*count; return false; }
+    void releaseResources() override {}
+};
+} // namespace
+
+TEST_F (BrossvaneEditorPanel, ResizingKeepsTheRatioWithinItsLimits)
+{
+    struct Case
+    {
+        juce::Rectangle<int> asked;
+        int width, height;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1220, 758 }, 1220, 758 },
+        { { 0, 0, 3000, 2000 }, 1220, 758 },
+        { { 0, 0, 100, 60 }, 457, 284 },
+        { { 0, 0, 610, 379 }, 610, 379 },
+    };
+    for (const auto& c : cases)
+    {
+        editor->setBoundsConstrained (c.asked);
+        EXPECT_EQ (editor->getWidth(), c.width) << c.asked.toString();
+        EXPECT_EQ (editor->getHeight(), c.height) << c.asked.toString();
+        EXPECT_NEAR (panel.getTransform().mat00, (float) c.width / 610.0f, 1.0e-6f) << c.asked.toString();
+        EXPECT_NEAR (panel.getTransform().mat11, (float) c.width / 610.0f, 1.0e-6f) << c.asked.toString();
+    }
+
+    // Any size in between keeps the panel's shape.
+    editor->setBoundsConstrained ({ 0, 0, 915, 400 });
+    EXPECT_GE (editor->getWidth(), 457);
+    EXPECT_LE (editor->getWidth(), 1220);
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 610.0 / 379.0, 0.01);
+}
+
+TEST_F (BrossvaneEditorPanel, ReadoutBoxSitsCentredUnderEachControlAndInsideThePanel)
+{
+    std::vector<Brossvane::ArtControl*> controls;
+    for (auto* k : panel.knobs)
+        controls.push_back (k);
+    for (auto* d : panel.drawbars)
+        controls.push_back (d);
+
+    const auto before = paint (panel);
+    const juce::Font font (12.0f, juce::Font::plain);
+    const auto inside = panel.getLocalBounds().reduced (2);
+
+    for (auto* control : controls)
+    {
+        control->mouseEnter (mouseEvent (*control, { 5, 5 }, { 5, 5 }));
+        ASSERT_EQ (panel.readoutControl, control);
+        const auto& info = kParameterTable[control->getParameterIndex()];
+        const auto text = juce::String (info.name) + "  " + parameterValueToText (control->getParameterIndex(),
+                                                                                    raw (processor, control->getParameterIndex()));
+        EXPECT_EQ (panel.readoutText, text);
+
+        const int w = (int) std::ceil (font.getStringWidthFloat (text)) + 12;
+        const auto bounds = control->getBounds();
+        const auto box = juce::Rectangle<int> (bounds.getX() + bounds.getWidth() / 2 - w / 2, bounds.getBottom() + 3, w, 18)
+                             .constrainedWithin (inside);
+        ASSERT_TRUE (inside.contains (box)) << info.id;
+
+        // The box darkens what lies under it to 0x1f / 0xff and leaves its surroundings alone.
+        const auto after = paint (panel);
+        const int row = box.getY() + 9, column = box.getCentreX();
+        auto darkened = [&] (int x, int y) {
+            const auto b = before.getPixelAt (x, y), a = after.getPixelAt (x, y);
+            const auto near = [] (int got, int under) { return std::abs (got - under * 0x1f / 0xff) <= 2; };
+            return near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
+        };
+        auto untouched = [&] (int x, int y) { return after.getPixelAt (x, y) == before.getPixelAt (x, y); };
+        EXPECT_TRUE (darkened (box.getX() + 1, row)) << info.id;
+        EXPECT_TRUE (darkened (box.getRight() - 2, row)) << info.id;
+        EXPECT_TRUE (darkened (column, box.getY())) << info.id;
+        EXPECT_TRUE (darkened (column, box.getBottom() - 1)) << info.id;
+        EXPECT_TRUE (untouched (box.getX() - 1, row)) << info.id;
+        EXPECT_TRUE (untouched (box.getRight(), row)) << info.id;
+        EXPECT_TRUE (untouched (column, box.getY() - 1)) << info.id;
+        EXPECT_TRUE (untouched (column, box.getBottom())) << info.id;
+
+        control->mouseExit (mouseEvent (*control, { -5, -5 }, { -5, -5 }));
+        EXPECT_EQ (panel.readoutControl, nullptr) << info.id;
+    }
+}
+
+TEST_F (BrossvaneEditorPanel, KnobDragsCountWholePixels)
+{
+    // Drags in a scaled window arrive between pixels; the distance is rounded to whole pixels.
+    struct Case
+    {
+        float pixelsUp;
+        float expected; // in units of the size knob's 0 to 10 range
+    };
+    for (const auto& c : { Case { 0.4f, 0.0f }, Case { 0.6f, 10.0f / 180.0f }, Case { 9.49f, 90.0f / 180.0f },
+                           Case { 9.51f, 100.0f / 180.0f }, Case { -0.6f, 0.0f } })
+    {
+        auto& size = knob (panel, ParamRow::size);
+        set (processor, ParamRow::size, 0.0f);
+        drag (size, { 20, 100 }, { 20, 100 - c.pixelsUp });
+        EXPECT_NEAR (raw (processor, ParamRow::size), c.expected, 1.0e-4f) << c.pixelsUp;
+    }
+}
+
+TEST_F (BrossvaneEditorPanel, HostProgramChangesReachTheStripAtTheNextTick)
+{
+    struct AreaRecorder : juce::CachedComponentImage
+    {
+        juce::RectangleList<int>* areas;
+        explicit AreaRecorder (juce::RectangleList<int>& target) : areas (&target) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas->add ({ 0, 0, 610, 379 }); return false; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas->add (area); return false; }
+        void releaseResources() override {}
+    };
+    juce::RectangleList<int> areas;
+    panel.timerCallback();
+    panel.setCachedComponentImage (new AreaRecorder (areas));
+    const juce::Rectangle<int> strip (20, 330, 250, 24);
+
+    for (int program : { 12, 31, 0 })
+    {
+        processor.setCurrentProgram (program);
+        areas.clear();
+        panel.timerCallback();
+        EXPECT_EQ (panel.lastProgram, program);
+        EXPECT_TRUE (areas.containsRectangle (strip)) << program;
+        EXPECT_EQ (panel.getProgramStripText(),
+                   juce::String (program + 1).paddedLeft ('0', 2) + "  " + processor.getProgramName (program));
+
+        // A tick with nothing new repaints nothing.
+        areas.clear();
+        panel.timerCallback();
+        EXPECT_TRUE (areas.isEmpty()) << program;
+    }
+    panel.setCachedComponentImage (nullptr);
+}
+
+TEST_F (BrossvaneEditorPanel, VibratoButtonsFollowTheParameterAndRepaint)
+{
+    std::vector<Brossvane::RadioButton*> vibrato;
+    for (auto* b : panel.radioButtons)
+        if (b->getParameterIndex() == ParamRow::vibrato)
+            vibrato.push_back (b);
+    ASSERT_EQ (vibrato.size(), 4u);
+
+    int repaints[4] = {};
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i]->setCachedComponentImage (new RepaintCounter (repaints[i]));
+
+    const auto lit = loadPanelImage ("buttonrd.png");
+    auto showsFrame = [&] (Brossvane::RadioButton& b) {
+        return paint (b).getPixelAt (20, 14) == lit.getPixelAt (20, 70 + 14) ? 1 : 0;
+    };
+
+    struct Case
+    {
+        bool byClick;
+        int choice;
+    };
+    for (const auto& c : { Case { true, 2 }, Case { false, 0 }, Case { false, 3 }, Case { true, 1 }, Case { true, 2 } })
+    {
+        std::fill (std::begin (repaints), std::end (repaints), 0);
+        Brossvane::RadioButton* target = nullptr;
+        for (auto* b : vibrato)
+            if (b->getChoiceIndex() == c.choice)
+                target = b;
+        ASSERT_NE (target, nullptr);
+
+        if (c.byClick)
+            click (*target, { 20, 35 });
+        else
+            set (processor, ParamRow::vibrato, (float) c.choice);
+
+        EXPECT_EQ (raw (processor, ParamRow::vibrato), (float) c.choice);
+        for (size_t i = 0; i < vibrato.size(); ++i)
+        {
+            const bool chosen = vibrato[i] == target;
+            EXPECT_EQ (vibrato[i]->isSelected(), chosen) << c.choice << " button " << i;
+            EXPECT_EQ (showsFrame (*vibrato[i]), chosen ? 1 : 0) << c.choice << " button " << i;
+            EXPECT_GT (repaints[i], 0) << c.choice << " button " << i;
+        }
+    }
+}

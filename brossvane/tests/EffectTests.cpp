@@ -147,3 +147,71 @@ TEST (BrossvaneEffects, OutputStageIsTrimDcBlockerAndTanh)
         }
     }
 }
+
+TEST (BrossvaneEffects, FullyDryMixKeepsTheReverbRunning)
+{
+    // The same burst goes into two sections, one heard dry and one heard wet; afterwards both
+    // are turned fully wet over silence. The dry one's reverb heard the burst too, so their
+    // tails agree.
+    const int block = 256, burstSamples = 8192, tailSamples = 8192;
+    std::vector<float> input ((size_t) block), left ((size_t) block), right ((size_t) block);
+    std::vector<float> leftWet ((size_t) block), rightWet ((size_t) block);
+
+    EffectSection dry, wet;
+    dry.prepare (44100.0, block);
+    wet.prepare (44100.0, block);
+    const float size = 6.0f, width = 5.0f, damp = 2.0f, loPass = 9.0f, hiPass = 2.0f;
+
+    int t = 0;
+    for (; t < burstSamples; t += block)
+    {
+        for (int i = 0; i < block; ++i)
+            input[(size_t) i] = 0.5f * std::sin (0.05f * (float) (t + i));
+        dry.process (input.data(), left.data(), right.data(), block, loPass, hiPass, size, width, damp, -5.0f);
+        wet.process (input.data(), leftWet.data(), rightWet.data(), block, loPass, hiPass, size, width, damp, 5.0f);
+    }
+
+    std::fill (input.begin(), input.end(), 0.0f);
+    double energy = 0.0, difference = 0.0;
+    for (; t < burstSamples + tailSamples; t += block)
+    {
+        dry.process (input.data(), left.data(), right.data(), block, loPass, hiPass, size, width, damp, 5.0f);
+        wet.process (input.data(), leftWet.data(), rightWet.data(), block, loPass, hiPass, size, width, damp, 5.0f);
+        for (int i = 0; i < block; ++i)
+        {
+            energy += (double) leftWet[(size_t) i] * leftWet[(size_t) i] + (double) rightWet[(size_t) i] * rightWet[(size_t) i];
+            difference += std::abs (left[(size_t) i] - leftWet[(size_t) i]) + std::abs (right[(size_t) i] - rightWet[(size_t) i]);
+        }
+    }
+    EXPECT_GT (std::sqrt (energy / (2.0 * tailSamples)), 1.0e-3);
+    EXPECT_LT (difference / (2.0 * tailSamples), 1.0e-6);
+}
+
+TEST (BrossvaneEffects, ReverbSettingsFollowTheirControlsEachBlock)
+{
+    struct Case
+    {
+        float size, damp, width;
+        float room, damping, spread;
+    };
+    const Case cases[] = {
+        { 6.0f, 2.0f, 5.0f, 0.6f, 0.2f, 0.5f },
+        { 10.0f, 0.0f, 10.0f, 1.0f, 0.0f, 1.0f },
+        { 14.0f, -3.0f, 25.0f, 1.0f, 0.0f, 1.0f }, // beyond the ranges: clamped
+        { -1.0f, 11.0f, -0.5f, 0.0f, 1.0f, 0.0f },
+    };
+    EffectSection fx;
+    fx.prepare (44100.0, 64);
+    std::vector<float> in (64, 0.0f), l (64), r (64);
+    for (const auto& c : cases)
+    {
+        fx.process (in.data(), l.data(), r.data(), 64, 9.0f, 2.0f, c.size, c.width, c.damp, 0.0f);
+        const auto& settings = fx.reverb.getParameters();
+        EXPECT_FLOAT_EQ (settings.roomSize, c.room) << c.size;
+        EXPECT_FLOAT_EQ (settings.damping, c.damping) << c.damp;
+        EXPECT_FLOAT_EQ (settings.width, c.spread) << c.width;
+        EXPECT_EQ (settings.wetLevel, 1.0f);
+        EXPECT_EQ (settings.dryLevel, 0.0f);
+        EXPECT_EQ (settings.freezeMode, 0.0f);
+    }
+}

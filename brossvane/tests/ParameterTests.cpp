@@ -101,3 +101,23 @@ TEST (BrossvaneParameters, ChoiceParametersShowTheirChoiceNames)
     EXPECT_EQ (percussion->getText (percussion->convertTo0to1 (1.0f), 16), "Lo");
     EXPECT_EQ (vibrato->getNumSteps(), 4);
 }
+
+TEST (BrossvaneParameters, DefaultsShowTheirTextsToTheHost)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "drawbar1", "4.4" }, { "drawbar2", "1.8" }, { "drawbar3", "6.7" }, { "drawbar4", "6.8" },
+        { "drawbar5", "2.3" }, { "drawbar6", "7.2" }, { "drawbar7", "2.7" }, { "drawbar8", "1.9" },
+        { "drawbar9", "7.7" }, { "vibrato", "V1" }, { "percussion", "Off" }, { "drive", "61%" },
+        { "shape", "20%" }, { "limit", "92%" }, { "volume", "90%" }, { "transistor", "82%" }, { "click", "72%" },
+        { "size", "67%" }, { "width", "51%" }, { "mix", "88% wet" }, { "damp", "13%" }, { "loPass", "8.8 kHz" },
+        { "hiPass", "150 Hz" }, { "vibRate", "1.02x" }, { "vibDepth", "53%" },
+    };
+
+    BrossvaneProcessor processor;
+    for (const auto& [id, text] : cases)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 64), juce::String (text)) << id;
+    }
+}

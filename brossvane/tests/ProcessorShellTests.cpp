@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 float parameterValue (BrossvaneProcessor& p, int row) { return p.rawParameters[row]->load(); }
@@ -162,4 +164,57 @@ TEST (BrossvanePrograms, RegistrationsWithoutVibratoStayInTune)
         }
         EXPECT_LT (widest, 1.0f / 1200.0f) << processor.getProgramName (program);
     }
+}
+
+namespace
+{
+struct HostListener : juce::AudioProcessorListener
+{
+    std::map<int, float> changed; // parameter index -> last normalised value heard
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changed[index] = value; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+} // namespace
+
+TEST (BrossvanePrograms, SelectingAProgramTellsTheHostOfEveryChange)
+{
+    for (int program : { 5, 12, 20 })
+    {
+        BrossvaneProcessor processor;
+        HostListener host;
+        processor.addListener (&host);
+        processor.setCurrentProgram (program);
+        processor.removeListener (&host);
+
+        const auto& parameters = processor.getParameters();
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const bool differs = std::abs (processor.programs[0].values[i] - processor.programs[program].values[i]) > 1.0e-6f;
+            if (! differs)
+                continue;
+            ASSERT_EQ (host.changed.count (i), 1u) << program << " " << kParameterTable[i].id;
+            EXPECT_FLOAT_EQ (host.changed[i], parameters[i]->getValue()) << program << " " << kParameterTable[i].id;
+        }
+    }
+}
+
+TEST (BrossvanePrograms, NamesStayOutOfTheState)
+{
+    BrossvaneProcessor source;
+    source.setCurrentProgram (3);
+    source.changeProgramName (3, "My Own Registration");
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto text = xml->toString();
+    EXPECT_FALSE (text.contains ("My Own Registration"));
+
+    // A new instance restored from it shows the built-in name; the renamed instance keeps its own.
+    BrossvaneProcessor target;
+    target.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target.getCurrentProgram(), 3);
+    EXPECT_EQ (target.getProgramName (3), kFactoryPrograms[3].name);
+    source.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (source.getProgramName (3), "My Own Registration");
 }

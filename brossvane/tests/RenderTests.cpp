@@ -1,4 +1,5 @@
 #include "OrganTestRig.h"
+#include "HostileHostChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -375,4 +376,130 @@ TEST (BrossvaneRender, OutputStaysBoundedAndExtraChannelsAreCleared)
         }
     }
     EXPECT_GT (peak, 0.5);
+}
+
+// MIDI and the block loop.
+TEST (BrossvaneRender, MidiMessagesActByStatusAloneWhateverTheChannel)
+{
+    using Bytes = std::vector<juce::uint8>;
+    struct Case
+    {
+        const char* what;
+        std::vector<Bytes> first, second; // two blocks of MIDI, each event at sample 0
+        int held, active;
+        bool pedal;
+    };
+    const Case cases[] = {
+        { "velocity 0 is a note-off", { { 0x90, 60, 100 } }, { { 0x90, 60, 0 } }, 0, 1, false },
+        { "velocity 0 under the pedal keeps the key", { { 0xB0, 64, 127 }, { 0x90, 60, 100 } }, { { 0x90, 60, 0 } }, 1, 1, true },
+        { "a note on channel 16 plays", { { 0x9F, 60, 100 } }, {}, 1, 1, false },
+        { "a note-off on another channel releases", { { 0x90, 60, 100 } }, { { 0x85, 60, 64 } }, 0, 1, false },
+        { "pedal at 63 is up", { { 0xB3, 64, 63 }, { 0x90, 60, 100 } }, { { 0x80, 60, 0 } }, 0, 1, false },
+        { "pedal at 64 is down on any channel", { { 0xB7, 64, 64 }, { 0x90, 60, 100 } }, { { 0x80, 60, 0 } }, 1, 1, true },
+        { "all sound off on channel 9", { { 0x90, 60, 100 }, { 0x90, 64, 100 } }, { { 0xB8, 120, 0 } }, 0, 0, false },
+        { "program change, other controllers and pressure are ignored",
+          { { 0x90, 60, 100 } },
+          { { 0xC0, 5 }, { 0xB0, 1, 127 }, { 0xB0, 7, 0 }, { 0xD0, 100 }, { 0xA0, 60, 100 }, { 0xB0, 121, 0 } },
+          1, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        OrganTestRig rig;
+        const int programBefore = rig.processor.getCurrentProgram();
+        const float volumeBefore = rig.get (ParamRow::volume);
+        for (const auto* block : { &c.first, &c.second })
+        {
+            std::vector<OrganTestRig::Event> events;
+            for (const auto& bytes : *block)
+                events.push_back ({ 0, bytes });
+            rig.render (256, events);
+        }
+        EXPECT_EQ (rig.heldVoices(), c.held) << c.what;
+        EXPECT_EQ (rig.activeVoices(), c.active) << c.what;
+        EXPECT_EQ (rig.processor.sustainPedal, c.pedal) << c.what;
+        EXPECT_EQ (rig.processor.getCurrentProgram(), programBefore) << c.what;
+        EXPECT_EQ (rig.get (ParamRow::volume), volumeBefore) << c.what;
+    }
+}
+
+TEST (BrossvaneRender, EventsPastTheBlockAreDropped)
+{
+    OrganTestRig rig (44100.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 64);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100), 500);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 63);
+    rig.processor.processBlock (buffer, midi);
+    EXPECT_EQ (rig.activeVoices(), 1);
+    EXPECT_EQ (rig.processor.voices.voices[0].note, 62);
+    EXPECT_TRUE (midi.isEmpty());
+
+    // Nothing of them turns up in a later block either.
+    rig.render (256);
+    EXPECT_EQ (rig.activeVoices(), 1);
+}
+
+TEST (BrossvaneRender, NotesFromTheOnScreenKeyboardPlay)
+{
+    OrganTestRig rig;
+    rig.processor.keyboardState.noteOn (3, 62, 0.8f);
+    rig.render (256);
+    ASSERT_EQ (rig.heldVoices(), 1);
+    EXPECT_EQ (rig.processor.voices.voices[0].note, 62);
+
+    rig.processor.keyboardState.noteOff (3, 62, 0.0f);
+    rig.render (256);
+    EXPECT_EQ (rig.heldVoices(), 0);
+    EXPECT_EQ (rig.activeVoices(), 1); // sounding its release
+}
+
+TEST (BrossvaneRender, AnOversizedBlockGrowsTheBuffersOnceAndPlays)
+{
+    BrossvaneProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (processor.mixBuffer.getNumSamples(), 64);
+
+    juce::AudioBuffer<float> buffer (2, 1000);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 900);
+    processor.processBlock (buffer, midi);
+    EXPECT_GE (processor.mixBuffer.getNumSamples(), 1000);
+    EXPECT_GE (processor.vibratoBuffer.getNumSamples(), 1000);
+    ASSERT_EQ (processor.voices.voices[0].note, 60);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+
+    // Later blocks, as large or smaller, keep the grown buffers where they are.
+    const float* mix = processor.mixBuffer.getReadPointer (0);
+    const float* vib = processor.vibratoBuffer.getReadPointer (0);
+    juce::MidiBuffer none;
+    processor.processBlock (buffer, none);
+    juce::AudioBuffer<float> small (buffer.getArrayOfWritePointers(), 2, 100);
+    processor.processBlock (small, none);
+    EXPECT_EQ (processor.mixBuffer.getReadPointer (0), mix);
+    EXPECT_EQ (processor.vibratoBuffer.getReadPointer (0), vib);
+    EXPECT_GE (processor.mixBuffer.getNumSamples(), 1000);
+}
+
+TEST (BrossvaneRender, AnEmptyBlockIsHarmless)
+{
+    OrganTestRig rig;
+    rig.render (256, { OrganTestRig::noteOn (0, 64) });
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100), 0);
+    rig.processor.processBlock (empty, midi);
+    EXPECT_EQ (rig.activeVoices(), 1); // nothing of an empty block is played
+    EXPECT_EQ (rig.processor.voices.voices[0].note, 64);
+    const auto out = rig.render (256);
+    for (float s : out)
+        ASSERT_TRUE (std::isfinite (s));
+}
+
+TEST (BrossvaneRender, NanFromTheHostKeepsEachParametersLastFiniteValue)
+{
+    hostile_host::expectNanParametersKeepTheLastFiniteValues<BrossvaneProcessor>();
 }

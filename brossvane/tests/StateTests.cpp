@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace
@@ -126,6 +128,51 @@ TEST (BrossvaneState, RoundTripKeepsEverything)
 
     // Saving again gives the same document.
     EXPECT_TRUE (stateXml (target)->isEquivalentTo (xml.get(), false));
+}
+
+TEST (BrossvaneState, EveryRandomValueSurvivesASaveAndRestore)
+{
+    std::mt19937 random (41);
+    for (int round = 0; round < 4; ++round)
+    {
+        BrossvaneProcessor source;
+        source.setCurrentProgram (round * 9);
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const auto& info = kParameterTable[i];
+            const float lo = std::min (info.low, info.high), hi = std::max (info.low, info.high);
+            std::uniform_real_distribution<float> pick (lo, hi);
+            float v = pick (random);
+            if (info.numChoices > 0)
+                v = (float) (int) std::min (std::floor (v + 0.5f), hi);
+            setParameter (source, i, v);
+        }
+        source.trim = 0.4145f + 0.37f * (float) round;
+        source.circuitView = (round % 2) == 0;
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+
+        BrossvaneProcessor target;
+        target.setCurrentProgram (31 - round);
+        target.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (target.getCurrentProgram(), source.getCurrentProgram()) << round;
+        EXPECT_EQ (target.trim.load(), source.trim.load()) << round;
+        EXPECT_EQ (target.circuitView.load(), source.circuitView.load()) << round;
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const float span = std::abs (kParameterTable[i].high - kParameterTable[i].low);
+            EXPECT_NEAR (value (target, i), value (source, i), 1.0e-6f * span) << round << " " << kParameterTable[i].id;
+        }
+        for (const auto* property : { "program", "trim", "circuit" })
+            EXPECT_FALSE (target.apvts.state.hasProperty (property)) << property;
+
+        // A second save of the restored processor gives back the same block.
+        juce::MemoryBlock again;
+        target.getStateInformation (again);
+        EXPECT_EQ (again, block) << round;
+    }
 }
 
 TEST (BrossvaneState, RestoreRules)

@@ -358,3 +358,72 @@ TEST (BrossvaneVoice, RenderMatchesThePlainVoice)
         EXPECT_LT (worst, 2.0e-5 * peak) << c.what << " (peak " << peak << ")";
     }
 }
+
+TEST (BrossvaneVoice, ReleasedVoiceIsFreedAtTheEndOfTheSliceItFallsSilentIn)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        EngineParams params;
+        params.rate = rate;
+        params.volume = 0.1f;
+        params.levels[0] = 10.0f;
+        params.click = 1.0f;
+
+        Voice voice;
+        voice.start (60, rate);
+        std::vector<float> mix (32), vib (32, 0.0f);
+        for (int i = 0; i < (int) (4.0 * rate) / 32; ++i)
+            voice.render (mix.data(), vib.data(), 32, params);
+        // Near 0.7. At high rates the float decay step rounds to nothing just above 0.7005, so the
+        // envelope may still be in its decay stage; the release starts from there all the same.
+        EXPECT_NEAR (voice.mainEnv.level, 0.7f, 0.002f) << rate;
+
+        voice.release();
+        EXPECT_FALSE (voice.held);
+
+        // The main envelope alone, stepped sample by sample, tells when the voice must go.
+        Envelope alone = voice.mainEnv;
+        int samples = 0;
+        while (alone.stage != EnvelopeStage::idle)
+        {
+            alone.step();
+            ++samples;
+        }
+        EXPECT_NEAR (samples / rate, 1.13, 0.02) << rate;
+
+        const int slices = (samples + 31) / 32;
+        for (int s = 0; s < slices - 1; ++s)
+        {
+            voice.render (mix.data(), vib.data(), 32, params);
+            ASSERT_TRUE (voice.active) << rate << " slice " << s;
+        }
+        voice.render (mix.data(), vib.data(), 32, params);
+        EXPECT_FALSE (voice.active) << rate;
+        EXPECT_EQ (voice.note, -1) << rate;
+    }
+}
+
+TEST (BrossvaneVoice, PercussionFollowsTheBendButNotTheVibrato)
+{
+    struct Case
+    {
+        float bend, vibrato;
+    };
+    for (const auto& c : { Case { 1.0f, 0.0f }, Case { -1.0f, 0.0f }, Case { 0.5f, 0.3f }, Case { 0.0f, -0.2f },
+                           Case { -0.25f, 0.04f } })
+    {
+        EngineParams params;
+        params.percussion = 2;
+        params.volume = 0.1f;
+        params.levels[0] = 10.0f;
+        params.bend = c.bend;
+        Voice voice;
+        voice.start (69, 44100.0);
+        std::vector<float> mix (32, 0.0f), vib (32, c.vibrato);
+        voice.render (mix.data(), vib.data(), 32, params);
+        EXPECT_NEAR (voice.percPhase, 32.0 * 220.0 * std::exp2 ((double) c.bend) / 44100.0, 1.0e-6)
+            << c.bend << " " << c.vibrato;
+        EXPECT_NEAR (voice.mainPhase, 32.0 * 220.0 * std::exp2 ((double) c.bend + c.vibrato) / 44100.0, 1.0e-5)
+            << c.bend << " " << c.vibrato;
+    }
+}

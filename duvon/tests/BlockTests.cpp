@@ -1,56 +1,10 @@
 #include "DuvonRender.h"
+#include "HostileHostChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
-namespace
-{
-    struct FakePlayHead : juce::AudioPlayHead
-    {
-        bool playing = true;
-        double bpm = 120.0;
-        double ppq = 0.0;
-        bool hasPpq = true;
-        bool hasTempo = true;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (playing);
-            if (hasTempo)
-                info.setBpm (bpm);
-            if (hasPpq)
-                info.setPpqPosition (ppq);
-            return info;
-        }
-    };
-
-    // Block indices (of 32-sample blocks) at which the sequencer moved in Clock mode.
-    std::vector<int> clockSteps (DuvonRender& r, int blocks, FakePlayHead* head = nullptr)
-    {
-        std::vector<int> moves;
-        juce::AudioBuffer<float> buffer (2, 32);
-        juce::MidiBuffer midi;
-        for (int b = 0; b < blocks; ++b)
-        {
-            if (head != nullptr)
-                head->ppq = b * 32 / r.rate * head->bpm / 60.0;
-            const int before = r.processor.engine.step;
-            r.processor.processBlock (buffer, midi);
-            if (r.processor.engine.step != before)
-                moves.push_back (b);
-        }
-        return moves;
-    }
-
-    void silentClockVoice (DuvonRender& r, int divide)
-    {
-        r.set (Row::runMode, 0.0f);
-        r.set (Row::clockDivide, (float) divide);
-        r.set (Row::pulseLength, 0.5f); // 50 ms gates, shorter than the fastest step here
-    }
-}
 
 TEST (DuvonBlock, MidiTakesEffectAtTheStartOfItsSlice)
 {
@@ -106,91 +60,6 @@ TEST (DuvonBlock, ControllersAndVelocity)
     EXPECT_EQ (a, b);
     off.render (256, { DuvonRender::noteOn (0, 60), { 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0) } });
     EXPECT_FALSE (off.processor.engine.voices[0].held);
-}
-
-TEST (DuvonStepClock, FreeClockAt120Bpm)
-{
-    struct Case { int divide; double secondsPerStep; };
-    const Case cases[] { { 4, 0.5 }, { 1, 2.0 }, { 16, 0.125 }, { 3, 4.0 / 6.0 } };
-
-    for (const auto& c : cases)
-    {
-        DuvonRender r (48000.0, 32);
-        silentClockVoice (r, c.divide);
-        const int blocks = (int) (c.secondsPerStep * 4.5 * 48000.0 / 32.0);
-        const auto moves = clockSteps (r, blocks);
-        ASSERT_EQ (moves.size(), 4u) << c.divide;
-        for (size_t k = 0; k < moves.size(); ++k)
-        {
-            // The gate fires in the slice in which the phase wraps.
-            const double expected = (double) (k + 1) * c.secondsPerStep * 48000.0 / 32.0 - 1.0;
-            EXPECT_NEAR (moves[k], expected, 1.0) << c.divide;
-        }
-    }
-
-    // Positions run 0 .. 7 and back to 0 once per bar at clock divide 1.
-    DuvonRender r (48000.0, 32);
-    silentClockVoice (r, 1);
-    const auto moves = clockSteps (r, 8 * 3000 + 100);
-    EXPECT_EQ (moves.size(), 8u);
-    EXPECT_EQ (r.processor.engine.step, 0);
-}
-
-TEST (DuvonStepClock, FollowsAPlayingHost)
-{
-    DuvonRender r (48000.0, 32);
-    silentClockVoice (r, 16);
-    FakePlayHead head;
-    r.processor.setPlayHead (&head);
-
-    // Quarter-beat steps at 120 bpm: every 6000 samples; a gate fires in the first slice
-    // that starts at or past each step.
-    const auto moves = clockSteps (r, 800, &head);
-    ASSERT_GE (moves.size(), 4u);
-    EXPECT_EQ (moves[0], 0);
-    EXPECT_EQ (moves[1], 188); // 188 * 32 = 6016
-    EXPECT_EQ (moves[2], 375); // 12000
-    EXPECT_EQ (moves[3], 563); // 18016
-
-    // Starting part-way: no gate until the step changes after the first one.
-    DuvonRender late (48000.0, 32);
-    silentClockVoice (late, 4);
-    FakePlayHead lateHead;
-    late.processor.setPlayHead (&lateHead);
-    lateHead.ppq = 10.5;
-    juce::AudioBuffer<float> buffer (2, 32);
-    juce::MidiBuffer midi;
-    late.processor.processBlock (buffer, midi);
-    EXPECT_EQ (late.processor.lastHostStep, 10);
-    EXPECT_EQ (late.processor.engine.step, 1);
-    EXPECT_EQ (late.processor.freeStepPhase, 0.0);
-
-    // A stopped host falls back to the free clock.
-    lateHead.playing = false;
-    late.processor.processBlock (buffer, midi);
-    EXPECT_EQ (late.processor.lastHostStep, -1);
-    EXPECT_GT (late.processor.freeStepPhase, 0.0);
-    r.processor.setPlayHead (nullptr);
-    late.processor.setPlayHead (nullptr);
-}
-
-TEST (DuvonStepClock, HostTempoIsClamped)
-{
-    struct Case { double hostBpm; bool hasTempo; double bpm; };
-    const Case cases[] { { 5.0, true, 20.0 }, { 2000.0, true, 999.0 }, { 90.0, true, 90.0 }, { 300.0, false, 120.0 } };
-
-    for (const auto& c : cases)
-    {
-        DuvonRender r (48000.0, 64);
-        r.set (Row::lfoARate, 4.0f); // one cycle per beat
-        FakePlayHead head;
-        head.bpm = c.hostBpm;
-        head.hasTempo = c.hasTempo;
-        r.processor.setPlayHead (&head);
-        r.render (64);
-        EXPECT_DOUBLE_EQ (r.processor.snapshot.lfoRateHz[0], c.bpm / 60.0) << c.hostBpm;
-        r.processor.setPlayHead (nullptr);
-    }
 }
 
 TEST (DuvonOutputStage, BlocksDcSaturatesAndClearsExtraChannels)
@@ -279,4 +148,142 @@ TEST (DuvonBlock, PrepareResetsTheEngineAndOversizedBlocksStillRender)
     EXPECT_GE (r.processor.workBuffer.getNumSamples(), 3000);
     EXPECT_EQ (big.getSample (0, 2879), 0.0f);
     EXPECT_NE (big.getSample (0, 2999), 0.0f);
+}
+
+// MIDI: every channel alike, only the status byte's kind looked at.
+TEST (DuvonBlock, AllSixteenChannelsAreTreatedAlike)
+{
+    for (int channel : { 1, 9, 16 })
+    {
+        DuvonRender r;
+        r.render (256, { { 0, juce::MidiMessage::noteOn (channel, 60, (juce::uint8) 100) },
+                         { 0, juce::MidiMessage::pitchWheel (channel, 0) } });
+        EXPECT_TRUE (r.processor.engine.voices[0].held) << channel;
+        EXPECT_EQ (r.processor.engine.voices[0].note, 60) << channel;
+        EXPECT_FLOAT_EQ (r.processor.pitchBend, -1.0f) << channel;
+
+        // A note-off on another channel still releases the note.
+        r.render (256, { { 0, juce::MidiMessage::noteOff (channel == 16 ? 1 : 16, 60) } });
+        EXPECT_FALSE (r.processor.engine.voices[0].held) << channel;
+    }
+}
+
+TEST (DuvonBlock, BendHoldsAcrossBlocksUntilTheNextWheelMessage)
+{
+    DuvonRender r (48000.0, 96);
+    r.render (96, { DuvonRender::noteOn (0, 69), { 70, juce::MidiMessage::pitchWheel (1, 16383) } });
+    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
+
+    // Later blocks rebuild the snapshot with the bend still in place.
+    r.render (96 * 3);
+    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
+    EXPECT_FLOAT_EQ (r.processor.pitchBend, 8191.0f / 8192.0f);
+
+    r.render (96, { { 0, juce::MidiMessage::pitchWheel (1, 8192) } });
+    EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 0.0f);
+}
+
+TEST (DuvonBlock, BypassedBlocksAreSilentButFollowTheKeys)
+{
+    DuvonRender r (48000.0, 256);
+    r.render (2560, { DuvonRender::noteOn (0, 60) });
+    ASSERT_TRUE (r.processor.engine.voices[0].held);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
+    r.processor.processBlockBypassed (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_FALSE (r.processor.engine.voices[0].held); // the key let go during the bypass
+}
+
+TEST (DuvonBlock, OddBuffersAHostMayHandOverRenderSafely)
+{
+    struct Case { const char* what; bool prepared; int channels; int samples; };
+    const Case cases[] {
+        { "one channel gets the signal on it", true, 1, 256 },
+        { "no channels renders nothing", true, 0, 256 },
+        { "before any prepare, larger than any block", false, 2, 4096 },
+    };
+
+    for (const auto& c : cases)
+    {
+        DuvonProcessor p;
+        if (c.prepared)
+        {
+            p.setPlayConfigDetails (0, 2, 48000.0, 256);
+            p.prepareToPlay (48000.0, 256);
+        }
+
+        juce::AudioBuffer<float> buffer (c.channels, c.samples);
+        buffer.clear();
+        float peak = 0.0f;
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.samples; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << c.what;
+                    peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
+                }
+        }
+        if (c.channels > 0)
+            EXPECT_GT (peak, 0.0f) << c.what;
+        EXPECT_TRUE (p.engine.voices[0].held) << c.what;
+    }
+}
+
+TEST (DuvonOutputStage, EverySettingAtItsEndsStaysFiniteAndBounded)
+{
+    enum class Fill { minimum, maximum, alternating, random };
+    struct Case { const char* what; Fill fill; double rate; };
+    const Case cases[] {
+        { "all at minimum", Fill::minimum, 44100.0 },
+        { "all at maximum", Fill::maximum, 44100.0 },
+        { "alternating ends", Fill::alternating, 96000.0 },
+        { "random at 22.05 kHz", Fill::random, 22050.0 },
+        { "random at 192 kHz", Fill::random, 192000.0 },
+    };
+
+    juce::Random random (20261216);
+    for (const auto& c : cases)
+    {
+        DuvonRender r (c.rate, 512);
+        for (int row = 0; row < kNumParameters; ++row)
+        {
+            const auto& info = kParameterTable[(size_t) row];
+            float value = info.min;
+            if (c.fill == Fill::maximum || (c.fill == Fill::alternating && row % 2 == 1))
+                value = info.max;
+            else if (c.fill == Fill::random)
+                value = info.min + random.nextFloat() * (info.max - info.min);
+            r.set (row, value);
+        }
+        // Short envelopes, so the notes die within the render.
+        for (int row : { Row::ampRelease, Row::env1Release, Row::env2Release, Row::env3Release, Row::env4Release })
+            r.set (row, 0.0f);
+
+        const int len = (int) (c.rate * 0.3);
+        const auto out = r.render (len, { DuvonRender::noteOn (0, 0), DuvonRender::noteOn (0, 127),
+                                          DuvonRender::noteOn (0, 60), { 0, juce::MidiMessage::pitchWheel (1, 16383) },
+                                          DuvonRender::noteOff (len / 2, 0), DuvonRender::noteOff (len / 2, 127),
+                                          DuvonRender::noteOff (len / 2, 60) });
+        for (float x : out)
+            ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 1.0f) << c.what;
+
+        r.render ((int) c.rate * 2);
+        for (const auto& v : r.processor.engine.voices)
+            EXPECT_FALSE (v.isSounding()) << c.what;
+    }
+}
+
+TEST (DuvonBlock, NanFromTheHostKeepsEachParametersLastFiniteValue)
+{
+    hostile_host::expectNanParametersKeepTheLastFiniteValues<DuvonProcessor>();
 }

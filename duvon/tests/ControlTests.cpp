@@ -7,6 +7,15 @@ namespace
     using Controls = EditorFixture;
 
     juce::Image strip (const char* name) { return ArtControl::loadImage (name); }
+
+    bool fullyTransparent (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return false;
+        return true;
+    }
 }
 
 TEST_F (Controls, KindsBoundsAndBindings)
@@ -312,4 +321,43 @@ TEST_F (Controls, DoubleClickRestoresTheDefault)
     control (Row::lfoASync).mouseDoubleClick (mouseEvent (control (Row::lfoASync), { 5, 5 }, { 5, 5 }, {}, 2));
     EXPECT_FLOAT_EQ (plain (processor, Row::lfoASync), 1.0f);
     juce::PopupMenu::dismissAllActiveMenus();
+}
+
+TEST_F (Controls, SelectorDoubleClickIsJustItsTwoClicks)
+{
+    struct Case { float start; float expected; };
+    const Case cases[] { { 1.0f, 5.0f }, { 7.0f, 1.0f }, { 9.0f, 3.0f } };
+
+    for (const auto& c : cases)
+    {
+        setPlain (processor, Row::osc1Wave, c.start);
+        host.events.clear();
+        doubleClick (control (Row::osc1Wave), { 20, 8 });
+        EXPECT_FLOAT_EQ (plain (processor, Row::osc1Wave), c.expected) << c.start;
+        EXPECT_EQ (host.sequence(), juce::String ("bcebce")) << c.start;
+    }
+}
+
+TEST_F (Controls, MissingArtworkDrawsNothingButKeepsBoundsAndBehaviour)
+{
+    struct Case { int tableRow; float start; float afterWheelUp; };
+    const Case cases[] {
+        { Row::cutoff1, 0.0f, 10.0f / 60.0f }, // a knob
+        { Row::osc1Wave, 1.0f, 3.0f },          // a selector
+        { Row::wild, 0.0f, 10.0f / 60.0f },     // a slider
+    };
+
+    for (const auto& c : cases)
+    {
+        auto info = kControlTable[(size_t) c.tableRow];
+        info.imageName = "Duvon_no_such_image_png";
+        ArtControl bare (processor, info);
+
+        EXPECT_EQ (bare.getBounds(), control (c.tableRow).getBounds()) << c.tableRow;
+        EXPECT_TRUE (fullyTransparent (paintControl (bare))) << c.tableRow;
+
+        setPlain (processor, info.parameterRow, c.start);
+        wheel (bare, 0.0f, 1.0f);
+        EXPECT_NEAR (plain (processor, info.parameterRow), c.afterWheelUp, 1.0e-4f) << c.tableRow;
+    }
 }

@@ -338,3 +338,82 @@ TEST (DuvonEditorLifetime, AnswerAfterTheEditorIsGone)
 
     EXPECT_EQ (target.getFile().loadFileAsString(), juce::String ("keep me"));
 }
+
+// The program strip: the borders of the arrows and the gaps around them.
+TEST_F (Editor, StripArrowBordersAndGapsAreExact)
+{
+    struct Case { int x, y; int delta; };
+    const Case cases[] {
+        // Previous arrow: x 3 to 24, y 348 to 365.
+        { 3, 348, -1 }, { 24, 365, -1 }, { 2, 356, 0 },
+        // Next arrow: x 31 to 52.
+        { 31, 348, 1 }, { 52, 365, 1 },
+        // Gaps between and after the arrows and beyond the name box.
+        { 25, 356, 0 }, { 30, 356, 0 }, { 53, 356, 0 }, { 59, 356, 0 }, { 734, 356, 0 }, { 739, 356, 0 },
+        // Rows above and below the arrows.
+        { 10, 345, 0 }, { 10, 347, 0 }, { 40, 366, 0 }, { 40, 368, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.setCurrentProgram (5);
+        const juce::Point<float> at ((float) c.x, (float) c.y);
+        panel.mouseDown (mouseEvent (panel, at, at, juce::ModifierKeys::leftButtonModifier));
+        EXPECT_EQ (processor.getCurrentProgram(), 5 + c.delta) << c.x << "," << c.y;
+    }
+}
+
+TEST_F (Editor, PanelWithoutBackgroundStillDrawsItsStrip)
+{
+    panel.background = juce::Image();
+    juce::Image painted (juce::Image::ARGB, 740, 369, true);
+    {
+        juce::Graphics g (painted);
+        panel.paint (g);
+    }
+
+    // Nothing where only the picture would be; the strip as usual.
+    EXPECT_EQ (painted.getPixelAt (380, 330).getAlpha(), 0);
+    EXPECT_EQ (painted.getPixelAt (300, 367), juce::Colour (0xff101a1c));
+    EXPECT_EQ (painted.getPixelAt (300, 345), juce::Colour (0xff2c4a4e));
+    EXPECT_EQ (painted.getPixelAt (600, 357), juce::Colour (0xff0c2a22));
+}
+
+namespace
+{
+    // Stands in for the panel's image cache to record the areas the panel asks to repaint.
+    struct RepaintRecorder : juce::CachedComponentImage
+    {
+        std::vector<juce::Rectangle<int>>& areas;
+
+        explicit RepaintRecorder (std::vector<juce::Rectangle<int>>& record) : areas (record) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas.push_back ({ -1, -1, -1, -1 }); return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+        void releaseResources() override {}
+    };
+}
+
+TEST_F (Editor, StripRepaintsOnlyWhenItsTextChanges)
+{
+    std::vector<juce::Rectangle<int>> areas;
+    panel.setCachedComponentImage (new RepaintRecorder (areas));
+    areas.clear(); // installing it repaints once
+
+    for (int tick = 0; tick < 3; ++tick)
+        panel.timerCallback();
+    EXPECT_TRUE (areas.empty());
+
+    processor.changeProgramName (processor.getCurrentProgram(), "Glass Harbour");
+    areas.clear();
+    panel.timerCallback();
+    ASSERT_EQ (areas.size(), 1u);
+    EXPECT_EQ (areas[0], juce::Rectangle<int> (0, 345, 740, 24));
+    EXPECT_EQ (panel.getProgramText(), juce::String ("1   Glass Harbour"));
+
+    areas.clear();
+    panel.timerCallback();
+    EXPECT_TRUE (areas.empty());
+
+    panel.setCachedComponentImage (nullptr);
+}

@@ -435,3 +435,49 @@ TEST (MirelBankFiles, OperationsSetTheBankFlagsAndTellTheHost)
         EXPECT_EQ (processor.bankIndex, c.bankIndex);
     }
 }
+
+TEST (MirelBankFiles, ValuesAreStoredAsReadAndLimitedWhenApplied)
+{
+    const int volume = MirelProcessor::findParameterRow ("Volume");    // 0..6
+    const int voices = MirelProcessor::findParameterRow ("Osc 1 Voices");
+    const auto id = [] (int row) { return juce::String (kParameterTable[(size_t) row].id); };
+
+    juce::TemporaryFile temp (".mirelbank");
+    ASSERT_TRUE (temp.getFile().replaceWithText (
+        "<MirelBank name=\"Edges\">"
+        "<MirelPatch name=\"Loud\" trim=\"1000\"><PARAM id=\"" + id (volume) + "\" value=\"50\"/></MirelPatch>"
+        "<MirelPatch name=\"Quiet\" trim=\"0.0001\"><PARAM id=\"" + id (voices) + "\" value=\"-4\"/></MirelPatch>"
+        "</MirelBank>"));
+
+    MirelProcessor processor;
+    juce::String error;
+    ASSERT_TRUE (processor.loadBankFile (temp.getFile(), error)) << error;
+    ASSERT_EQ (processor.getNumPrograms(), 2);
+    const auto& loud = processor.currentBank.programs[0];
+    const auto& quiet = processor.currentBank.programs[1];
+
+    // Trims from files are limited to 0.01..100; values are kept as the file has them.
+    EXPECT_EQ (loud.trim, 100.0f);
+    EXPECT_EQ (quiet.trim, 0.01f);
+    EXPECT_EQ (loud.values[(size_t) volume], 50.0f);
+    EXPECT_EQ (quiet.values[(size_t) voices], -4.0f);
+
+    // Rows without an element hold their defaults.
+    for (int row = 0; row < kNumParameters; ++row)
+    {
+        if (row != volume)
+            EXPECT_EQ (loud.values[(size_t) row], kParameterTable[(size_t) row].defaultValue) << kParameterTable[(size_t) row].name;
+        if (row != voices)
+            EXPECT_EQ (quiet.values[(size_t) row], kParameterTable[(size_t) row].defaultValue) << kParameterTable[(size_t) row].name;
+    }
+
+    // Applying a program limits each value into its row's range.
+    EXPECT_EQ (processor.trim.load(), 100.0f);
+    EXPECT_EQ (processor.rawParameters[(size_t) volume]->load(), 6.0f);
+    processor.setCurrentProgram (1);
+    EXPECT_EQ (processor.rawParameters[(size_t) voices]->load(), kParameterTable[(size_t) voices].min);
+    EXPECT_EQ (processor.rawParameters[(size_t) volume]->load(), kParameterTable[(size_t) volume].defaultValue);
+    processor.setCurrentProgram (0);
+    EXPECT_EQ (processor.rawParameters[(size_t) volume]->load(), 6.0f);
+    EXPECT_EQ (processor.currentBank.programs[0].values[(size_t) volume], 50.0f);
+}

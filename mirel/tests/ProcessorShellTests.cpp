@@ -1,4 +1,5 @@
 #include "MirelProcessor.h"
+#include <BinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,45 @@ TEST (MirelProcessorShell, RenamingPrograms)
     EXPECT_EQ (recorder.programChanges, 2);
 
     processor.removeListener (&recorder);
+}
+
+namespace
+{
+juce::StringArray resourceLines (const char* data, int size)
+{
+    return juce::StringArray::fromLines (juce::String::createStringFromData (data, size));
+}
+}
+
+// A new processor, read against the embedded resources themselves.
+TEST (MirelProcessorShell, StartsOnTheFirstLinesOfTheEmbeddedResources)
+{
+    auto programs = resourceLines (BinaryData::factory_csv, BinaryData::factory_csvSize);
+    programs.removeEmptyStrings();
+    const auto trims = resourceLines (BinaryData::trims_factory_txt, BinaryData::trims_factory_txtSize);
+    ASSERT_FALSE (programs.isEmpty());
+    ASSERT_FALSE (trims.isEmpty());
+    const auto fields = juce::StringArray::fromTokens (programs[0], ",", "");
+    ASSERT_EQ (fields.size(), kNumParameters + 1);
+
+    MirelProcessor processor;
+    EXPECT_EQ (processor.getNumPrograms(), programs.size());
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), fields[0]);
+    EXPECT_EQ (processor.trim.load(), (float) trims[0].getDoubleValue());
+
+    // Every row, the two globals included, holds program 0's field.
+    for (int row = 0; row < kNumParameters; ++row)
+    {
+        const auto& info = kParameterTable[(size_t) row];
+        EXPECT_NEAR (processor.rawParameters[(size_t) row]->load(), (float) fields[row + 1].getDoubleValue(),
+                     1.0e-5f * (info.max - info.min))
+            << info.name;
+    }
+    for (const char* global : { "Portamento", "Note Priority" })
+    {
+        const int row = MirelProcessor::findParameterRow (global);
+        ASSERT_GE (row, 0) << global;
+        EXPECT_TRUE (kParameterTable[(size_t) row].isGlobal) << global;
+    }
 }

@@ -331,3 +331,35 @@ TEST (MirelState, WrittenBytesOfTheFactoryProgramsStayTheSame)
     EXPECT_EQ (patches.value(), 931335388255210735ull);
     EXPECT_EQ (banks.value(), 3785149378419679781ull);
 }
+
+TEST (MirelState, StateOfTheBuiltInBankReplacesALoadedBankFile)
+{
+    MirelProcessor source;
+    source.setCurrentProgram (7);
+    const int volume = MirelProcessor::findParameterRow ("Volume");
+    source.setParameterByIndex (volume, 1.25f);
+    source.trim = 0.5f;
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    juce::TemporaryFile temp (".mirelbank");
+    ASSERT_TRUE (temp.getFile().replaceWithText (
+        "<MirelBank name=\"Tiny\"><MirelPatch name=\"Only\"><PARAM id=\""
+        + juce::String (kParameterTable[(size_t) volume].id) + "\" value=\"4\"/></MirelPatch></MirelBank>"));
+    MirelProcessor restored;
+    juce::String error;
+    ASSERT_TRUE (restored.loadBankFile (temp.getFile(), error)) << error;
+    ASSERT_EQ (restored.getNumPrograms(), 1);
+
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    const auto& factory = MirelProcessor::getFactoryPrograms().front();
+    EXPECT_EQ (restored.bankIndex, 0);
+    EXPECT_FALSE (restored.bankChanged);
+    ASSERT_EQ (restored.getNumPrograms(), (int) factory.programs.size());
+    EXPECT_EQ (restored.currentBank.name, factory.name);
+    for (int k = 0; k < restored.getNumPrograms(); ++k)
+        EXPECT_EQ (restored.getProgramName (k), factory.programs[(size_t) k].name) << k;
+    EXPECT_EQ (restored.getCurrentProgram(), 7);
+    EXPECT_EQ (restored.trim.load(), 0.5f);
+    EXPECT_EQ (restored.rawParameters[(size_t) volume]->load(), 1.25f) << "the saved value, not program 7's";
+}

@@ -1,3 +1,4 @@
+#include "MirelProcessor.h"
 #include "engine/MirelLfoWave.h"
 #include "engine/MirelNoise.h"
 #include "engine/MirelWavetables.h"
@@ -338,4 +339,58 @@ TEST (MirelPinkNoise, RepeatablePerSeedAndApartBetweenSeeds)
     e.step();
     EXPECT_EQ (e.seed, 1013904223u);
     EXPECT_FLOAT_EQ (e.b6, 0.115926f * ((float) (1013904223u >> 8) / 8388608.0f - 1.0f));
+}
+
+TEST (MirelWavetables, TopLevelOfEveryWaveIsAPureSine)
+{
+    // Level 9 holds harmonic 1 alone: whatever the wave, it is a sine of the same shape.
+    const auto& store = mirel::getWavetables();
+    const float* sine = store.level (0, 9);
+    for (int wave = 0; wave < mirel::kWavetableWaves; ++wave)
+    {
+        SCOPED_TRACE (wave);
+        const float* table = store.level (wave, 9);
+        double peak = 0.0;
+        for (int n = 0; n < mirel::kWavetableLength; ++n)
+            peak = std::max (peak, (double) std::abs (table[n]));
+        ASSERT_GT (peak, 0.1);
+        // Compared with the sine shifted to the wave's phase at its first peak.
+        double worst = 0.0;
+        int shift = 0;
+        for (int n = 0; n < mirel::kWavetableLength; ++n)
+            if (table[n] > table[shift])
+                shift = n;
+        for (int n = 0; n < mirel::kWavetableLength; ++n)
+        {
+            const int m = (n - shift + mirel::kWavetableLength / 4 + mirel::kWavetableLength) % mirel::kWavetableLength;
+            worst = std::max (worst, std::abs (table[n] / peak - sine[m] / std::abs (sine[mirel::kWavetableLength / 4])));
+        }
+        EXPECT_LT (worst, 1.0e-2);
+    }
+}
+
+TEST (MirelPinkNoise, PreparedVoicesCarryTheirOwnSeeds)
+{
+    // Voice i of the bank draws the pink sequence of seed 808 + 31 i, also after a second preparation.
+    MirelProcessor processor;
+    for (const double rate : { 48000.0, 44100.0 })
+    {
+        processor.prepareToPlay (rate, 256);
+        std::vector<std::vector<float>> sequences;
+        for (int i = 0; i < mirel::kNumVoices; ++i)
+        {
+            auto drawn = processor.voiceBank.voices[(size_t) i].noise;
+            mirel::PinkNoise expected;
+            expected.reset ((std::uint32_t) (808 + 31 * i));
+            std::vector<float> values;
+            for (int n = 0; n < 256; ++n)
+            {
+                values.push_back (drawn.step());
+                ASSERT_EQ (values.back(), expected.step()) << "voice " << i << " sample " << n;
+            }
+            for (const auto& other : sequences)
+                EXPECT_NE (values, other) << "voice " << i;
+            sequences.push_back (values);
+        }
+    }
 }

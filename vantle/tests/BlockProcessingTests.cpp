@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -373,4 +375,48 @@ TEST (VantleBlock, LongSystemExclusiveMessagesAllocateNothing)
 TEST (VantleBlock, KeyboardStateSeesNotesAmongSystemExclusive)
 {
     hostile_host::expectKeyboardStateSeesNotesAmongSystemExclusive<VantleProcessor>();
+}
+
+TEST (VantleBlock, DcBlockerPullsAConstantMixBackTowardZero)
+{
+    // A pulse at about 2 Hz holds the mix constant for a quarter second at a time; the DC
+    // blocker must pull each of those stretches back toward 0.
+    VantleRender r;
+    r.cleanSine();
+    r.set (VantleRow::osc1Wave, 3.0f);
+    r.set (VantleRow::osc1Octave, 0.0f);
+    r.noteOn (0, 0);
+    r.render (r.samples (2.0));
+
+    const int from = r.samples (0.5), to = r.samples (2.0);
+    float peak = 0.0f;
+    for (int i = from; i < to; ++i)
+        peak = std::max (peak, std::abs (r.output[(size_t) i]));
+    ASSERT_GT (peak, 0.01f);
+
+    int nearZero = 0;
+    for (int i = from; i < to; ++i)
+        nearZero += std::abs (r.output[(size_t) i]) < 0.05f * peak ? 1 : 0;
+    EXPECT_GT (nearZero, (to - from) / 2);
+}
+
+TEST (VantleBlock, KeyboardStateNotesStartAndReleaseAVoiceLikeMidiNotes)
+{
+    VantleRender r;
+    r.cleanSine();
+    r.processor.keyboardState.noteOn (1, 60, 0.8f);
+    r.render (256);
+    const auto& voice = r.processor.voiceBank.voices[0];
+    EXPECT_EQ (voice.note, 60);
+    EXPECT_TRUE (voice.gate);
+    EXPECT_GT (r.rms (128, 256), 1.0e-3);
+
+    r.processor.keyboardState.noteOff (1, 60, 0.0f);
+    r.render (256);
+    EXPECT_FALSE (voice.gate);
+}
+
+TEST (VantleBlock, NanFromTheHostKeepsEachParametersLastFiniteValue)
+{
+    hostile_host::expectNanParametersKeepTheLastFiniteValues<VantleProcessor>();
 }

@@ -1,4 +1,4 @@
-#include "VantleProcessor.h"
+#include "VantleRenderHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +190,17 @@ TEST (VantleParameterTable, LayoutBuildsOneFloatParameterPerRow)
         EXPECT_NEAR (parameter->convertFrom0to1 (static_cast<juce::AudioProcessorParameter*> (parameter)->getDefaultValue()), info.defaultValue, 1.0e-5f) << info.id;
         EXPECT_EQ (processor.rawParameters[(size_t) r], processor.parameters.getRawParameterValue (info.id));
     }
+}
+
+// A fresh instance without a program holds the table's defaults.
+TEST (VantleParameterTable, SyncDefaultsToOffInTextAndSnapshot)
+{
+    const auto& row = kParameterTable[VantleRow::sync];
+    EXPECT_EQ (row.defaultValue, 1.0f);
+    EXPECT_EQ (VantleProcessor::parameterValueToText (VantleRow::sync, row.defaultValue), "Off");
+
+    VantleRender r;
+    r.set (VantleRow::sync, row.defaultValue);
+    r.processor.updateParameterSnapshot();
+    EXPECT_FALSE (r.processor.snapshot.syncOn);
 }

@@ -773,3 +773,46 @@ TEST (VantleHostileDocuments, NumbersAreReadWithoutOverflow)
 {
     expectNumbersReadAsJuceReadsThemWithoutOverflow (VantleNumberText::read);
 }
+
+//==============================================================================
+// A loaded patch renames the current program as a rename does and leaves its stored values.
+
+namespace
+{
+struct ProgramChangeListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        programChanges += details.programChanged ? 1 : 0;
+    }
+    int programChanges = 0;
+};
+} // namespace
+
+TEST (VantlePatch, LoadedNameIsTrimmedCutAndAnnouncedAndTheStoredValuesComeBack)
+{
+    VantleProcessor p;
+    ASSERT_GE (p.getNumPrograms(), 4);
+    p.setCurrentProgram (3);
+    const float stored = plain (p, VantleRow::cutoff);
+    const float patched = stored > 5.0f ? 1.0f : 9.0f;
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vantle-edge-name.vantlepatch");
+    const juce::String longName = "  " + juce::String::repeatedString ("abcd", 10) + "  ";
+    ASSERT_TRUE (file.replaceWithText ("<Vantle name=\"" + longName + "\"><PARAM id=\"cutoff\" value=\""
+                                       + juce::String (patched) + "\"/></Vantle>"));
+    ProgramChangeListener listener;
+    p.addListener (&listener);
+    ASSERT_TRUE (p.loadPatchFile (file));
+    p.removeListener (&listener);
+    file.deleteFile();
+
+    EXPECT_EQ (p.getProgramName (3), juce::String::repeatedString ("abcd", 8));
+    EXPECT_GE (listener.programChanges, 1);
+    EXPECT_FLOAT_EQ (plain (p, VantleRow::cutoff), patched);
+
+    p.setCurrentProgram (2);
+    p.setCurrentProgram (3);
+    EXPECT_NEAR (plain (p, VantleRow::cutoff), stored, 1.0e-5f);
+}

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace
 {
     using namespace VantleRow;
@@ -236,28 +241,52 @@ TEST_F (Bank, KeyedMonoLegatoStepsOnlyWithRetrigger)
     }
 }
 
-TEST (VantleClock, FreeRunningStepsEveryEighthSecondAt120Bpm)
+TEST (VantleClock, FreeRunningStepsFollowTheTempoAndIgnoreAStoppedHostPosition)
 {
-    VantleRender r (44100.0, 32);
-    r.cleanSine();
-    r.set (VantleRow::seqRate, 16.0f);
-    r.set (VantleRow::seqTrigger, 0.0f);
-    std::vector<int> changes; // the sample position at which each new step shows
-    int last = -1;
-    for (int b = 0; b < 44100 * 2 / 32; ++b)
+    struct Case
     {
-        r.render (32);
-        const int step = r.processor.displayStep.load();
-        if (step != last)
+        const char* what;
+        bool withHead;        // false: no play head, the default 120 bpm
+        double bpm;           // of the stopped host
+        double stepSeconds;   // a sixteenth at that tempo
+        size_t minimumSteps;  // in two seconds
+    };
+    const Case cases[] = {
+        { "no play head: 120 bpm", false, 0.0, 0.125, 15u },
+        { "stopped host at 60 bpm, its position ignored", true, 60.0, 0.25, 7u },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VantleRender r (44100.0, 32);
+        r.cleanSine();
+        r.set (VantleRow::seqRate, 16.0f);
+        r.set (VantleRow::seqTrigger, 0.0f);
+        VantleRender::PlayHead head;
+        head.info.setBpm (c.bpm);
+        head.info.setIsPlaying (false);
+        head.info.setPpqPosition (3.0); // ignored while the transport stands
+        if (c.withHead)
+            r.processor.setPlayHead (&head);
+
+        std::vector<int> changes; // the sample position at which each new step shows
+        int last = -1;
+        for (int b = 0; b < 44100 * 2 / 32; ++b)
         {
-            changes.push_back (r.position);
-            last = step;
+            r.render (32);
+            const int step = r.processor.displayStep.load();
+            if (step != last)
+            {
+                changes.push_back (r.position);
+                last = step;
+            }
         }
+        ASSERT_GE (changes.size(), c.minimumSteps);
+        for (size_t k = 0; k < changes.size(); ++k)
+            EXPECT_NEAR (changes[k], (k + 1) * c.stepSeconds * 44100.0, 32.0) << k;
+        EXPECT_EQ (last, (int) (changes.size() - 1) % 8);
+        EXPECT_EQ (r.processor.lastHostStep, -1);
     }
-    ASSERT_GE (changes.size(), 15u);
-    for (size_t k = 0; k < changes.size(); ++k)
-        EXPECT_NEAR (changes[k], (k + 1) * 0.125 * 44100.0, 32.0) << k;
-    EXPECT_EQ (last, (int) (changes.size() - 1) % 8);
 }
 
 TEST (VantleClock, HostPositionAdvancesAtBoundariesAndOnceAtALoopJump)
@@ -298,4 +327,98 @@ TEST (VantleClock, HostPositionAdvancesAtBoundariesAndOnceAtALoopJump)
     r.render (480);
     EXPECT_EQ (r.processor.lastHostStep, -1);
     EXPECT_NEAR (r.processor.clockPhase, 480.0 / 48000.0 * 2.0 / 0.25, 1.0e-9);
+}
+
+TEST (VantleClock, StepsReachNewAndSoundingVoicesOnlyAndAllNotesOffKeepsTheCount)
+{
+    using namespace VantleRow;
+    // Keyed: each new note takes the next step; the voices already sounding keep theirs.
+    {
+        VantleRender r;
+        r.cleanSine();
+        r.set (seqTrigger, 1.0f);
+        r.render (256);
+        for (int note : { 60, 64, 67 })
+        {
+            r.noteOn (r.position, note);
+            r.render (256);
+        }
+        const auto& voices = r.processor.voiceBank.voices;
+        EXPECT_EQ (voices[0].step, 0);
+        EXPECT_EQ (voices[1].step, 1);
+        EXPECT_EQ (voices[2].step, 2);
+
+        // All notes off silences the voices but keeps the step and the note count.
+        const auto counter = r.processor.voiceBank.noteCounter;
+        r.add (r.position, juce::MidiMessage::controllerEvent (1, 123, 0));
+        r.render (256);
+        EXPECT_EQ (r.processor.voiceBank.step, 2);
+        EXPECT_EQ (r.processor.voiceBank.noteCounter, counter);
+        r.noteOn (r.position, 72);
+        r.render (256);
+        EXPECT_EQ (r.processor.displayStep.load(), 3);
+    }
+    // Bpm: a new note copies the bank's step; the clock's steps reach sounding voices only.
+    {
+        VantleRender r (48000.0, 32);
+        r.cleanSine();
+        r.set (seqTrigger, 0.0f);
+        r.set (seqRate, 16.0f); // a step every 0.125 s at 120 bpm
+        r.render (r.samples (0.3)); // steps 0 and 1 at 0.125 s and 0.25 s
+        auto& bank = r.processor.voiceBank;
+        ASSERT_EQ (bank.step, 1);
+        const int silentStep = bank.voices[1].step;
+
+        r.noteOn (r.position, 60);
+        r.render (32);
+        EXPECT_EQ (bank.voices[0].step, 1);
+        r.render (r.samples (0.125));
+        EXPECT_EQ (bank.step, 2);
+        EXPECT_EQ (bank.voices[0].step, 2);
+        EXPECT_EQ (bank.voices[1].step, silentStep);
+    }
+}
+
+TEST (VantleClock, AHostilePlayHeadRunsTheFreeClockOrHoldsItsStep)
+{
+    // Positions and tempi no host should send. A position beyond any step, or a stopped
+    // host's unusable tempo, runs the free clock at 120 bpm (one step every 0.125 s at
+    // seqRate 16); a playing host's unusable tempo holds its position's step. The output
+    // stays finite throughout.
+    constexpr double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { bool playing; double ppq, bpm; bool runsFree; };
+    const Case cases[] = {
+        { true, 1.0e300, 120.0, true }, { true, -1.0e300, 120.0, true }, { true, nan, 120.0, true },
+        { true, inf, 120.0, true }, { true, -inf, 120.0, true },
+        { true, 0.0, nan, false }, { true, 4.0, inf, false }, { true, 4.0, -1.0e300, false },
+        { false, 0.0, nan, true }, { false, 0.0, inf, true }, { false, 0.0, -1.0e300, true },
+    };
+    for (const auto& c : cases)
+    {
+        VantleRender r (44100.0, 512);
+        r.cleanSine();
+        r.set (VantleRow::seqRate, 16.0f);
+        r.set (VantleRow::seqTrigger, 0.0f);
+        VantleRender::PlayHead head;
+        head.info.setIsPlaying (c.playing);
+        head.info.setPpqPosition (c.ppq);
+        head.info.setBpm (c.bpm);
+        r.processor.setPlayHead (&head);
+        r.noteOn (0, 60);
+
+        int changes = 0, last = -1;
+        for (int b = 0; b < 44100 / 512; ++b)
+        {
+            r.render (512);
+            const int step = r.processor.displayStep.load();
+            changes += step != last ? 1 : 0;
+            last = step;
+        }
+        const auto where = "playing " + std::to_string (c.playing) + " ppq " + std::to_string (c.ppq) + " bpm " + std::to_string (c.bpm);
+        if (c.runsFree)
+            EXPECT_GE (changes, 7) << where;
+        else
+            EXPECT_LE (changes, 2) << where;
+        EXPECT_TRUE (std::all_of (r.output.begin(), r.output.end(), [] (float x) { return std::isfinite (x); })) << where;
+    }
 }

@@ -1,4 +1,4 @@
-#include "VantleProcessor.h"
+#include "VantleRenderHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,44 @@ TEST (VantleOscillator, HardSyncRestartsTheSlaveAtEveryMasterWrap)
     EXPECT_GE (wraps, 10);
 }
 
+// A hard-synced restart corrects the step it makes, except on the triangle.
+
+TEST (VantleOscillator, HardSyncedRestartCorrectsItsStepExceptOnTheTriangle)
+{
+    struct Case
+    {
+        int wave;
+        double phase, inc;
+        float t;
+        bool corrected;
+    };
+    const Case cases[] = {
+        { (int) VantleWaveform::saw, 0.7, 0.1, 0.3f, true },
+        { (int) VantleWaveform::pulse, 0.7, 0.1, 0.6f, true },
+        { (int) VantleWaveform::sine, 0.2, 0.05, 0.5f, true },
+        { (int) VantleWaveform::triangle, 0.7, 0.1, 0.3f, false },
+        { (int) VantleWaveform::saw, 0.95, 0.1, 0.25f, true }, // the phase at the restart wraps past 1
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.wave);
+        VantleOscillator osc;
+        osc.phase = c.phase;
+        osc.pending = 0.25f;
+        float out = 0.0f;
+        EXPECT_EQ (osc.tick (c.inc, c.wave, c.t, out), c.t);
+
+        double atReset = c.phase + (1.0 - c.t) * c.inc;
+        atReset -= std::floor (atReset);
+        const double h = c.corrected ? (VantleOscillator::waveform (c.wave, 0.0) - VantleOscillator::waveform (c.wave, atReset)) * 0.5
+                                     : 0.0;
+        const double newPhase = c.t * c.inc;
+        EXPECT_NEAR (osc.phase, newPhase, 1.0e-9);
+        EXPECT_NEAR (out, 5.0 * (0.25 + h * c.t * c.t), 1.0e-5);
+        EXPECT_NEAR (osc.pending, VantleOscillator::waveform (c.wave, newPhase) - h * (1.0 - c.t) * (1.0 - c.t), 1.0e-5);
+    }
+}
+
 TEST (VantleEnvelope, NegativeAttackEqualsZeroAndReleaseEndsIdle)
 {
     VantleEnvelope a, b;
@@ -139,6 +177,43 @@ TEST (VantleEnvelope, NegativeAttackEqualsZeroAndReleaseEndsIdle)
         a.tick();
     EXPECT_EQ (a.stage, VantleEnvelope::idle);
     EXPECT_EQ (a.value, 0.0f);
+}
+
+// Envelope timing: knob curves, the decay's landing on the sustain level, and a sustain
+// that follows its knob at once.
+
+TEST (VantleEnvelope, TimesFollowTheKnobCurvesDecayLandsOnSustainAndSustainFollowsItsKnob)
+{
+    constexpr double rate = 48000.0;
+    struct Case
+    {
+        float attack, decay, sustain, release;
+    };
+    for (const auto& c : { Case { 5.0f, 5.0f, 5.0f, 5.0f }, Case { 10.0f, 0.0f, 0.0f, 10.0f }, Case { 2.0f, 8.0f, 12.0f, -1.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.attack) + " " + juce::String (c.decay) + " " + juce::String (c.sustain));
+        VantleEnvelope e;
+        e.setup (c.attack, c.decay, c.sustain, c.release, rate);
+
+        const double attackSeconds = std::pow (std::max (c.attack, 0.0f), 3.0f) / 200.0 + 0.002;
+        EXPECT_NEAR (e.attackIncrement, 1.0 / (attackSeconds * rate), 1.0e-6 / (attackSeconds * rate));
+        auto timeConstant = [] (float knob, double floor)
+        { return std::max (0.0005, (std::pow (std::max (knob, 0.0f), 3.0f) / 200.0 + 0.002) * 0.4 + floor); };
+        EXPECT_NEAR (e.decayCoefficient, std::exp (-1.0 / (rate * timeConstant (c.decay, 0.03))), 1.0e-6);
+        EXPECT_NEAR (e.releaseCoefficient, std::exp (-1.0 / (rate * timeConstant (c.release, 0.01))), 1.0e-6);
+        EXPECT_FLOAT_EQ (e.sustainLevel, juce::jlimit (0.0f, 1.0f, 0.1f * c.sustain));
+
+        e.stage = VantleEnvelope::attack;
+        for (int i = 0; i < (int) rate * 20 && e.stage != VantleEnvelope::sustain; ++i)
+            e.tick();
+        ASSERT_EQ (e.stage, VantleEnvelope::sustain);
+        EXPECT_EQ (e.value, e.sustainLevel); // landed exactly
+
+        e.setup (c.attack, c.decay, 3.0f, c.release, rate);
+        e.tick();
+        EXPECT_FLOAT_EQ (e.value, 0.3f);
+        EXPECT_EQ (e.stage, VantleEnvelope::sustain);
+    }
 }
 
 TEST_F (VoiceFixture, FreshNoteStartsAtZeroAndReleasedVoiceBecomesFree)
@@ -295,4 +370,71 @@ TEST_F (VoiceFixture, SampleCounterWrapsWithoutBreakingTheCadence)
     EXPECT_EQ (voice.sampleCounter, 26u);
     for (int i = 0; i < 32; ++i)
         EXPECT_TRUE (std::isfinite (mix[(size_t) i]));
+}
+
+// Velocity scales the voice's level.
+TEST (VantleVoice, VelocityScalesTheLevelByItsAmount)
+{
+    struct Case
+    {
+        float amount;
+        int velocity;
+    };
+    auto levelOf = [] (Case c)
+    {
+        VantleRender r;
+        r.cleanSine();
+        r.set (VantleRow::ampVelocity, c.amount);
+        r.noteOn (0, 69, c.velocity);
+        r.render (r.samples (0.2));
+        return r.rms (r.samples (0.1), r.samples (0.2));
+    };
+    // Levels are small enough here for tanh to stay close to linear.
+    for (float amount : { 0.0f, 5.0f, 10.0f })
+    {
+        SCOPED_TRACE (amount);
+        const double loud = levelOf ({ amount, 127 }), soft = levelOf ({ amount, 32 });
+        const double expected = VantleDsp::velocityScale (amount, 10.0f) / VantleDsp::velocityScale (amount, 320.0f / 127.0f);
+        EXPECT_NEAR (loud / soft, expected, expected * 0.02);
+    }
+}
+
+// The centre path sees neither the peak inversion nor the width: half the sum of the
+// "Sum" and "Peak" outputs is that path alone, whatever the width.
+
+TEST (VantleVoice, PeakInvertsTheOuterPathsButNotTheCentre)
+{
+    std::vector<float> vibrato (4800, 0.0f); // one LFO sample for each rendered sample
+    auto renderVoice = [&] (bool peakOn, float width)
+    {
+        VantleParameterSnapshot s;
+        s.sampleRate = 48000.0;
+        s.osc1Wave = s.osc2Wave = (int) VantleWaveform::saw;
+        s.oscMix = 10.0f;
+        s.filterEnv = 5.0f;
+        s.widthEnv = 5.0f;
+        s.cutoff = 1.5f;
+        s.ampSustain = 10.0f;
+        s.volume = 4.0f;
+        s.vibrato = vibrato.data();
+        s.seqDecay = 3.0f;
+        s.peakOn = peakOn;
+        s.width = width;
+        VantleVoice voice;
+        voice.prepare (s.sampleRate);
+        voice.noteOn (45, 10.0f, true, s);
+        std::vector<float> out (4800, 0.0f);
+        for (int start = 0; start < (int) out.size(); start += 32)
+            voice.render (out.data(), start, 32, s);
+        return out;
+    };
+    const auto sumNarrow = renderVoice (false, 0.0f), peakNarrow = renderVoice (true, 0.0f);
+    const auto sumWide = renderVoice (false, 3.0f), peakWide = renderVoice (true, 3.0f);
+    double difference = 0.0;
+    for (size_t i = 0; i < sumNarrow.size(); ++i)
+    {
+        ASSERT_NEAR (sumNarrow[i] + peakNarrow[i], sumWide[i] + peakWide[i], 1.0e-4f) << i;
+        difference = std::max (difference, (double) std::abs (sumNarrow[i] - peakNarrow[i]));
+    }
+    EXPECT_GT (difference, 0.01);
 }
