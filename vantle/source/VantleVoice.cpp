@@ -229,15 +229,24 @@ void VantleVoice::setFilter (float upper, float lower, float centre, float vf, f
 
     const VantleFloat4 used { 1.0f, 1.0f, 1.0f, 0.0f }; // lane 3 idles on zeros
     laneCoefficients = { a1 * used, a2 * used, a3 * used, k * used };
+    laneG = g;
+    sectionsStale = true;
+}
+
+void VantleVoice::storeCoefficients()
+{
+    if (! sectionsStale)
+        return;
+    sectionsStale = false;
     for (int path = 0; path < 3; ++path)
         for (int stage = 0; stage < 2; ++stage)
         {
             auto& section = sections[(size_t) (2 * path + stage)];
-            section.g = g[path];
-            section.k = k;
-            section.a1 = a1[path];
-            section.a2 = a2[path];
-            section.a3 = a3[path];
+            section.g = laneG[path];
+            section.k = laneCoefficients.k[path];
+            section.a1 = laneCoefficients.a1[path];
+            section.a2 = laneCoefficients.a2[path];
+            section.a3 = laneCoefficients.a3[path];
         }
 }
 
@@ -452,6 +461,7 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     sampleCounter = counter;
     ringPhase = ringAt;
     lanes.store (sections);
+    storeCoefficients();
 
     if (! gate && ampEnvelope.stage == VantleEnvelope::idle)
         note = -1;

@@ -254,6 +254,8 @@ struct VantleVoice
     VantleMemo osc1Increment, osc2Increment, ringIncrement;
     std::array<float, 6> filterInputs { -1.0e30f };
     VantleFilterLanes::Coefficients laneCoefficients; // the sections' last coefficients, by path
+    VantleFloat4 laneG {};
+    bool sectionsStale = false; // laneCoefficients and laneG not yet written to the sections
     std::array<float, 10> callInputs { -1.0e30f };
     double callRate = 0.0;
     std::array<VantleEnvelope, 3> callEnvelopes {};
@@ -270,6 +272,8 @@ struct VantleVoice
 
     // Recomputes the six sections and the two poles unless their inputs are unchanged.
     void setFilter (float upper, float lower, float centre, float vibratoOffset, float k);
+    // Writes the last coefficients setFilter made into the sections, once per render call.
+    void storeCoefficients();
     // The envelopes' and smoothers' coefficients of one render call, recomputed only when
     // the knobs behind them (or the rate) change.
     void setupCall (const Snapshot& s);
