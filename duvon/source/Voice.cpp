@@ -172,7 +172,7 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
             const ModFrame& frame = pieceFrames[i];
 
             float sub;
-            subOsc.process (subInc, Waveform::SawUp, -1.0f, sub);
+            subOsc.process<Waveform::SawUp> (subInc, -1.0f, sub);
             sub = std::clamp (sub, -20.0f, 20.0f);
             const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
 
