@@ -55,6 +55,15 @@ void Voice::release()
         envelope.release();
 }
 
+void Voice::setOsc2Pitch (float volts)
+{
+    if (! (volts == osc2Pitch))
+    {
+        osc2Pitch = volts;
+        osc2PitchIncrement = increment (volts);
+    }
+}
+
 double Voice::increment (float volts) const
 {
     return std::min (0.45, (double) SynthEngine::voltsToHz (volts) / sampleRate);
@@ -146,6 +155,9 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
     bank.load (cores);
     auto ampStep = ampEnv.stageStep();
 
+    if (! s.warpOn && count > 0)
+        setOsc2Pitch (osc2Still);
+
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);
@@ -154,12 +166,21 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
         Float4 volts[piece / 2];
         int updates = 0;
-        for (int i = 0; i < n; ++i)
+        if (envelopesSettled)
         {
-            if (done + i == 0 || ! envelopesSettled)
+            if (done == 0)
                 envelopes.step();
-            if (((sampleCount + (unsigned) i) & 1u) == 0)
+            for (int i = (int) (sampleCount & 1u); i < n; i += 2)
                 volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                envelopes.step();
+                if (((sampleCount + (unsigned) i) & 1u) == 0)
+                    volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
+            }
         }
 
         BandPassBank::Coefficients coefficients[piece / 2];
@@ -179,12 +200,8 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
             float o1;
             const float wrap1 = osc1.process (osc1Inc, s.osc1Wave, -1.0f, o1);
 
-            const float p2 = s.warpOn ? osc2Base + frame.stepB * s.warp * 0.1f : osc2Still;
-            if (! (p2 == osc2Pitch))
-            {
-                osc2Pitch = p2;
-                osc2PitchIncrement = increment (p2);
-            }
+            if (s.warpOn)
+                setOsc2Pitch (osc2Base + frame.stepB * s.warp * 0.1f);
             const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
             const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
             osc2Offset = m;

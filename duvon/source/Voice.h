@@ -69,6 +69,8 @@ private:
     double osc2PitchIncrement = 0.0;
 
     void clearSoundState();
+    // Oscillator 2's pitch, its phase step worked out only when it changes.
+    void setOsc2Pitch (float volts);
     void forgetCachedValues();
     void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
     // Samples rendered per pass of render's loops: the cutoff volts of each coefficient
