@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include <initializer_list>
+
 // sin (2 pi p) in double precision, with the argument 2 pi p rounded exactly as
 // std::sin (2.0 * pi * p) would take it, then reduced by quarter turns (pi / 2 in two
 // parts) onto |r| <= pi / 4 and worked by polynomials accurate to about 1e-16: the value

@@ -124,6 +124,7 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
     lastVolts.store (coefficientVolts);
     lastDamping.store (coefficientDamping);
 }
+
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
     const float rate = (float) sampleRate;
