@@ -53,19 +53,35 @@ struct BandPassBank
         }
     }
 
-    // SvfCore::setCoefficients for the four filters at once; gain is sqrt (newK), given
-    // already taken so that it is worked out once per block of samples.
-    void setCoefficients (Float4 newG, Float4 newK, Float4 gain)
+    // The coefficients SvfCore::setCoefficients works out, for the four filters at once.
+    struct Coefficients
     {
-        g = newG;
+        Float4 g, a1, a2, a3;
+    };
+
+    static Coefficients coefficientsFor (Float4 g, Float4 k)
+    {
+        Coefficients c;
+        c.g = g;
+        c.a1 = Float4 (1.0f) / (Float4 (1.0f) + g * (g + k));
+        c.a2 = g * c.a1;
+        c.a3 = g * c.a2;
+        return c;
+    }
+
+    // SvfCore::setCoefficients for the four filters at once, from coefficientsFor (g, newK);
+    // gain is sqrt (newK), given already taken so that it is worked out once per block.
+    void setCoefficients (const Coefficients& c, Float4 newK, Float4 gain)
+    {
+        g = c.g;
         k = newK;
-        first.a1 = Float4 (1.0f) / (Float4 (1.0f) + g * (g + k));
-        first.a2 = g * first.a1;
-        first.a3 = g * first.a2;
+        first.a1 = c.a1;
+        first.a2 = c.a2;
+        first.a3 = c.a3;
         first.gain = gain;
-        second.a1 = shuffleOdd (first.a1);
-        second.a2 = shuffleOdd (first.a2);
-        second.a3 = shuffleOdd (first.a3);
+        second.a1 = shuffleOdd (c.a1);
+        second.a2 = shuffleOdd (c.a2);
+        second.a3 = shuffleOdd (c.a3);
         second.gain = shuffleOdd (gain);
     }
 

@@ -32,6 +32,21 @@ struct BlepOscillator
     // returns the sync fraction it was given (syncFraction < 0: no sync).
     float process (double inc, Waveform wave, float syncFraction, float& out)
     {
+        switch (wave)
+        {
+            case Waveform::Sine:     return process<Waveform::Sine> (inc, syncFraction, out);
+            case Waveform::SawUp:    return process<Waveform::SawUp> (inc, syncFraction, out);
+            case Waveform::SawDown:  return process<Waveform::SawDown> (inc, syncFraction, out);
+            case Waveform::Triangle: return process<Waveform::Triangle> (inc, syncFraction, out);
+            case Waveform::Pulse:    return process<Waveform::Pulse> (inc, syncFraction, out);
+        }
+        return process<static_cast<Waveform> (-1)> (inc, syncFraction, out); // no wave: silent, as waveValue
+    }
+
+    // process for a wave known when compiled.
+    template <Waveform wave>
+    float process (double inc, float syncFraction, float& out)
+    {
         double newPhase;
         float v;
         float result;

@@ -136,6 +136,8 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
     for (int i = 0; i < count; ++i)
     {
         auto& frame = frames[(size_t) i];
+        double runSine, modSine;
+        sineCyclesPair (runPhase, modSinePhase, runSine, modSine);
 
         const bool gateOn = gateCountdown > 0;
         if (gateOn)
@@ -159,7 +161,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
         frame.lfoB = lfo[1];
 
         const float runVolts = (frame.lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
-        const float run = 5.0f * (float) sineCycles (runPhase);
+        const float run = 5.0f * (float) runSine;
         runPhase = wrapped (runPhase + increment (runStep, runVolts));
 
         float impulse = 0.0f;
@@ -186,7 +188,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
         frame.stepB = snapshot.stepB[stepB];
         frame.stepBGated = stepB == 4 ? 0.0f : frame.stepB;
 
-        frame.modSine = 5.0f * (float) sineCycles (modSinePhase);
+        frame.modSine = 5.0f * (float) modSine;
         const float sinePitch = frame.stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
         modSinePhase = wrapped (modSinePhase + increment (modSineStep, sinePitch));
     }

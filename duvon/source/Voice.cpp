@@ -55,6 +55,15 @@ void Voice::release()
         envelope.release();
 }
 
+void Voice::setOsc2Pitch (float volts)
+{
+    if (! (volts == osc2Pitch))
+    {
+        osc2Pitch = volts;
+        osc2PitchIncrement = increment (volts);
+    }
+}
+
 double Voice::increment (float volts) const
 {
     return std::min (0.45, (double) SynthEngine::voltsToHz (volts) / sampleRate);
@@ -86,21 +95,34 @@ void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
         filterEnvelopes[e].setRates (s.envAttack[e], s.envDecay[e], s.envSustain[e], s.envRelease[e], rate);
 }
 
-void Voice::updateFilterCoefficients (BandPassBank& bank, Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& t)
+Float4 Voice::cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& t)
 {
     const Float4 steps (frame.stepA, frame.stepA, frame.stepB, frame.stepBGated);
     const Float4 lfos (frame.lfoA, frame.lfoB, frame.lfoA, frame.lfoB);
     const Float4 modulation = steps * t.seqDepth * Float4 (0.1f) + lfos * t.lfoDepth * Float4 (0.1f);
-    const Float4 volts = clamp (t.cutoff + envelopeLevels * t.envAmount + modulation, Float4 (-20.0f), Float4 (20.0f));
+    return clamp (t.cutoff + envelopeLevels * t.envAmount + modulation, Float4 (-20.0f), Float4 (20.0f));
+}
 
-    if (allTrue ((volts == Float4::load (coefficientVolts)) & (t.damping == Float4::load (coefficientDamping))))
-        return;
+void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerms& t,
+                                BandPassBank::Coefficients* coefficients, bool* changed)
+{
+    Float4 lastVolts = Float4::load (coefficientVolts);
+    Float4 lastDamping = Float4::load (coefficientDamping);
 
-    volts.store (coefficientVolts);
-    t.damping.store (coefficientDamping);
+    for (int j = 0; j < count; ++j)
+    {
+        changed[j] = ! allTrue ((volts[j] == lastVolts) & (t.damping == lastDamping));
+        if (! changed[j])
+            continue;
 
-    const Float4 hz = clamp (Float4 (440.0f) * LaneMath::exp2 (volts - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
-    bank.setCoefficients (LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)), t.damping, t.gain);
+        lastVolts = volts[j];
+        lastDamping = t.damping;
+        const Float4 hz = clamp (Float4 (440.0f) * LaneMath::exp2 (volts[j] - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
+        coefficients[j] = BandPassBank::coefficientsFor (LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)), t.damping);
+    }
+
+    lastVolts.store (coefficientVolts);
+    lastDamping.store (coefficientDamping);
 }
 
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
@@ -134,47 +156,78 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
     bank.load (cores);
     auto ampStep = ampEnv.stageStep();
 
-    for (int i = 0; i < count; ++i)
+    if (! s.warpOn && count > 0)
+        setOsc2Pitch (osc2Still);
+
+    for (int done = 0; done < count; done += piece)
     {
-        const ModFrame& frame = frames[i];
+        const int n = std::min (piece, count - done);
+        const ModFrame* const pieceFrames = frames + done;
+        float* const out = mix + start + done;
 
-        float sub;
-        subOsc.process (subInc, Waveform::SawUp, -1.0f, sub);
-        sub = std::clamp (sub, -20.0f, 20.0f);
-        const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
-
-        float o1;
-        const float wrap1 = osc1.process (osc1Inc, s.osc1Wave, -1.0f, o1);
-
-        const float p2 = s.warpOn ? osc2Base + frame.stepB * s.warp * 0.1f : osc2Still;
-        if (! (p2 == osc2Pitch))
+        Float4 volts[piece / 2];
+        int updates = 0;
+        if (envelopesSettled)
         {
-            osc2Pitch = p2;
-            osc2PitchIncrement = increment (p2);
+            if (done == 0)
+                envelopes.step();
+            for (int i = (int) (sampleCount & 1u); i < n; i += 2)
+                volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
         }
-        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-        const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
-        osc2Offset = m;
-        float o2;
-        osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
-
-        const float x = o2 + o1 + subTerm;
-
-        if (i == 0 || ! envelopesSettled)
-            envelopes.step();
-
-        if ((sampleCount & 1u) == 0)
-            updateFilterCoefficients (bank, envelopes.level, frame, terms);
-        ++sampleCount;
-
-        const float y = bank.process (x);
-
-        if (! ampEnv.stepWithinStage (ampStep))
+        else
         {
-            ampEnv.step();
-            ampStep = ampEnv.stageStep();
+            for (int i = 0; i < n; ++i)
+            {
+                envelopes.step();
+                if (((sampleCount + (unsigned) i) & 1u) == 0)
+                    volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
+            }
         }
-        mix[start + i] += ampEnv.level * s.volume * y * 0.1f;
+
+        BandPassBank::Coefficients coefficients[piece / 2];
+        bool changed[piece / 2];
+        filterCoefficients (volts, updates, terms, coefficients, changed);
+
+        int update = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const ModFrame& frame = pieceFrames[i];
+
+            float sub;
+            subOsc.process<Waveform::SawUp> (subInc, -1.0f, sub);
+            sub = std::clamp (sub, -20.0f, 20.0f);
+            const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+
+            float o1;
+            const float wrap1 = osc1.process (osc1Inc, s.osc1Wave, -1.0f, o1);
+
+            if (s.warpOn)
+                setOsc2Pitch (osc2Base + frame.stepB * s.warp * 0.1f);
+            const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
+            const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
+            osc2Offset = m;
+            float o2;
+            osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
+
+            const float x = o2 + o1 + subTerm;
+
+            if ((sampleCount & 1u) == 0)
+            {
+                if (changed[update])
+                    bank.setCoefficients (coefficients[update], terms.damping, terms.gain);
+                ++update;
+            }
+            ++sampleCount;
+
+            const float y = bank.process (x);
+
+            if (! ampEnv.stepWithinStage (ampStep))
+            {
+                ampEnv.step();
+                ampStep = ampEnv.stageStep();
+            }
+            out[i] += ampEnv.level * s.volume * y * 0.1f;
+        }
     }
 
     envelopes.store (filterEnvelopes);

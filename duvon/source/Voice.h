@@ -69,9 +69,19 @@ private:
     double osc2PitchIncrement = 0.0;
 
     void clearSoundState();
+    // Oscillator 2's pitch, its phase step worked out only when it changes.
+    void setOsc2Pitch (float volts);
     void forgetCachedValues();
     void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
-    void updateFilterCoefficients (BandPassBank& bank, Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
+    // Samples rendered per pass of render's loops: the cutoff volts of each coefficient
+    // update (every second sample) are found first, then the coefficients, then the audio.
+    static constexpr int piece = 64;
+
+    static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
+    // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the
+    // damping are those the cores' coefficients were last set from.
+    void filterCoefficients (const Float4* volts, int count, const CutoffTerms& terms,
+                             BandPassBank::Coefficients* coefficients, bool* changed);
 
 public:
     Voice() { forgetCachedValues(); }

@@ -1,0 +1,57 @@
+#include "LaneMath.h"
+#include "SineCycles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    // x's distance from the correctly rounded float of exact, in float steps.
+    float floatSteps (float x, double exact)
+    {
+        const float rounded = (float) exact;
+        return std::abs (x - rounded) / (std::nextafter (std::abs (rounded), INFINITY) - std::abs (rounded));
+    }
+}
+
+TEST (DuvonLaneMath, Exp2AndTanStayWithinOneFloatStepInEveryLane)
+{
+    struct Case { const char* name; bool tangent; double low, high; };
+    const Case cases[] {
+        { "exp2 of cutoff volts", false, -25.0, 15.0 },
+        { "exp2 around whole numbers", false, -2.001, 2.001 },
+        { "tan over the filter range", true, 0.0, 0.45 * 3.14159265358979 },
+        { "tan near the top", true, 1.3, 0.45 * 3.14159265358979 },
+    };
+
+    for (const auto& c : cases)
+    {
+        float worst = 0.0f;
+        const int points = 4000;
+        for (int j = 0; j < points; j += 4)
+        {
+            float x[4], y[4];
+            for (int lane = 0; lane < 4; ++lane)
+                x[lane] = (float) (c.low + (c.high - c.low) * (j + lane) / (points - 1));
+            const Float4 in = Float4::load (x);
+            (c.tangent ? LaneMath::tan (in) : LaneMath::exp2 (in)).store (y);
+            for (int lane = 0; lane < 4; ++lane)
+                worst = std::max (worst, floatSteps (y[lane], c.tangent ? std::tan ((double) x[lane]) : std::exp2 ((double) x[lane])));
+        }
+        EXPECT_LE (worst, 1.0f) << c.name;
+    }
+}
+
+TEST (DuvonLaneMath, SinePairIsTwoSingleSines)
+{
+    const double phases[] { 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 0.9999999, 1.0e-9, 0.3333333, 1.7, -0.2 };
+    for (const double p : phases)
+        for (const double q : phases)
+        {
+            double a, b;
+            sineCyclesPair (p, q, a, b);
+            EXPECT_EQ (a, sineCycles (p)) << p;
+            EXPECT_EQ (b, sineCycles (q)) << q;
+        }
+}
