@@ -15,6 +15,15 @@ using Int4 = std::int32_t __attribute__ ((vector_size (16)));
 inline Int4 truncateToInt (Float4 x) noexcept { return __builtin_convertvector (x, Int4); }
 inline Float4 toFloat (Int4 x) noexcept { return __builtin_convertvector (x, Float4); }
 
+// Four floats from or to memory, any alignment.
+inline Float4 loadFour (const float* from) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, from, sizeof (v));
+    return v;
+}
+inline void storeFour (float* to, Float4 v) noexcept { std::memcpy (to, &v, sizeof (v)); }
+
 // The even lanes of a then of b, and the odd ones.
 inline Float4 evenLanes (Float4 a, Float4 b) noexcept
 {

@@ -34,7 +34,6 @@ void Voice::prepare (double newSampleRate)
     ensemble.prepare (sampleRate);
     phaser.prepare (sampleRate);
     filterTuning = {};
-    panGains = {};
     lanes = {};
     incrementExponent.fill (std::numeric_limits<float>::quiet_NaN());
     kill();
@@ -146,6 +145,9 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // then the ensemble over the slice, the phaser, and the filters and amplifier. Every
     // sample sees the same arithmetic in the same order as a single sample-by-sample loop.
     SliceBus bus;
+    float signal[kMixChannels][kSliceLength];          // o1, o2, o3, noise, ring
+    float levelModulation[kMixChannels][kSliceLength]; // [sounding channel]: matrix sums
+    float panModulation[kMixChannels][kSliceLength];
     int refreshes = 0;
     int length = count;
 
@@ -265,53 +267,17 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         const float ringInputs[4] = { o1, o2, o3 * 0.5f, noiseOut };
         const float ring = ringInputs[p.ringIn1 & 3] * ringInputs[p.ringIn2 & 3] * 0.2f;
 
-        // 11. Mixer: sums[route][side], sends[side].
-        const float signals[kMixChannels] = { o1, o2, o3, noiseOut, ring };
-        float sums[3][2] = {};
-        float ensembleIn[2] = {}, phaserIn[2] = {};
-
+        // 11. Mixer inputs; the mixer itself runs over the slice after this pass.
+        signal[0][k] = o1;
+        signal[1][k] = o2;
+        signal[2][k] = o3;
+        signal[3][k] = noiseOut;
+        signal[4][k] = ring;
         for (int c = 0; c < channelCount; ++c)
         {
             const int j = channels[c];
-            const auto& mix = p.mix[(size_t) j];
-            const float level = levelMoves[j] ? std::clamp (dest[(size_t) (Destination::mix1Level + j)] + mix.level, 0.0f, 20.0f) * 0.1f
-                                              : fixedLevel[j];
-            if (! (level > 0.0f))
-                continue;
-
-            const float pan = panMoves[j] ? std::clamp (panDest[(size_t) j] + mix.pan, -5.0f, 5.0f) : fixedPan[j];
-            auto& panLaw = panGains[(size_t) j];
-            if (pan != panLaw.pan)
-                panLaw = { pan, std::min ((5.0f - pan) / 5.0f, 1.0f), std::min ((5.0f + pan) / 5.0f, 1.0f) };
-            const float g = level * signals[j];
-            const float gl = panLaw.left * g;
-            const float gr = panLaw.right * g;
-
-            if (mix.route == Route::direct && j == kMixChannels - 1)
-            {
-                // The ring modulator's direct path takes its left gain on both sides.
-                sums[Route::direct][0] += gl;
-                sums[Route::direct][1] += gl;
-            }
-            else
-            {
-                sums[mix.route][0] += gl;
-                sums[mix.route][1] += gr;
-            }
-
-            ensembleIn[0] += mix.ensembleSend * gl * 0.1f;
-            ensembleIn[1] += mix.ensembleSend * gr * 0.1f;
-            phaserIn[0] += mix.phaserSend * gl * 0.1f;
-            phaserIn[1] += mix.phaserSend * gr * 0.1f;
-        }
-
-        for (int r = 0; r < 3; ++r)
-            for (int side = 0; side < 2; ++side)
-                bus.sums[r][side][k] = sums[r][side];
-        for (int side = 0; side < 2; ++side)
-        {
-            bus.ensembleIn[side][k] = ensembleIn[side];
-            bus.phaserIn[side][k] = phaserIn[side];
+            levelModulation[c][k] = dest[(size_t) (Destination::mix1Level + j)];
+            panModulation[c][k] = panDest[(size_t) j];
         }
 
         // 16. A voice whose amplitude envelope ends here is free after this sample.
@@ -324,6 +290,69 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
 
     lanes[0].store (unisonPhases1);
     lanes[1].store (unisonPhases2);
+
+    // 11. Mixer: sums[route][side], sends[side], channel after channel over the slice, four
+    // samples at a time; every sample adds its channels in the same order as before.
+    const int padded = (length + 3) & ~3;
+    for (int k = length; k < padded; ++k)
+    {
+        for (int j = 0; j < kMixChannels; ++j)
+            signal[j][k] = 0.0f;
+        for (int c = 0; c < channelCount; ++c)
+            levelModulation[c][k] = panModulation[c][k] = 0.0f;
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int side = 0; side < 2; ++side)
+            std::fill (bus.sums[r][side], bus.sums[r][side] + padded, 0.0f);
+    for (int side = 0; side < 2; ++side)
+    {
+        std::fill (bus.ensembleIn[side], bus.ensembleIn[side] + padded, 0.0f);
+        std::fill (bus.phaserIn[side], bus.phaserIn[side] + padded, 0.0f);
+    }
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const int j = channels[c];
+        const auto& mix = p.mix[(size_t) j];
+        const bool ringDirect = mix.route == Route::direct && j == kMixChannels - 1; // left gain on both sides
+        float* sumLeft = bus.sums[mix.route][0];
+        float* sumRight = bus.sums[mix.route][1];
+        for (int k = 0; k < padded; k += 4)
+        {
+            Float4 level = Float4 {} + fixedLevel[j];
+            if (levelMoves[j])
+            {
+                const Float4 v = loadFour (levelModulation[c] + k) + mix.level;
+                Float4 held = v < 0.0f ? Float4 {} : v;
+                held = 20.0f < v ? Float4 {} + 20.0f : held;
+                level = held * 0.1f;
+            }
+            const Int4 sounds = level > 0.0f;
+            Float4 pan = Float4 {} + fixedPan[j];
+            if (panMoves[j])
+            {
+                const Float4 v = loadFour (panModulation[c] + k) + mix.pan;
+                Float4 held = v < -5.0f ? Float4 {} - 5.0f : v;
+                pan = 5.0f < v ? Float4 {} + 5.0f : held;
+            }
+            const Float4 leftLaw = (5.0f - pan) / 5.0f, rightLaw = (5.0f + pan) / 5.0f;
+            const Float4 panLeft = 1.0f < leftLaw ? Float4 {} + 1.0f : leftLaw;
+            const Float4 panRight = 1.0f < rightLaw ? Float4 {} + 1.0f : rightLaw;
+            const Float4 g = level * loadFour (signal[j] + k);
+            const Float4 gl = panLeft * g;
+            const Float4 gr = panRight * g;
+            const auto add = [&] (float* to, Float4 x)
+            {
+                const Float4 before = loadFour (to + k);
+                storeFour (to + k, sounds ? before + x : before);
+            };
+            add (sumLeft, gl);
+            add (sumRight, ringDirect ? gl : gr);
+            add (bus.ensembleIn[0], mix.ensembleSend * gl * 0.1f);
+            add (bus.ensembleIn[1], mix.ensembleSend * gr * 0.1f);
+            add (bus.phaserIn[0], mix.phaserSend * gl * 0.1f);
+            add (bus.phaserIn[1], mix.phaserSend * gr * 0.1f);
+        }
+    }
 
     // 12. Ensemble, four samples at a time.
     if (p.ensembleOn)
