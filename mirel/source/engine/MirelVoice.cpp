@@ -140,6 +140,8 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
 
     const auto& osc1 = p.osc[0];
     const auto& osc2 = p.osc[1];
+    float soundingFor[2] = { std::numeric_limits<float>::quiet_NaN(), 0.0f }; // increment, harmonic count
+    int soundingHarmonics = 0;
 
     // The slice runs in passes: sources, oscillators and mixer sample by sample into `bus`,
     // then the ensemble over the slice, the phaser, and the filters and amplifier. Every
@@ -174,6 +176,9 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             channels[channelCount++] = j;
     }
 
+    // The matrix sums of the current sample, kept out of the voice so that they stay in registers.
+    std::array<float, kMainDestinations> sampleDest {};
+    std::array<float, kPanDestinations> samplePan {};
     for (int k = 0; k < count; ++k)
     {
         const int i = start + k;
@@ -201,14 +206,14 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         time += timeStep;
 
         // 3. Matrices.
-        dest.fill (0.0f);
+        sampleDest.fill (0.0f);
         for (const auto& e : p.mainMatrix)
-            dest[(size_t) e.destination] += source[(size_t) e.source] * e.amount;
-        panDest.fill (0.0f);
+            sampleDest[(size_t) e.destination] += source[(size_t) e.source] * e.amount;
+        samplePan.fill (0.0f);
         for (const auto& e : p.panMatrix)
         {
             const float value = source[(size_t) e.source];
-            panDest[(size_t) e.destination] += (kCentredSources[(size_t) e.source] ? value - 5.0f : value) * e.amount;
+            samplePan[(size_t) e.destination] += (kCentredSources[(size_t) e.source] ? value - 5.0f : value) * e.amount;
         }
 
         // 4. Coefficients and harmonic levels every 8 samples; the filters take theirs in
@@ -217,10 +222,10 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         {
             coefCountdown = 7;
             bus.refreshAt[refreshes] = k;
-            bus.refreshModulation[refreshes][0] = dest[Destination::filter1];
-            bus.refreshModulation[refreshes][1] = dest[Destination::filter2];
+            bus.refreshModulation[refreshes][0] = sampleDest[Destination::filter1];
+            bus.refreshModulation[refreshes][1] = sampleDest[Destination::filter2];
             ++refreshes;
-            const float a = std::clamp (dest[Destination::osc3Wave], -10.0f, 20.0f) * 0.1f;
+            const float a = std::clamp (sampleDest[Destination::osc3Wave], -10.0f, 20.0f) * 0.1f;
             harmonicCount = 0;
             for (size_t h = 0; h < harmonics.size(); ++h)
             {
@@ -233,9 +238,9 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         // 5-6. Pitch and increments in cycles per sample.
         pitch += (targetPitch - pitch) * glideCoef;
         const float q = pitch + p.bend;
-        const float exponents[3] = { q + osc1.tune + dest[Destination::osc1Pitch] - 5.0f,
-                                     q + osc2.tune + dest[Destination::osc2Pitch] - 5.0f,
-                                     q + p.osc3Octave + dest[Destination::osc3Pitch] - 5.0f };
+        const float exponents[3] = { q + osc1.tune + sampleDest[Destination::osc1Pitch] - 5.0f,
+                                     q + osc2.tune + sampleDest[Destination::osc2Pitch] - 5.0f,
+                                     q + p.osc3Octave + sampleDest[Destination::osc3Pitch] - 5.0f };
         for (size_t o = 0; o < 3; ++o)
         {
             if (exponents[o] == incrementExponent[o])
@@ -256,7 +261,13 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         lanes[1].update (osc2.wave, inc2);
         const float o1 = lanes[0].render (wavetables, false);
         const float o2 = osc2Dc.process (lanes[1].render (wavetables, osc2.sync && wrapped));
-        const float o3 = osc3Dc.process (renderHarmonicOscillator (osc3Phase, harmonics.data(), inc3, harmonicCount));
+        if (! (inc3 == soundingFor[0] && (float) harmonicCount == soundingFor[1]))
+        {
+            soundingHarmonics = harmonicsBelowLimit (inc3, harmonicCount);
+            soundingFor[0] = inc3;
+            soundingFor[1] = (float) harmonicCount;
+        }
+        const float o3 = osc3Dc.process (renderHarmonics (osc3Phase, harmonics.data(), inc3, soundingHarmonics));
 
         // 9. Noise.
         const float white = 2.0f * rng.nextFloat() - 1.0f;
@@ -276,8 +287,8 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         for (int c = 0; c < channelCount; ++c)
         {
             const int j = channels[c];
-            levelModulation[c][k] = dest[(size_t) (Destination::mix1Level + j)];
-            panModulation[c][k] = panDest[(size_t) j];
+            levelModulation[c][k] = sampleDest[(size_t) (Destination::mix1Level + j)];
+            panModulation[c][k] = samplePan[(size_t) j];
         }
 
         // 16. A voice whose amplitude envelope ends here is free after this sample.
@@ -290,6 +301,8 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
 
     lanes[0].store (unisonPhases1);
     lanes[1].store (unisonPhases2);
+    dest = sampleDest;
+    panDest = samplePan;
 
     // 11. Mixer: sums[route][side], sends[side], channel after channel over the slice, four
     // samples at a time; every sample adds its channels in the same order as before.
