@@ -179,15 +179,47 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // The matrix sums of the current sample, kept out of the voice so that they stay in registers.
     std::array<float, kMainDestinations> sampleDest {};
     std::array<float, kPanDestinations> samplePan {};
+    // 1. Envelopes; a voice whose amplitude envelope ends at a sample is free after it.
     for (int k = 0; k < count; ++k)
     {
-        const int i = start + k;
+        bus.amp[k] = ampEnvelope.step();
+        if (ampEnvelope.isIdle())
+        {
+            length = k + 1;
+            break;
+        }
+    }
+    float envelopeOut[3][kSliceLength];
+    for (size_t e = 0; e < envelopes.size(); ++e)
+        envelopes[e].run (envelopeOut[e], length);
 
-        // 1-2. Envelopes and the other sources.
+    // 9. Noise, one white and one pink draw a sample.
+    {
+        PinkNoise pinkNoise = noise;
+        std::int64_t seed = rng.getSeed();
+        for (int k = 0; k < length; ++k)
+        {
+            const float white = 2.0f * nextRandomFloat (seed) - 1.0f;
+            const float pink = pinkNoise.step();
+            signal[3][k] = 5.0f * (0.2f * pink * pinkShare + white * whiteShare);
+        }
+        noise = pinkNoise;
+        rng.setSeed (seed);
+    }
+
+    // The LFO inputs of the slice; a missing one reads zeros.
+    static constexpr float silence[kSliceLength] {};
+    const float* lfoIn[4];
+    for (size_t e = 0; e < 4; ++e)
+        lfoIn[e] = p.lfo[e] != nullptr ? p.lfo[e] + start : silence;
+    const float* sampleHoldIn = p.sampleHold != nullptr ? p.sampleHold + start : silence;
+
+    for (int k = 0; k < length; ++k)
+    {
+        // 2. Sources.
         std::array<float, kMatrixSources> source;
         for (size_t e = 0; e < envelopes.size(); ++e)
-            source[e] = envelopes[e].step() * 10.0f;
-        bus.amp[k] = ampEnvelope.step();
+            source[e] = envelopeOut[e][k] * 10.0f;
 
         for (size_t e = 0; e < 4; ++e)
         {
@@ -197,9 +229,9 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
                 const float target = time >= (double) p.lfoDelay[e] ? 1.0f : 0.0f;
                 fade = fade < target ? std::min (fade + fadeStep, target) : std::max (fade - fadeStep, target);
             }
-            source[Source::lfo1 + e] = fade * (p.lfo[e] != nullptr ? p.lfo[e][i] : 0.0f);
+            source[Source::lfo1 + e] = fade * lfoIn[e][k];
         }
-        source[Source::sampleHold] = p.sampleHold != nullptr ? p.sampleHold[i] : 0.0f;
+        source[Source::sampleHold] = sampleHoldIn[k];
         source[Source::velocity] = velocity;
         source[Source::aftertouch] = p.pressure;
         source[Source::modWheel] = p.wheel;
@@ -269,10 +301,7 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         }
         const float o3 = osc3Dc.process (renderHarmonics (osc3Phase, harmonics.data(), inc3, soundingHarmonics));
 
-        // 9. Noise.
-        const float white = 2.0f * rng.nextFloat() - 1.0f;
-        const float pink = noise.step();
-        const float noiseOut = 5.0f * (0.2f * pink * pinkShare + white * whiteShare);
+        const float noiseOut = signal[3][k];
 
         // 10. Ring modulator.
         const float ringInputs[4] = { o1, o2, o3 * 0.5f, noiseOut };
@@ -282,7 +311,6 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         signal[0][k] = o1;
         signal[1][k] = o2;
         signal[2][k] = o3;
-        signal[3][k] = noiseOut;
         signal[4][k] = ring;
         for (int c = 0; c < channelCount; ++c)
         {
@@ -291,12 +319,6 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             panModulation[c][k] = samplePan[(size_t) j];
         }
 
-        // 16. A voice whose amplitude envelope ends here is free after this sample.
-        if (ampEnvelope.isIdle())
-        {
-            length = k + 1;
-            break;
-        }
     }
 
     lanes[0].store (unisonPhases1);
