@@ -65,6 +65,16 @@ inline bool allLanes (Int4 mask) noexcept
 #endif
 }
 
+// Bit l set where lane l of a mask is set.
+inline int laneBits (Int4 mask) noexcept
+{
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskps ((Float4) mask);
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
+
 // v[0] + v[1] + v[2] + v[3], added in that order like a scalar loop.
 inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[3]; }
 }

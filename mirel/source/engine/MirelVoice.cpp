@@ -259,11 +259,13 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             ++refreshes;
             const float a = std::clamp (sampleDest[Destination::osc3Wave], -10.0f, 20.0f) * 0.1f;
             harmonicCount = 0;
-            for (size_t h = 0; h < harmonics.size(); ++h)
+            for (int h = 0; h < kHarmonicLevels; h += 4)
             {
-                harmonics[h] = (1.0f - a) * p.green[h] + a * p.red[h];
-                if (harmonics[h] != 0.0f)
-                    harmonicCount = (int) h + 1;
+                const Float4 level = (1.0f - a) * loadFour (p.green.data() + h) + a * loadFour (p.red.data() + h);
+                storeFour (harmonics.data() + h, level);
+                const int sounding = laneBits (level != 0.0f);
+                if (sounding != 0)
+                    harmonicCount = h + 32 - __builtin_clz ((unsigned) sounding);
             }
         }
 
