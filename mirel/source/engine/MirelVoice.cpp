@@ -176,6 +176,17 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             channels[channelCount++] = j;
     }
 
+    // The sounding channels whose level or pan moves within the slice.
+    int levelMoving[kMixChannels], panMoving[kMixChannels];
+    int levelMovingCount = 0, panMovingCount = 0;
+    for (int c = 0; c < channelCount; ++c)
+    {
+        if (levelMoves[channels[c]])
+            levelMoving[levelMovingCount++] = c;
+        if (panMoves[channels[c]])
+            panMoving[panMovingCount++] = c;
+    }
+
     // The matrix sums of the current sample, kept out of the voice so that they stay in registers.
     std::array<float, kMainDestinations> sampleDest {};
     std::array<float, kPanDestinations> samplePan {};
@@ -314,11 +325,15 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         signal[1][k] = o2;
         signal[2][k] = o3;
         signal[4][k] = ring;
-        for (int c = 0; c < channelCount; ++c)
+        for (int m = 0; m < levelMovingCount; ++m)
         {
-            const int j = channels[c];
-            levelModulation[c][k] = sampleDest[(size_t) (Destination::mix1Level + j)];
-            panModulation[c][k] = samplePan[(size_t) j];
+            const int c = levelMoving[m];
+            levelModulation[c][k] = sampleDest[(size_t) (Destination::mix1Level + channels[c])];
+        }
+        for (int m = 0; m < panMovingCount; ++m)
+        {
+            const int c = panMoving[m];
+            panModulation[c][k] = samplePan[(size_t) channels[c]];
         }
 
     }
