@@ -78,5 +78,21 @@ struct Envelope
         }
         return level;
     }
+
+    // out[k] = step() for k = 0 .. n - 1; a held stage fills the rest at once.
+    void run (float* out, int n) noexcept
+    {
+        Envelope e = *this; // a local copy that the stores to out cannot alias
+        int k = 0;
+        for (; k < n && e.stage != sustainStage && e.stage != idle; ++k)
+            out[k] = e.step();
+        if (k < n)
+        {
+            if (e.stage == sustainStage)
+                e.level = e.sustain;
+            std::fill (out + k, out + n, e.level);
+        }
+        *this = e;
+    }
 };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace mirel
 {
@@ -36,4 +37,12 @@ struct PinkNoise
     // The generator form, scaled to about -1..1.
     float next() noexcept { return step() * 0.2f; }
 };
+
+// juce::Random::nextFloat on its 48-bit seed, inline: the same draws in the same order.
+inline float nextRandomFloat (std::int64_t& seed) noexcept
+{
+    seed = (std::int64_t) ((((std::uint64_t) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+    const float result = (float) (std::uint32_t) (seed >> 16) / 4294967296.0f;
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
 }

@@ -15,6 +15,15 @@ using Int4 = std::int32_t __attribute__ ((vector_size (16)));
 inline Int4 truncateToInt (Float4 x) noexcept { return __builtin_convertvector (x, Int4); }
 inline Float4 toFloat (Int4 x) noexcept { return __builtin_convertvector (x, Float4); }
 
+// Four floats from or to memory, any alignment.
+inline Float4 loadFour (const float* from) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, from, sizeof (v));
+    return v;
+}
+inline void storeFour (float* to, Float4 v) noexcept { std::memcpy (to, &v, sizeof (v)); }
+
 // The even lanes of a then of b, and the odd ones.
 inline Float4 evenLanes (Float4 a, Float4 b) noexcept
 {
@@ -53,6 +62,16 @@ inline bool allLanes (Int4 mask) noexcept
     return __builtin_ia32_movmskps ((Float4) mask) == 15;
 #else
     return mask[0] && mask[1] && mask[2] && mask[3];
+#endif
+}
+
+// Bit l set where lane l of a mask is set.
+inline int laneBits (Int4 mask) noexcept
+{
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskps ((Float4) mask);
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
 #endif
 }
 

@@ -34,7 +34,6 @@ void Voice::prepare (double newSampleRate)
     ensemble.prepare (sampleRate);
     phaser.prepare (sampleRate);
     filterTuning = {};
-    panGains = {};
     lanes = {};
     incrementExponent.fill (std::numeric_limits<float>::quiet_NaN());
     kill();
@@ -141,11 +140,16 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
 
     const auto& osc1 = p.osc[0];
     const auto& osc2 = p.osc[1];
+    float soundingFor[2] = { std::numeric_limits<float>::quiet_NaN(), 0.0f }; // increment, harmonic count
+    int soundingHarmonics = 0;
 
     // The slice runs in passes: sources, oscillators and mixer sample by sample into `bus`,
     // then the ensemble over the slice, the phaser, and the filters and amplifier. Every
     // sample sees the same arithmetic in the same order as a single sample-by-sample loop.
     SliceBus bus;
+    float signal[kMixChannels][kSliceLength];          // o1, o2, o3, noise, ring
+    float levelModulation[kMixChannels][kSliceLength]; // [sounding channel]: matrix sums
+    float panModulation[kMixChannels][kSliceLength];
     int refreshes = 0;
     int length = count;
 
@@ -172,15 +176,61 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             channels[channelCount++] = j;
     }
 
+    // The sounding channels whose level or pan moves within the slice.
+    int levelMoving[kMixChannels], panMoving[kMixChannels];
+    int levelMovingCount = 0, panMovingCount = 0;
+    for (int c = 0; c < channelCount; ++c)
+    {
+        if (levelMoves[channels[c]])
+            levelMoving[levelMovingCount++] = c;
+        if (panMoves[channels[c]])
+            panMoving[panMovingCount++] = c;
+    }
+
+    // The matrix sums of the current sample, kept out of the voice so that they stay in registers.
+    std::array<float, kMainDestinations> sampleDest {};
+    std::array<float, kPanDestinations> samplePan {};
+    // 1. Envelopes; a voice whose amplitude envelope ends at a sample is free after it.
     for (int k = 0; k < count; ++k)
     {
-        const int i = start + k;
+        bus.amp[k] = ampEnvelope.step();
+        if (ampEnvelope.isIdle())
+        {
+            length = k + 1;
+            break;
+        }
+    }
+    float envelopeOut[3][kSliceLength];
+    for (size_t e = 0; e < envelopes.size(); ++e)
+        envelopes[e].run (envelopeOut[e], length);
 
-        // 1-2. Envelopes and the other sources.
+    // 9. Noise, one white and one pink draw a sample.
+    {
+        PinkNoise pinkNoise = noise;
+        std::int64_t seed = rng.getSeed();
+        for (int k = 0; k < length; ++k)
+        {
+            const float white = 2.0f * nextRandomFloat (seed) - 1.0f;
+            const float pink = pinkNoise.step();
+            signal[3][k] = 5.0f * (0.2f * pink * pinkShare + white * whiteShare);
+        }
+        noise = pinkNoise;
+        rng.setSeed (seed);
+    }
+
+    // The LFO inputs of the slice; a missing one reads zeros.
+    static constexpr float silence[kSliceLength] {};
+    const float* lfoIn[4];
+    for (size_t e = 0; e < 4; ++e)
+        lfoIn[e] = p.lfo[e] != nullptr ? p.lfo[e] + start : silence;
+    const float* sampleHoldIn = p.sampleHold != nullptr ? p.sampleHold + start : silence;
+
+    for (int k = 0; k < length; ++k)
+    {
+        // 2. Sources.
         std::array<float, kMatrixSources> source;
         for (size_t e = 0; e < envelopes.size(); ++e)
-            source[e] = envelopes[e].step() * 10.0f;
-        bus.amp[k] = ampEnvelope.step();
+            source[e] = envelopeOut[e][k] * 10.0f;
 
         for (size_t e = 0; e < 4; ++e)
         {
@@ -190,23 +240,23 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
                 const float target = time >= (double) p.lfoDelay[e] ? 1.0f : 0.0f;
                 fade = fade < target ? std::min (fade + fadeStep, target) : std::max (fade - fadeStep, target);
             }
-            source[Source::lfo1 + e] = fade * (p.lfo[e] != nullptr ? p.lfo[e][i] : 0.0f);
+            source[Source::lfo1 + e] = fade * lfoIn[e][k];
         }
-        source[Source::sampleHold] = p.sampleHold != nullptr ? p.sampleHold[i] : 0.0f;
+        source[Source::sampleHold] = sampleHoldIn[k];
         source[Source::velocity] = velocity;
         source[Source::aftertouch] = p.pressure;
         source[Source::modWheel] = p.wheel;
         time += timeStep;
 
         // 3. Matrices.
-        dest.fill (0.0f);
+        sampleDest.fill (0.0f);
         for (const auto& e : p.mainMatrix)
-            dest[(size_t) e.destination] += source[(size_t) e.source] * e.amount;
-        panDest.fill (0.0f);
+            sampleDest[(size_t) e.destination] += source[(size_t) e.source] * e.amount;
+        samplePan.fill (0.0f);
         for (const auto& e : p.panMatrix)
         {
             const float value = source[(size_t) e.source];
-            panDest[(size_t) e.destination] += (kCentredSources[(size_t) e.source] ? value - 5.0f : value) * e.amount;
+            samplePan[(size_t) e.destination] += (kCentredSources[(size_t) e.source] ? value - 5.0f : value) * e.amount;
         }
 
         // 4. Coefficients and harmonic levels every 8 samples; the filters take theirs in
@@ -215,25 +265,27 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         {
             coefCountdown = 7;
             bus.refreshAt[refreshes] = k;
-            bus.refreshModulation[refreshes][0] = dest[Destination::filter1];
-            bus.refreshModulation[refreshes][1] = dest[Destination::filter2];
+            bus.refreshModulation[refreshes][0] = sampleDest[Destination::filter1];
+            bus.refreshModulation[refreshes][1] = sampleDest[Destination::filter2];
             ++refreshes;
-            const float a = std::clamp (dest[Destination::osc3Wave], -10.0f, 20.0f) * 0.1f;
+            const float a = std::clamp (sampleDest[Destination::osc3Wave], -10.0f, 20.0f) * 0.1f;
             harmonicCount = 0;
-            for (size_t h = 0; h < harmonics.size(); ++h)
+            for (int h = 0; h < kHarmonicLevels; h += 4)
             {
-                harmonics[h] = (1.0f - a) * p.green[h] + a * p.red[h];
-                if (harmonics[h] != 0.0f)
-                    harmonicCount = (int) h + 1;
+                const Float4 level = (1.0f - a) * loadFour (p.green.data() + h) + a * loadFour (p.red.data() + h);
+                storeFour (harmonics.data() + h, level);
+                const int sounding = laneBits (level != 0.0f);
+                if (sounding != 0)
+                    harmonicCount = h + 32 - __builtin_clz ((unsigned) sounding);
             }
         }
 
         // 5-6. Pitch and increments in cycles per sample.
         pitch += (targetPitch - pitch) * glideCoef;
         const float q = pitch + p.bend;
-        const float exponents[3] = { q + osc1.tune + dest[Destination::osc1Pitch] - 5.0f,
-                                     q + osc2.tune + dest[Destination::osc2Pitch] - 5.0f,
-                                     q + p.osc3Octave + dest[Destination::osc3Pitch] - 5.0f };
+        const float exponents[3] = { q + osc1.tune + sampleDest[Destination::osc1Pitch] - 5.0f,
+                                     q + osc2.tune + sampleDest[Destination::osc2Pitch] - 5.0f,
+                                     q + p.osc3Octave + sampleDest[Destination::osc3Pitch] - 5.0f };
         for (size_t o = 0; o < 3; ++o)
         {
             if (exponents[o] == incrementExponent[o])
@@ -254,76 +306,105 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         lanes[1].update (osc2.wave, inc2);
         const float o1 = lanes[0].render (wavetables, false);
         const float o2 = osc2Dc.process (lanes[1].render (wavetables, osc2.sync && wrapped));
-        const float o3 = osc3Dc.process (renderHarmonicOscillator (osc3Phase, harmonics.data(), inc3, harmonicCount));
+        if (! (inc3 == soundingFor[0] && (float) harmonicCount == soundingFor[1]))
+        {
+            soundingHarmonics = harmonicsBelowLimit (inc3, harmonicCount);
+            soundingFor[0] = inc3;
+            soundingFor[1] = (float) harmonicCount;
+        }
+        const float o3 = osc3Dc.process (renderHarmonics (osc3Phase, harmonics.data(), inc3, soundingHarmonics));
 
-        // 9. Noise.
-        const float white = 2.0f * rng.nextFloat() - 1.0f;
-        const float pink = noise.step();
-        const float noiseOut = 5.0f * (0.2f * pink * pinkShare + white * whiteShare);
+        const float noiseOut = signal[3][k];
 
         // 10. Ring modulator.
         const float ringInputs[4] = { o1, o2, o3 * 0.5f, noiseOut };
         const float ring = ringInputs[p.ringIn1 & 3] * ringInputs[p.ringIn2 & 3] * 0.2f;
 
-        // 11. Mixer: sums[route][side], sends[side].
-        const float signals[kMixChannels] = { o1, o2, o3, noiseOut, ring };
-        float sums[3][2] = {};
-        float ensembleIn[2] = {}, phaserIn[2] = {};
-
-        for (int c = 0; c < channelCount; ++c)
+        // 11. Mixer inputs; the mixer itself runs over the slice after this pass.
+        signal[0][k] = o1;
+        signal[1][k] = o2;
+        signal[2][k] = o3;
+        signal[4][k] = ring;
+        for (int m = 0; m < levelMovingCount; ++m)
         {
-            const int j = channels[c];
-            const auto& mix = p.mix[(size_t) j];
-            const float level = levelMoves[j] ? std::clamp (dest[(size_t) (Destination::mix1Level + j)] + mix.level, 0.0f, 20.0f) * 0.1f
-                                              : fixedLevel[j];
-            if (! (level > 0.0f))
-                continue;
-
-            const float pan = panMoves[j] ? std::clamp (panDest[(size_t) j] + mix.pan, -5.0f, 5.0f) : fixedPan[j];
-            auto& panLaw = panGains[(size_t) j];
-            if (pan != panLaw.pan)
-                panLaw = { pan, std::min ((5.0f - pan) / 5.0f, 1.0f), std::min ((5.0f + pan) / 5.0f, 1.0f) };
-            const float g = level * signals[j];
-            const float gl = panLaw.left * g;
-            const float gr = panLaw.right * g;
-
-            if (mix.route == Route::direct && j == kMixChannels - 1)
-            {
-                // The ring modulator's direct path takes its left gain on both sides.
-                sums[Route::direct][0] += gl;
-                sums[Route::direct][1] += gl;
-            }
-            else
-            {
-                sums[mix.route][0] += gl;
-                sums[mix.route][1] += gr;
-            }
-
-            ensembleIn[0] += mix.ensembleSend * gl * 0.1f;
-            ensembleIn[1] += mix.ensembleSend * gr * 0.1f;
-            phaserIn[0] += mix.phaserSend * gl * 0.1f;
-            phaserIn[1] += mix.phaserSend * gr * 0.1f;
+            const int c = levelMoving[m];
+            levelModulation[c][k] = sampleDest[(size_t) (Destination::mix1Level + channels[c])];
+        }
+        for (int m = 0; m < panMovingCount; ++m)
+        {
+            const int c = panMoving[m];
+            panModulation[c][k] = samplePan[(size_t) channels[c]];
         }
 
-        for (int r = 0; r < 3; ++r)
-            for (int side = 0; side < 2; ++side)
-                bus.sums[r][side][k] = sums[r][side];
-        for (int side = 0; side < 2; ++side)
-        {
-            bus.ensembleIn[side][k] = ensembleIn[side];
-            bus.phaserIn[side][k] = phaserIn[side];
-        }
-
-        // 16. A voice whose amplitude envelope ends here is free after this sample.
-        if (ampEnvelope.isIdle())
-        {
-            length = k + 1;
-            break;
-        }
     }
 
     lanes[0].store (unisonPhases1);
     lanes[1].store (unisonPhases2);
+    dest = sampleDest;
+    panDest = samplePan;
+
+    // 11. Mixer: sums[route][side], sends[side], channel after channel over the slice, four
+    // samples at a time; every sample adds its channels in the same order as before.
+    const int padded = (length + 3) & ~3;
+    for (int k = length; k < padded; ++k)
+    {
+        for (int j = 0; j < kMixChannels; ++j)
+            signal[j][k] = 0.0f;
+        for (int c = 0; c < channelCount; ++c)
+            levelModulation[c][k] = panModulation[c][k] = 0.0f;
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int side = 0; side < 2; ++side)
+            std::fill (bus.sums[r][side], bus.sums[r][side] + padded, 0.0f);
+    for (int side = 0; side < 2; ++side)
+    {
+        std::fill (bus.ensembleIn[side], bus.ensembleIn[side] + padded, 0.0f);
+        std::fill (bus.phaserIn[side], bus.phaserIn[side] + padded, 0.0f);
+    }
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const int j = channels[c];
+        const auto& mix = p.mix[(size_t) j];
+        const bool ringDirect = mix.route == Route::direct && j == kMixChannels - 1; // left gain on both sides
+        float* sumLeft = bus.sums[mix.route][0];
+        float* sumRight = bus.sums[mix.route][1];
+        for (int k = 0; k < padded; k += 4)
+        {
+            Float4 level = Float4 {} + fixedLevel[j];
+            if (levelMoves[j])
+            {
+                const Float4 v = loadFour (levelModulation[c] + k) + mix.level;
+                Float4 held = v < 0.0f ? Float4 {} : v;
+                held = 20.0f < v ? Float4 {} + 20.0f : held;
+                level = held * 0.1f;
+            }
+            const Int4 sounds = level > 0.0f;
+            Float4 pan = Float4 {} + fixedPan[j];
+            if (panMoves[j])
+            {
+                const Float4 v = loadFour (panModulation[c] + k) + mix.pan;
+                Float4 held = v < -5.0f ? Float4 {} - 5.0f : v;
+                pan = 5.0f < v ? Float4 {} + 5.0f : held;
+            }
+            const Float4 leftLaw = (5.0f - pan) / 5.0f, rightLaw = (5.0f + pan) / 5.0f;
+            const Float4 panLeft = 1.0f < leftLaw ? Float4 {} + 1.0f : leftLaw;
+            const Float4 panRight = 1.0f < rightLaw ? Float4 {} + 1.0f : rightLaw;
+            const Float4 g = level * loadFour (signal[j] + k);
+            const Float4 gl = panLeft * g;
+            const Float4 gr = panRight * g;
+            const auto add = [&] (float* to, Float4 x)
+            {
+                const Float4 before = loadFour (to + k);
+                storeFour (to + k, sounds ? before + x : before);
+            };
+            add (sumLeft, gl);
+            add (sumRight, ringDirect ? gl : gr);
+            add (bus.ensembleIn[0], mix.ensembleSend * gl * 0.1f);
+            add (bus.ensembleIn[1], mix.ensembleSend * gr * 0.1f);
+            add (bus.phaserIn[0], mix.phaserSend * gl * 0.1f);
+            add (bus.phaserIn[1], mix.phaserSend * gr * 0.1f);
+        }
+    }
 
     // 12. Ensemble, four samples at a time.
     if (p.ensembleOn)

@@ -66,12 +66,6 @@ struct Voice
     int harmonicCount = kHarmonicLevels;       // up to the last non-zero harmonic level
     std::array<float, 3> incrementExponent {}; // last pitch exponent of Osc 1..3 (NaN: none)
     std::array<float, 3> increment {};
-    struct PanGains
-    {
-        float pan = std::numeric_limits<float>::quiet_NaN();
-        float left = 0.0f, right = 0.0f;
-    };
-    std::array<PanGains, kMixChannels> panGains {}; // the last pan of each mixer channel and its gains
     std::array<UnisonOscillator, 2> lanes {};        // Osc 1 and Osc 2
 
     // Per-sample signals of one slice between the render passes.

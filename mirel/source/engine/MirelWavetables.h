@@ -248,6 +248,43 @@ inline float renderHarmonicOscillator (float& phase, const float* levels, float 
     return sum * 0.5f;
 }
 
+// How many of the first `count` harmonics renderHarmonicOscillator sums at this increment.
+inline int harmonicsBelowLimit (float increment, int count) noexcept
+{
+    const int top = count < 16 ? count : 16;
+    int m = 1;
+    while (m <= top && ! ((float) m * increment >= 0.45f))
+        ++m;
+    return m - 1;
+}
+
+// renderHarmonicOscillator with its harmonic count taken from harmonicsBelowLimit.
+inline float renderHarmonics (float& phase, const float* levels, float increment, int sounding) noexcept
+{
+    float sum = 0.0f;
+    if (sounding > 0)
+    {
+        const auto& table = getSineTable();
+        const float s1 = readSine (table, phase);
+        const float c2 = 2.0f * readCosine (table, phase);
+        float previous = 0.0f;
+        float current = s1;
+        for (int m = 0; m < sounding; ++m)
+        {
+            sum += levels[m] * current;
+            const float next = c2 * current - previous;
+            previous = current;
+            current = next;
+        }
+    }
+
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= std::floor (phase);
+
+    return sum * 0.5f;
+}
+
 inline float renderHarmonicOscillator (float& phase, const std::array<float, 16>& levels, float increment) noexcept
 {
     return renderHarmonicOscillator (phase, levels.data(), increment);
