@@ -2,8 +2,8 @@
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer (in build-fuzz) and runs each for the given time, as many at
 # once as there are cores (JOBS overrides). An input that crashes, breaks an oracle, trips a
-# sanitizer or takes longer than a second is a finding: it is copied into the target's
-# corpus (<instrument>/tests/fuzz/corpus/<target>/), whose files the normal build replays as
+# sanitizer or runs past its time limit (3 s; Mirel's patch and bank 5 s) is a finding: it is
+# copied into the target's corpus (<instrument>/tests/fuzz/corpus/<target>/), whose files the normal build replays as
 # tests. New inputs that reach new code stay in build-fuzz/corpus.
 #   scripts/fuzz.sh [instrument] [seconds per target, default 60]
 set -euo pipefail
@@ -46,7 +46,10 @@ run_target() {
     work="$build_dir/corpus/$target"
     artifacts="$results/$target"
     mkdir -p "$work" "$artifacts"
-    local max_len=65536 timeout=1
+    # A document input builds, restores, saves and frees two or three whole processors under
+    # the sanitizers; ASan's quarantine makes those frees spike past a second on a loaded
+    # machine, while the same inputs replay in milliseconds in the normal build.
+    local max_len=65536 timeout=3
     # A processBlock input renders up to 32768 samples of a fresh processor, up to 384 kHz.
     [[ "$target" == *ProcessBlock* ]] && max_len=8192 && timeout=3
     # An accepted Mirel patch or bank makes the oracle save and compare the whole edited
