@@ -176,6 +176,10 @@ function(telkar_add_instrument product)
 
   telkar_configure_plugin(${product})
   telkar_quiet_juce_module_sources()
+  # A sanitized plug-in module leaves the sanitizer runtime to the program that loads it.
+  if((TELKAR_SANITIZE OR TELKAR_FUZZ) AND TARGET ${product}_VST3)
+    target_link_options(${product}_VST3 PRIVATE -Wl,-z,undefs)
+  endif()
   target_link_libraries(${product} PRIVATE juce::juce_audio_utils ${ARG_MODULES})
   if(resources)
     telkar_add_resources(${product} ${product}Resources ${resources})
