@@ -61,7 +61,7 @@ run_target() {
         -print_final_stats=1 -artifact_prefix="$artifacts/" \
         > "$results/$target.log" 2>&1 || true
     local runs findings
-    runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$results/$target.log" | grep -o '[0-9]*$' || echo 0)"
+    runs="$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$results/$target.log" | tail -n 1 | grep -o '[0-9]*$' || echo 0)"
     findings="$(find "$artifacts" -type f | wc -l)"
     if [[ -n "$committed" ]]; then
         for finding in "$artifacts"/*; do
