@@ -248,8 +248,9 @@ TEST (MirelHostileInput, SeededFuzz)
         }
         else if (mutation == 3)                                   // scattered byte changes
         {
+            static constexpr char alphabet[] = " <>\"'&;#=/0123456789nanif.-e";
             for (int k = 0, n = 1 + (int) (rng() % 16); k < n; ++k)
-                bytes[rng() % bytes.size()] = (unsigned char) " <>\"'&;#=/0123456789nanif.-e"[rng() % 30];
+                bytes[rng() % bytes.size()] = (unsigned char) alphabet[rng() % (sizeof (alphabet) - 1)];
         }
         else if (mutation == 4)                                   // a number becomes non-finite
         {
