@@ -1,49 +1,19 @@
-#include "MirelProcessor.h"
-#include "FinishesWithin.h"
-#include "HostileDocuments.h"
-#include "MirelNumberText.h"
-#include "NumberTextCases.h"
+#include "MirelDocumentTestSupport.h"
 #include "MirelXmlReader.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <iostream>
 #include <random>
 
+// Broken state blocks, patch and bank files change nothing and leave a processor that
+// sounds; seeded mutations of a state never leave it otherwise; the reader reads attribute
+// text as JUCE's reader does.
 namespace
 {
-    // Everything a rejected input must leave alone.
-    struct Snapshot
-    {
-        explicit Snapshot (MirelProcessor& p)
-            : bankName (p.currentBank.name), bankIndex (p.bankIndex), bankChanged (p.bankChanged),
-              program (p.getCurrentProgram()), trim (p.trim.load())
-        {
-            for (const auto& program : p.currentBank.programs)
-                programs.push_back ({ program.name, program.values, program.trim });
-            for (auto* value : p.rawParameters)
-                values.push_back (value->load());
-        }
-
-        bool operator== (const Snapshot& o) const
-        {
-            auto sameProgram = [] (const MirelProcessor::Program& a, const MirelProcessor::Program& b)
-            { return a.name == b.name && a.values == b.values && a.trim == b.trim; };
-            return bankName == o.bankName && bankIndex == o.bankIndex && bankChanged == o.bankChanged
-                && program == o.program && trim == o.trim && values == o.values
-                && std::equal (programs.begin(), programs.end(), o.programs.begin(), o.programs.end(), sameProgram);
-        }
-
-        juce::String bankName;
-        int bankIndex;
-        bool bankChanged;
-        int program;
-        float trim;
-        std::vector<MirelProcessor::Program> programs;
-        std::vector<float> values;
-    };
-
     // The processor stays usable: finite parameters and trim, a bank of full programs, finite output.
     void expectSound (MirelProcessor& p)
     {
@@ -204,22 +174,6 @@ TEST (MirelHostileInput, HostileFilesAreRefused)
     dir.deleteRecursively();
 }
 
-TEST (MirelHostileInput, NestingGuard)
-{
-    const auto nested = [] (int levels)
-    {
-        return "<Mirel>" + repeat ("<a>", levels - 1) + repeat ("</a>", levels - 1) + "</Mirel>";
-    };
-
-    EXPECT_NE (MirelXml::parse (nested (MirelXml::kMaxNesting)), nullptr);
-    EXPECT_EQ (MirelXml::parse (nested (MirelXml::kMaxNesting + 1)), nullptr);
-    EXPECT_EQ (MirelXml::parse (nested (200000)), nullptr);
-
-    // Only elements count: markup in values, comments and CDATA does not, nor do siblings.
-    EXPECT_NE (MirelXml::parse ("<a x=\"&lt;b&gt;&lt;c&gt;\"><!-- <e><f> --><![CDATA[<g><h>]]></a>"), nullptr);
-    EXPECT_NE (MirelXml::parse ("<?xml version=\"1.0\"?><!DOCTYPE a><a>" + repeat ("<a></a>", 1000) + "</a>"), nullptr);
-}
-
 TEST (MirelHostileInput, SeededFuzz)
 {
     const auto valid = smallEditedState();
@@ -325,175 +279,4 @@ TEST (MirelHostileInput, ReaderAgreesWithJuceReader)
         EXPECT_EQ (ours->getStringAttribute ("program"), juceXml->getStringAttribute ("program"));
         EXPECT_EQ (ours->getNumChildElements(), juceXml->getNumChildElements());
     }
-}
-
-namespace
-{
-    const int cutoffRow = MirelProcessor::findParameterRow ("Filter 1 Cutoff 1");
-    const int volumeRow = MirelProcessor::findParameterRow ("Volume");
-
-    // text with %C and %V standing for the ids of cutoffRow and volumeRow.
-    std::string withIds (std::string text)
-    {
-        for (const auto& [mark, row] : { std::pair<std::string, int> { "%C", cutoffRow }, { "%V", volumeRow } })
-            for (auto at = text.find (mark); at != std::string::npos; at = text.find (mark, at))
-                text.replace (at, 2, kParameterTable[(size_t) row].id);
-        return text;
-    }
-
-    // A processor moved off its defaults: program 9 selected, cutoff at 2.5, trim 0.5.
-    void prepareForHostileDocuments (MirelProcessor& p)
-    {
-        p.setCurrentProgram (9);
-        p.setParameterByIndex (cutoffRow, 2.5f);
-        p.trim = 0.5f;
-    }
-
-    std::vector<const char*> parameterIds()
-    {
-        std::vector<const char*> ids;
-        for (const auto& row : kParameterTable)
-            ids.push_back (row.id);
-        return ids;
-    }
-}
-
-// Documents that hung, over-read, overflowed or lost a parameter: each is handled at once,
-// a rejected one changes nothing, and an accepted one saves every parameter exactly once.
-TEST (MirelHostileDocuments, States)
-{
-    using HostileDocuments::kHugeNumber, HostileDocuments::kWrappingNumber, HostileDocuments::kTinyNumber;
-
-    // A parameter without a usable entry takes its default.
-    const float defaultCutoff = kParameterTable[(size_t) cutoffRow].defaultValue;
-    const float defaultVolume = kParameterTable[(size_t) volumeRow].defaultValue;
-    const std::string bankWithInstruction = "&lt;MirelBank&gt;&lt;MirelPatch name=&quot;N&quot;&gt;&lt;?a?&gt;b"
-                                            "&lt;PARAM id=&quot;%C&quot; value=&quot;1&quot;/&gt;&lt;/MirelPatch&gt;&lt;/MirelBank&gt;";
-
-    struct Case
-    {
-        const char* what;
-        std::string text;
-        bool accepted;
-        float trim, cutoff, volume; // what an accepted state leaves
-        int programs = 128;         // in the bank it leaves
-    };
-
-    const Case cases[] {
-        { "processing instruction then text", "<Mirel><?a?>b</Mirel>", true, 1.0f, defaultCutoff, defaultVolume },
-        { "processing instruction in a PARAM", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"7\"><?a?>b</PARAM></Mirel>", true, 2.0f, 7.0f, defaultVolume },
-        { "processing instruction in the bank", "<Mirel bank=\"-1\" bankData=\"" + bankWithInstruction + "\"/>", true, 1.0f, defaultCutoff, defaultVolume, 1 },
-        { "data ends inside a UTF-8 sequence", "<Mirel trim=\"2\" note=\"\xf4", false },
-        { "value ends in a cut UTF-8 sequence", "<Mirel trim=\"2\" note=\"A\xf4\"/>", false },
-        { "overlong UTF-8", "<Mirel trim=\"2\" note=\"\xc0\xaf\"/>", false },
-        { "reference to no character", "<Mirel trim=\"2\" note=\"&#xD800;\"/>", false },
-        { "text outside the root", "<Mirel trim=\"2\"/>tail", false },
-        { "repeated attribute", "<Mirel trim=\"2\" trim=\"3\"/>", false },
-        { "huge exponents", "<Mirel program=\"" + kHugeNumber + "\" bank=\"" + kHugeNumber + "\" trim=\"" + kHugeNumber
-                                + "\"><PARAM id=\"%C\" value=\"" + kHugeNumber + "\"/><PARAM id=\"%V\" value=\"-" + kHugeNumber
-                                + "\"/></Mirel>", true, 1.0f, defaultCutoff, defaultVolume },
-        { "exponent that wraps a 32-bit integer", "<Mirel trim=\"" + kWrappingNumber + "\"><PARAM id=\"%C\" value=\"" + kWrappingNumber + "\"/></Mirel>", true, 1.0f, defaultCutoff, defaultVolume },
-        { "tiny number", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"" + kTinyNumber + "\"/></Mirel>", true, 2.0f, 0.0f, defaultVolume },
-        { "two entries of one id", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"4\"/><PARAM id=\"%C\" value=\"8\"/></Mirel>", true, 2.0f, 4.0f, defaultVolume },
-        { "entry without a value", "<Mirel trim=\"2\"><PARAM id=\"%C\"/><PARAM id=\"%V\" value=\"0.25\"/></Mirel>", true, 2.0f, defaultCutoff, 0.25f },
-        { "entry without a number", "<Mirel trim=\"2\"><PARAM id=\"%C\" value=\"soft\"/></Mirel>", true, 2.0f, defaultCutoff, defaultVolume },
-        { "entry without a value, then one with", "<Mirel><PARAM id=\"%V\"/><PARAM id=\"%V\" value=\"0.5\"/></Mirel>", true, 1.0f, defaultCutoff, 0.5f },
-        { "entry not finite, then a finite one", "<Mirel><PARAM id=\"%C\" value=\"nan\"/><PARAM id=\"%C\" value=\"3\"/></Mirel>", true, 1.0f, 3.0f, defaultVolume },
-        { "entry of another type", "<Mirel><Other id=\"%V\" value=\"0.5\"/><PARAM/></Mirel>", true, 1.0f, defaultCutoff, 0.5f },
-    };
-
-    for (const auto& c : cases)
-    {
-        MirelProcessor p;
-        prepareForHostileDocuments (p);
-        const Snapshot before (p);
-        const auto block = stateBlock (withIds (c.text));
-
-        expectFinishesWithin (std::chrono::seconds (5), c.what, [&] { p.setStateInformation (block.getData(), (int) block.getSize()); });
-
-        if (! c.accepted)
-        {
-            EXPECT_TRUE (Snapshot (p) == before) << c.what;
-            continue;
-        }
-
-        EXPECT_FLOAT_EQ (p.trim.load(), c.trim) << c.what;
-        EXPECT_FLOAT_EQ (p.rawParameters[(size_t) cutoffRow]->load(), c.cutoff) << c.what;
-        EXPECT_FLOAT_EQ (p.rawParameters[(size_t) volumeRow]->load(), c.volume) << c.what;
-        EXPECT_EQ (p.getNumPrograms(), c.programs) << c.what;
-        HostileDocuments::expectEveryParameterSavedOnceAndStably (p, parameterIds(), c.what);
-    }
-}
-
-TEST (MirelHostileDocuments, PatchAndBankFiles)
-{
-    using HostileDocuments::kHugeNumber, HostileDocuments::kWrappingNumber;
-
-    // A document type naming a file: a reader that opened it would take the entity's value.
-    juce::TemporaryFile dtd (".dtd");
-    ASSERT_TRUE (dtd.getFile().replaceWithText ("<!ENTITY level \"7.5\">"));
-    const auto dtdPath = dtd.getFile().getFullPathName().toStdString();
-
-    struct Case
-    {
-        const char* what;
-        std::string patch; // a program element, loaded as a patch and as the one program of a bank
-        bool accepted;
-        float cutoff;
-    };
-
-    const Case cases[] {
-        { "processing instruction then text", "<MirelPatch name=\"P\"><?a?>b<PARAM id=\"%C\" value=\"6\"/></MirelPatch>", true, 6.0f },
-        { "external document type of an endless file", "<!DOCTYPE MirelPatch SYSTEM \"/dev/zero\"><MirelPatch name=\"P\">&undeclared;<PARAM id=\"%C\" value=\"6\"/></MirelPatch>", true, 6.0f },
-        { "external document type with an entity", "<!DOCTYPE MirelPatch SYSTEM \"" + dtdPath + "\"><MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"&level;\"/></MirelPatch>", true, 0.0f },
-        { "value ends in a cut UTF-8 sequence", "<MirelPatch name=\"A\xf4\"><PARAM id=\"%C\" value=\"6\"/></MirelPatch>", false, 0 },
-        { "data ends inside a UTF-8 sequence", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"6\"/></MirelPatch><!-- \xf4", false, 0 },
-        { "huge exponent", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"" + kHugeNumber + "\"/></MirelPatch>", true, 0.0f },
-        { "exponent that wraps a 32-bit integer", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"" + kWrappingNumber + "\"/></MirelPatch>", true, 0.0f },
-        { "huge negative exponent", "<MirelPatch name=\"P\"><PARAM id=\"%C\" value=\"5e-99999999999\"/></MirelPatch>", true, 0.0f },
-    };
-
-    juce::TemporaryFile file (".mirelpatch");
-    for (const auto& c : cases)
-    {
-        const auto patch = withIds (c.patch);
-        const auto prologEnd = patch.find ("<MirelPatch");
-        const auto bank = patch.substr (0, prologEnd) + "<MirelBank name=\"B\">" + patch.substr (prologEnd) + "</MirelBank>";
-        const auto bankText = [&]
-        {
-            // A document type belongs before the bank's root.
-            auto text = bank;
-            const auto doctype = text.find ("<!DOCTYPE MirelPatch");
-            if (doctype != std::string::npos)
-                text.replace (doctype, 20, "<!DOCTYPE MirelBank");
-            return text;
-        }();
-
-        for (const bool asBank : { false, true })
-        {
-            const auto& text = asBank ? bankText : patch;
-            ASSERT_TRUE (file.getFile().replaceWithData (text.data(), text.size()));
-            MirelProcessor p;
-            prepareForHostileDocuments (p);
-            const Snapshot before (p);
-
-            bool loaded = false;
-            juce::String error;
-            expectFinishesWithin (std::chrono::seconds (5), c.what, [&]
-            {
-                loaded = asBank ? p.loadBankFile (file.getFile(), error) : p.loadPatchFile (file.getFile());
-            });
-
-            EXPECT_EQ (loaded, c.accepted) << c.what << (asBank ? " (bank)" : " (patch)");
-            if (! c.accepted)
-                EXPECT_TRUE (Snapshot (p) == before) << c.what;
-            else
-                EXPECT_FLOAT_EQ (p.rawParameters[(size_t) cutoffRow]->load(), c.cutoff) << c.what << (asBank ? " (bank)" : " (patch)");
-        }
-    }
-}
-
-TEST (MirelHostileDocuments, NumbersAreReadWithoutOverflow)
-{
-    expectNumbersReadAsJuceReadsThemWithoutOverflow (MirelNumberText::read);
 }
