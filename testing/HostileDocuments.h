@@ -65,6 +65,29 @@ namespace HostileDocuments
     const std::string kWrappingNumber = "5e4294967297";
     const std::string kTinyNumber = "1e-99999999999";
 
+    // A parameter table's ids in order, and the row of one of them (-1 for none).
+    template <typename Table>
+    std::vector<const char*> idsOf (const Table& table)
+    {
+        std::vector<const char*> ids;
+        for (const auto& row : table)
+            ids.push_back (row.id);
+        return ids;
+    }
+
+    template <typename Table>
+    int rowOf (const Table& table, const std::string& id)
+    {
+        int row = 0;
+        for (const auto& entry : table)
+        {
+            if (id == entry.id)
+                return row;
+            ++row;
+        }
+        return -1;
+    }
+
     // What an instrument does with a parameter that a document leaves without a usable number.
     enum class Rule
     {

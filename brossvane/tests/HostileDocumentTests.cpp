@@ -11,14 +11,6 @@
 // beyond any float leaves it as it was.
 namespace
 {
-int rowOf (const std::string& id)
-{
-    for (int row = 0; row < kNumParameters; ++row)
-        if (id == kParameterTable[row].id)
-            return row;
-    return -1;
-}
-
 struct BrossvaneDocuments
 {
     using Processor = BrossvaneProcessor;
@@ -32,13 +24,7 @@ struct BrossvaneDocuments
                  Rule::takesItsDefault, Rule::keepsItsValue, Rule::keepsItsValue, 1.0e-5f };
     }
 
-    static std::vector<const char*> ids()
-    {
-        std::vector<const char*> ids;
-        for (const auto& row : kParameterTable)
-            ids.push_back (row.id);
-        return ids;
-    }
+    static std::vector<const char*> ids() { return HostileDocuments::idsOf (kParameterTable); }
 
     // Moved off its defaults: program 3 selected, drive at 11.9, trim 0.5.
     static void prepare (BrossvaneProcessor& p)
@@ -48,8 +34,8 @@ struct BrossvaneDocuments
         p.trim = 0.5f;
     }
 
-    static float value (BrossvaneProcessor& p, const std::string& id) { return ::value (p, rowOf (id)); }
-    static float defaultValue (const std::string& id) { return kParameterTable[rowOf (id)].defaultValue; }
+    static float value (BrossvaneProcessor& p, const std::string& id) { return ::value (p, HostileDocuments::rowOf (kParameterTable, id)); }
+    static float defaultValue (const std::string& id) { return kParameterTable[HostileDocuments::rowOf (kParameterTable, id)].defaultValue; }
     static Snapshot observe (BrossvaneProcessor& p) { return Snapshot (p); }
     static void expectUnchanged (BrossvaneProcessor& p, const Snapshot& before, const std::string& what) { ::expectUnchanged (p, before, what.c_str()); }
     static void expectSane (BrossvaneProcessor&) {}

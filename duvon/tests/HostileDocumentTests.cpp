@@ -10,14 +10,6 @@
 // read by Duvon: an entry without a usable number leaves its parameter as it was.
 namespace
 {
-    int rowOf (const std::string& id)
-    {
-        for (int row = 0; row < kNumParameters; ++row)
-            if (id == kParameterTable[(size_t) row].id)
-                return row;
-        return -1;
-    }
-
     struct DuvonDocuments
     {
         using Processor = DuvonProcessor;
@@ -30,13 +22,7 @@ namespace
                      Rule::keepsItsValue, Rule::keepsItsValue, Rule::keepsItsValue };
         }
 
-        static std::vector<const char*> ids()
-        {
-            std::vector<const char*> ids;
-            for (const auto& row : kParameterTable)
-                ids.push_back (row.id);
-            return ids;
-        }
+        static std::vector<const char*> ids() { return HostileDocuments::idsOf (kParameterTable); }
 
         // Moved off its defaults: program 3 renamed, cutoff1 at 2.5, trim 0.5.
         static void prepare (DuvonProcessor& p)
@@ -48,8 +34,8 @@ namespace
             p.trim = 0.5f;
         }
 
-        static float value (DuvonProcessor& p, const std::string& id) { return p.rawParameters[(size_t) rowOf (id)]->load(); }
-        static float defaultValue (const std::string& id) { return kParameterTable[(size_t) rowOf (id)].defaultValue; }
+        static float value (DuvonProcessor& p, const std::string& id) { return p.rawParameters[(size_t) HostileDocuments::rowOf (kParameterTable, id)]->load(); }
+        static float defaultValue (const std::string& id) { return kParameterTable[(size_t) HostileDocuments::rowOf (kParameterTable, id)].defaultValue; }
         static Observed observe (DuvonProcessor& p) { return Observed (p); }
         static void expectUnchanged (DuvonProcessor& p, const Observed& before, const std::string& what) { EXPECT_TRUE (Observed (p) == before) << what; }
         static void expectSane (DuvonProcessor& p) { ::expectSane (p, 0); }

@@ -14,13 +14,6 @@ namespace
     const int cutoffRow = MirelProcessor::findParameterRow ("Filter 1 Cutoff 1");
     const int volumeRow = MirelProcessor::findParameterRow ("Volume");
 
-    int rowOf (const std::string& id)
-    {
-        for (int row = 0; row < kNumParameters; ++row)
-            if (id == kParameterTable[(size_t) row].id)
-                return row;
-        return -1;
-    }
 
     // A patch's program as the one program of a bank; a document type belongs before the bank's root.
     std::string asBank (const std::string& patch)
@@ -46,13 +39,7 @@ namespace
                      Rule::takesItsDefault, Rule::takesItsDefault, Rule::readsZero };
         }
 
-        static std::vector<const char*> ids()
-        {
-            std::vector<const char*> ids;
-            for (const auto& row : kParameterTable)
-                ids.push_back (row.id);
-            return ids;
-        }
+        static std::vector<const char*> ids() { return HostileDocuments::idsOf (kParameterTable); }
 
         // Moved off its defaults: program 9 selected, cutoff at 2.5, trim 0.5.
         static void prepare (MirelProcessor& p)
@@ -62,8 +49,8 @@ namespace
             p.trim = 0.5f;
         }
 
-        static float value (MirelProcessor& p, const std::string& id) { return p.rawParameters[(size_t) rowOf (id)]->load(); }
-        static float defaultValue (const std::string& id) { return kParameterTable[(size_t) rowOf (id)].defaultValue; }
+        static float value (MirelProcessor& p, const std::string& id) { return p.rawParameters[(size_t) HostileDocuments::rowOf (kParameterTable, id)]->load(); }
+        static float defaultValue (const std::string& id) { return kParameterTable[(size_t) HostileDocuments::rowOf (kParameterTable, id)].defaultValue; }
         static Snapshot observe (MirelProcessor& p) { return Snapshot (p); }
         static void expectUnchanged (MirelProcessor& p, const Snapshot& before, const std::string& what) { EXPECT_TRUE (Snapshot (p) == before) << what; }
         static void expectSane (MirelProcessor&) {}

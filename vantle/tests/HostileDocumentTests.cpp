@@ -11,14 +11,6 @@
 // any float leaves it as it was.
 namespace
 {
-int rowOf (const std::string& id)
-{
-    for (int r = 0; r < kNumParameters; ++r)
-        if (id == kParameterTable[(size_t) r].id)
-            return r;
-    return -1;
-}
-
 struct VantleDocuments
 {
     using Processor = VantleProcessor;
@@ -31,25 +23,19 @@ struct VantleDocuments
                  Rule::takesItsDefault, Rule::keepsItsValue, Rule::keepsItsValue };
     }
 
-    static std::vector<const char*> ids()
-    {
-        std::vector<const char*> ids;
-        for (const auto& row : kParameterTable)
-            ids.push_back (row.id);
-        return ids;
-    }
+    static std::vector<const char*> ids() { return HostileDocuments::idsOf (kParameterTable); }
 
     // Moved off its defaults: program 3 renamed, cutoff at 2.5, trim 0.5.
     static void prepare (VantleProcessor& p)
     {
         p.setCurrentProgram (3);
         p.changeProgramName (3, "Kept");
-        setPlain (p, rowOf ("cutoff"), 2.5f);
+        setPlain (p, HostileDocuments::rowOf (kParameterTable, "cutoff"), 2.5f);
         p.trim = 0.5f;
     }
 
-    static float value (VantleProcessor& p, const std::string& id) { return plain (p, rowOf (id)); }
-    static float defaultValue (const std::string& id) { return kParameterTable[(size_t) rowOf (id)].defaultValue; }
+    static float value (VantleProcessor& p, const std::string& id) { return plain (p, HostileDocuments::rowOf (kParameterTable, id)); }
+    static float defaultValue (const std::string& id) { return kParameterTable[(size_t) HostileDocuments::rowOf (kParameterTable, id)].defaultValue; }
     static Observed observe (VantleProcessor& p) { return Observed (p); }
     static void expectUnchanged (VantleProcessor& p, const Observed& before, const std::string& what) { EXPECT_TRUE (Observed (p) == before) << what; }
     static void expectSane (VantleProcessor& p) { ::expectSane (p); }
