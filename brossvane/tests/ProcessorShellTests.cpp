@@ -1,4 +1,5 @@
 #include "BrossvaneProcessor.h"
+#include "ProcessorShellChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,8 @@ float parameterValue (BrossvaneProcessor& p, int row) { return p.rawParameters[r
 TEST (BrossvaneProcessorShell, AnswersTheHostsQuestions)
 {
     BrossvaneProcessor processor;
-    EXPECT_EQ (processor.getName(), "Brossvane");
-    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 6.0);
-    EXPECT_TRUE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
-    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
-
-    juce::AudioProcessor::BusesLayout stereo, mono, none, stereoWithInput;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    stereoWithInput = stereo;
-    stereoWithInput.inputBuses.add (juce::AudioChannelSet::mono());
-    EXPECT_TRUE (processor.isBusesLayoutSupported (stereo));
-    EXPECT_TRUE (processor.isBusesLayoutSupported (stereoWithInput));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (mono));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (none));
+    expectInstrumentAnswers (processor, "Brossvane", 6.0);
+    expectOnlyStereoOutputAccepted (processor);
 }
 
 TEST (BrossvaneProcessorShell, StartsOnProgramZero)

@@ -1,4 +1,6 @@
 #include "DuvonProcessor.h"
+#include "ProcessorShellChecks.h"
+#include "ProgramChangeCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,44 +10,19 @@ namespace
     {
         return processor.rawParameters[(size_t) row]->load();
     }
-
-    struct HostListener : juce::AudioProcessorListener
-    {
-        int programChanges = 0;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.programChanged)
-                ++programChanges;
-        }
-    };
 }
 
 TEST (DuvonProcessorShell, AnswersTheWrapper)
 {
     DuvonProcessor processor;
-    EXPECT_EQ (processor.getName(), juce::String ("Duvon"));
-    EXPECT_EQ (processor.getTailLengthSeconds(), 8.0);
-    EXPECT_TRUE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
-    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (processor.getBus (false, 0)->getName(), juce::String ("Output"));
+    expectInstrumentAnswers (processor, "Duvon", 8.0);
     EXPECT_EQ (processor.parameters.state.getType().toString(), juce::String ("Duvon"));
 }
 
 TEST (DuvonProcessorShell, AcceptsOnlyStereoOutput)
 {
     DuvonProcessor processor;
-    juce::AudioProcessor::BusesLayout stereo, mono, surround, none;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    surround.outputBuses.add (juce::AudioChannelSet::create5point1());
-    EXPECT_TRUE (processor.isBusesLayoutSupported (stereo));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (mono));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (surround));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (none));
+    expectOnlyStereoOutputAccepted (processor);
 }
 
 TEST (DuvonProcessorShell, StartsAtProgramZero)
@@ -92,7 +69,7 @@ TEST (DuvonProcessorShell, SelectsProgramsAndIgnoresBadIndices)
 TEST (DuvonProcessorShell, RenamesOnlyThisInstance)
 {
     DuvonProcessor processor, other;
-    HostListener listener;
+    ProgramChangeCounter listener;
     processor.addListener (&listener);
 
     const auto original = processor.getProgramName (3);

@@ -1,5 +1,6 @@
 #include "MirelBankFiles.h"
 #include "MirelProcessor.h"
+#include "ProgramChangeCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -362,19 +363,6 @@ TEST (MirelBankFiles, FailedSaveKeepsTheOldFile)
     // A working save replaces the file, turning lone LFs into CR LF.
     EXPECT_TRUE (MirelBankFiles::writeTextFileSafely (target, "a\nb\r\nc\rd\n"));
     EXPECT_EQ (target.loadFileAsString(), "a\r\nb\r\nc\rd\r\n");
-}
-
-namespace
-{
-    struct ProgramChangeCounter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            programChanges += details.programChanged ? 1 : 0;
-        }
-        int programChanges = 0;
-    };
 }
 
 TEST (MirelBankFiles, OperationsSetTheBankFlagsAndTellTheHost)

@@ -1,4 +1,6 @@
 #include "MirelProcessor.h"
+#include "ProcessorShellChecks.h"
+#include "ProgramChangeCounter.h"
 #include <BinaryData.h>
 
 #include <gtest/gtest.h>
@@ -6,12 +8,7 @@
 TEST (MirelProcessorShell, AcceptsOnlyStereoOutput)
 {
     MirelProcessor processor;
-    juce::AudioProcessor::BusesLayout stereo, mono, none;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    EXPECT_TRUE (processor.isBusesLayoutSupported (stereo));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (mono));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (none));
+    expectOnlyStereoOutputAccepted (processor);
 }
 
 namespace
@@ -20,29 +17,12 @@ namespace
     {
         return processor.rawParameters[(size_t) MirelProcessor::findParameterRow (name)]->load();
     }
-
-    struct ChangeRecorder : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            programChanges += details.programChanged ? 1 : 0;
-        }
-        int programChanges = 0;
-    };
 }
 
 TEST (MirelProcessorShell, FixedAnswers)
 {
     MirelProcessor processor;
-    EXPECT_EQ (processor.getName(), "Mirel");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 10.0);
-    EXPECT_TRUE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
-    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    expectInstrumentAnswers (processor, "Mirel", 10.0);
     EXPECT_EQ (processor.parameters.state.getType().toString(), "Mirel");
 
     std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
@@ -124,7 +104,7 @@ TEST (MirelProcessorShell, RenamingPrograms)
 {
     MirelProcessor processor;
     MirelProcessor other;
-    ChangeRecorder recorder;
+    ProgramChangeCounter recorder;
     processor.addListener (&recorder);
 
     const juce::String forty = "0123456789012345678901234567890123456789";

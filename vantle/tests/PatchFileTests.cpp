@@ -1,4 +1,5 @@
 #include "VantleDocumentTestSupport.h"
+#include "ProgramChangeCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -139,19 +140,6 @@ TEST (VantlePatch, MissingOrUnwritableFilesFail)
 //==============================================================================
 // A loaded patch renames the current program as a rename does and leaves its stored values.
 
-namespace
-{
-struct ProgramChangeListener : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        programChanges += details.programChanged ? 1 : 0;
-    }
-    int programChanges = 0;
-};
-} // namespace
-
 TEST (VantlePatch, LoadedNameIsTrimmedCutAndAnnouncedAndTheStoredValuesComeBack)
 {
     VantleProcessor p;
@@ -164,7 +152,7 @@ TEST (VantlePatch, LoadedNameIsTrimmedCutAndAnnouncedAndTheStoredValuesComeBack)
     const juce::String longName = "  " + juce::String::repeatedString ("abcd", 10) + "  ";
     ASSERT_TRUE (file.replaceWithText ("<Vantle name=\"" + longName + "\"><PARAM id=\"cutoff\" value=\""
                                        + juce::String (patched) + "\"/></Vantle>"));
-    ProgramChangeListener listener;
+    ProgramChangeCounter listener;
     p.addListener (&listener);
     ASSERT_TRUE (p.loadPatchFile (file));
     p.removeListener (&listener);

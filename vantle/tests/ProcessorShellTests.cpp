@@ -1,4 +1,5 @@
 #include "VantleProcessor.h"
+#include "ProcessorShellChecks.h"
 #include "VantleTestParameters.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,13 @@ namespace
 TEST (VantleProcessorShell, AcceptsOnlyStereoOutput)
 {
     VantleProcessor processor;
-    juce::AudioProcessor::BusesLayout stereo, mono, surround, none;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    surround.outputBuses.add (juce::AudioChannelSet::create5point1());
-    EXPECT_TRUE (processor.isBusesLayoutSupported (stereo));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (mono));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (surround));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (none));
+    expectOnlyStereoOutputAccepted (processor);
 }
 
 TEST (VantleProcessorShell, FixedAnswers)
 {
     VantleProcessor processor;
-    EXPECT_EQ (processor.getName(), "Vantle");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 8.0);
-    EXPECT_TRUE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getBusCount (true), 0);
-    ASSERT_EQ (processor.getBusCount (false), 1);
-    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    expectInstrumentAnswers (processor, "Vantle", 8.0);
     EXPECT_EQ (processor.displayStep.load(), -1);
 }
 
