@@ -98,6 +98,14 @@ function(telkar_count_allocations target)
   target_link_options(${target} PRIVATE -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc)
 endfunction()
 
+# Compiles the named test sources of a target as one translation unit (a unity group), so
+# that tests filed one behaviour to a file build no slower than one file holding them all.
+# The sources of one group share a scope: their file-local names must differ.
+function(telkar_compile_together target group)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+endfunction()
+
 # A VST3 host test executable: it compiles JUCE's plug-in hosting itself, links no product
 # code and loads the product's built bundle, after building it. The shared host test main
 # and helpers come from testing/; DEFINITIONS tell the sources where the bundle lies.
