@@ -1,5 +1,5 @@
 #include "BrossvaneDocumentTestSupport.h"
-#include "ByteDigest.h"
+#include "EveryProgramWritten.h"
 
 #include <gtest/gtest.h>
 
@@ -185,21 +185,13 @@ TEST (BrossvaneState, WrittenBytesOfTheFactoryProgramsStayTheSame)
 {
     BrossvaneProcessor p;
     ByteDigest states;
-
-    for (int i = 0; i < p.getNumPrograms(); ++i)
+    EveryProgramWritten<BrossvaneProcessor> how;
+    how.select = [] (BrossvaneProcessor& processor, int program)
     {
-        p.setCurrentProgram (i);
-        p.circuitView = (i % 2) == 1;
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        states.add (block);
-
-        BrossvaneProcessor restored;
-        restored.setStateInformation (block.getData(), (int) block.getSize());
-        juce::MemoryBlock again;
-        restored.getStateInformation (again);
-        EXPECT_EQ (again, block) << "program " << i;
-    }
+        processor.setCurrentProgram (program);
+        processor.circuitView = (program % 2) == 1;
+    };
+    digestEveryProgramWritten (p, how, states);
 
     EXPECT_EQ (states.value(), 8415824694055882010ull);
 }

@@ -1,6 +1,6 @@
 #include "DuvonProcessor.h"
 #include "DuvonTestParameters.h"
-#include "ByteDigest.h"
+#include "EveryProgramWritten.h"
 
 #include <gtest/gtest.h>
 
@@ -241,24 +241,10 @@ TEST (DuvonState, WrittenBytesOfTheFactoryProgramsStayTheSame)
 {
     DuvonProcessor p;
     ByteDigest states, patches;
-    juce::TemporaryFile patch (".duvon");
-
-    for (int i = 0; i < p.getNumPrograms(); ++i)
-    {
-        p.setCurrentProgram (i);
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        states.add (block);
-
-        DuvonProcessor restored;
-        restored.setStateInformation (block.getData(), (int) block.getSize());
-        juce::MemoryBlock again;
-        restored.getStateInformation (again);
-        EXPECT_EQ (again, block) << "program " << i;
-
-        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
-        patches.addFile (patch.getFile());
-    }
+    EveryProgramWritten<DuvonProcessor> how;
+    how.savePatch = [] (DuvonProcessor& processor, const juce::File& file) { return processor.savePatchFile (file); };
+    how.patchExtension = ".duvon";
+    digestEveryProgramWritten (p, how, states, &patches);
 
     EXPECT_EQ (states.value(), 9872002985709058267ull);
     EXPECT_EQ (patches.value(), 10484170481973449197ull);

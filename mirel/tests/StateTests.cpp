@@ -1,6 +1,6 @@
 #include "MirelProcessor.h"
 #include "MirelXmlCodec.h"
-#include "ByteDigest.h"
+#include "EveryProgramWritten.h"
 
 #include "SanitizerBuild.h"
 
@@ -292,7 +292,7 @@ TEST (MirelState, WrittenBytesOfTheFactoryProgramsStayTheSame)
 {
     MirelProcessor p;
     ByteDigest states, patches, banks;
-    juce::TemporaryFile patch (".mirelpatch"), bank (".mirelbank");
+    juce::TemporaryFile bank (".mirelbank");
 
     const auto expectRewrittenAlike = [] (const juce::MemoryBlock& block, int program)
     {
@@ -303,18 +303,11 @@ TEST (MirelState, WrittenBytesOfTheFactoryProgramsStayTheSame)
         EXPECT_EQ (again, block) << "program " << program;
     };
 
-    for (int i = 0; i < p.getNumPrograms(); ++i)
-    {
-        p.setCurrentProgram (i);
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        states.add (block);
-        if (i % 16 == 0)
-            expectRewrittenAlike (block, i);
-
-        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
-        patches.addFile (patch.getFile());
-    }
+    EveryProgramWritten<MirelProcessor> how;
+    how.savePatch = [] (MirelProcessor& processor, const juce::File& file) { return processor.savePatchFile (file); };
+    how.patchExtension = ".mirelpatch";
+    how.rewrittenEvery = 16;
+    digestEveryProgramWritten (p, how, states, &patches);
 
     p.setCurrentProgram (0);
     ASSERT_TRUE (p.saveBankFile (bank.getFile()));

@@ -1,5 +1,5 @@
 #include "VantleDocumentTestSupport.h"
-#include "ByteDigest.h"
+#include "EveryProgramWritten.h"
 
 #include <gtest/gtest.h>
 
@@ -176,24 +176,10 @@ TEST (VantleState, WrittenBytesOfTheFactoryProgramsStayTheSame)
 {
     VantleProcessor p;
     ByteDigest states, patches;
-    juce::TemporaryFile patch (".vantlepatch");
-
-    for (int i = 0; i < p.getNumPrograms(); ++i)
-    {
-        p.setCurrentProgram (i);
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        states.add (block);
-
-        VantleProcessor restored;
-        restored.setStateInformation (block.getData(), (int) block.getSize());
-        juce::MemoryBlock again;
-        restored.getStateInformation (again);
-        EXPECT_EQ (again, block) << "program " << i;
-
-        ASSERT_TRUE (p.savePatchFile (patch.getFile()));
-        patches.addFile (patch.getFile());
-    }
+    EveryProgramWritten<VantleProcessor> how;
+    how.savePatch = [] (VantleProcessor& processor, const juce::File& file) { return processor.savePatchFile (file); };
+    how.patchExtension = ".vantlepatch";
+    digestEveryProgramWritten (p, how, states, &patches);
 
     EXPECT_EQ (states.value(), 6667646205125375166ull);
     EXPECT_EQ (patches.value(), 1577944315528770235ull);
