@@ -10,7 +10,7 @@
 
 // The plug-in state: its layout, what a save and restore keep, and how a restore reads each
 // attribute and entry.
-TEST (BrossvaneState, LayoutOfTheDataBlock)
+TEST (BrossvaneState, BlockIsOneLineOfXmlHoldingEveryParameter)
 {
     BrossvaneProcessor processor;
     processor.setCurrentProgram (4);
@@ -112,7 +112,7 @@ TEST (BrossvaneState, EveryRandomValueSurvivesASaveAndRestore)
     }
 }
 
-TEST (BrossvaneState, RestoreRules)
+TEST (BrossvaneState, AttributesAreClampedOrFallBackAndTheStoredValuesWin)
 {
     struct Case
     {

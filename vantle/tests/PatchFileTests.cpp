@@ -48,7 +48,7 @@ TEST (VantlePatch, FileIsIndentedXmlWithNameAndNoProgramOrTrim)
     EXPECT_EQ (root->getNumChildElements(), kNumParameters);
 }
 
-TEST (VantlePatch, LoadingRules)
+TEST (VantlePatch, EntriesAreClampedOrKeptAndBadFilesChangeNothing)
 {
     struct Case
     {

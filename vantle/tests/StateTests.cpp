@@ -53,7 +53,7 @@ TEST (VantleState, BlockLayoutIsOneLineOfXmlWithAttributesInOrder)
     EXPECT_LT (trimAt, text.indexOf ("<PARAM"));
 }
 
-TEST (VantleState, AttributeClampsAndFallbacks)
+TEST (VantleState, AttributesAreClampedOrFallBack)
 {
     struct Case
     {
