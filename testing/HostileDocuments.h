@@ -14,12 +14,13 @@
 // that hung, over-read, overflowed or lost a parameter, run against any instrument.
 namespace HostileDocuments
 {
-    // A plug-in state block as copyXmlToBinary lays it out, around text taken as it stands.
-    inline juce::MemoryBlock stateBlock (const std::string& text)
+    // A plug-in state block as copyXmlToBinary lays it out, around text taken as it stands;
+    // its length may count the closing zero too, as some writers have it.
+    inline juce::MemoryBlock stateBlock (const std::string& text, bool lengthCountsTheZero = false)
     {
         juce::MemoryBlock block;
         const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
-        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size() + (lengthCountsTheZero ? 1u : 0u));
         block.append (&magic, 4);
         block.append (&length, 4);
         block.append (text.data(), text.size());
@@ -197,8 +198,8 @@ namespace HostileDocuments
             EXPECT_FLOAT_EQ (actual, expected) << what;
     }
 
-    // Each state is handled at once; a rejected one changes nothing, an accepted one leaves the
-    // values its case names and saves every parameter exactly once.
+    // Each state, with either length, is handled at once; a rejected one changes nothing, an
+    // accepted one leaves the values its case names and saves every parameter exactly once.
     //
     // Instrument gives: Processor, Observed, profile(), ids(), prepare (moves the profile's first
     // parameter off its default), value and defaultValue by id, observe, expectUnchanged, expectSane.
@@ -210,17 +211,18 @@ namespace HostileDocuments
         cases.insert (cases.end(), ownCases.begin(), ownCases.end());
 
         for (const auto& c : cases)
+        for (const bool lengthCountsTheZero : { false, true })
         {
-            const std::string what = c.what;
+            const std::string what = std::string (c.what) + (lengthCountsTheZero ? " (length counts the closing zero)" : "");
             typename Instrument::Processor p;
             Instrument::prepare (p);
             const float firstBefore = Instrument::value (p, profile.first);
             const float secondBefore = Instrument::value (p, profile.second);
             const int programsBefore = p.getNumPrograms();
             const auto before = Instrument::observe (p);
-            const auto block = stateBlock (withNames (c.text, profile));
+            const auto block = stateBlock (withNames (c.text, profile), lengthCountsTheZero);
 
-            expectFinishesWithin (std::chrono::seconds (5), c.what, [&] { p.setStateInformation (block.getData(), (int) block.getSize()); });
+            expectFinishesWithin (std::chrono::seconds (5), what.c_str(), [&] { p.setStateInformation (block.getData(), (int) block.getSize()); });
 
             if (! c.accepted)
             {
