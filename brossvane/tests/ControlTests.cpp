@@ -47,7 +47,7 @@ TEST (BrossvaneImages, LoadByFileNameOnly)
     EXPECT_FALSE (loadPanelImage ("").isValid());
 }
 
-TEST_F (BrossvaneControls, KnobDragShiftAndWheel)
+TEST_F (BrossvaneControls, KnobSpansItsRangeIn180PixelsShiftIsFiveTimesFinerWheelStepsOne)
 {
     auto& size = controlFor (panel.knobs, ParamRow::size);
     setPlain (processor, ParamRow::size, 0.0f);
@@ -216,7 +216,7 @@ TEST_F (BrossvaneControls, DragIsOneGesture)
     EXPECT_EQ (barCounter.ends, 2);
 }
 
-TEST_F (BrossvaneControls, TrimSlotAngle)
+TEST_F (BrossvaneControls, TrimSlotTurnsThreeQuartersOfACircleOverItsRange)
 {
     // v 0.5: a vertical slot; v 0: from upper right to lower left (-135 degrees); v 1: +135.
     auto& rate = *panel.trims[0];

@@ -14,7 +14,7 @@ namespace
     juce::Image strip (const char* name) { return ArtControl::loadImage (name); }
 }
 
-TEST_F (DuvonControls, KindsBoundsAndBindings)
+TEST_F (DuvonControls, EveryTableRowMakesOneControlAtItsPlaceBoundToItsParameter)
 {
     ASSERT_EQ (panel.getControls().size(), kNumControls);
     std::map<juce::String, int> kinds;
@@ -166,7 +166,7 @@ TEST_F (DuvonControls, SelectorsStepThroughTheWaves)
     EXPECT_LE (maxDifference (paintOnly (control (Row::lfoAWave)), expected), 2);
 }
 
-TEST_F (DuvonControls, ListMenus)
+TEST_F (DuvonControls, ListMenusTickTheCurrentChoiceAndSetTheChosenOne)
 {
     auto items = [] (const juce::PopupMenu& menu)
     {
@@ -208,7 +208,7 @@ TEST_F (DuvonControls, ListMenus)
     EXPECT_EQ (control (Row::lfoBSync).getListText(), juce::String ("On"));
 }
 
-TEST_F (DuvonControls, ListWheelSteps)
+TEST_F (DuvonControls, ListWheelStepsToTheNextChoiceAndStopsAtTheEnds)
 {
     struct Case { int row; float start; float deltaX, deltaY; float expected; };
     const Case cases[] {

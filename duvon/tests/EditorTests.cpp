@@ -19,7 +19,7 @@ namespace
     }
 }
 
-TEST_F (DuvonEditorPanel, SizeScaleAndLimits)
+TEST_F (DuvonEditorPanel, OpensAt1110x553AndScalesWithinLimitsAtThePanelsRatio)
 {
     EXPECT_EQ (windowLimitsOf (*editor), (WindowLimits { 1110, 553, 555, 276, 1850, 922, 740.0 / 369.0, true }));
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 740, 369));
@@ -42,7 +42,7 @@ TEST_F (DuvonEditorPanel, SizeScaleAndLimits)
     }
 }
 
-TEST_F (DuvonEditorPanel, PaintsPanelAndStrip)
+TEST_F (DuvonEditorPanel, PaintsTheBackgroundUnscaledAndTheProgramStrip)
 {
     editor->setSize (740, 369);
     const juce::Colour text (kPanelTextColour);
@@ -170,7 +170,7 @@ TEST_F (DuvonEditorPanel, EmptyProgramListLeavesArrowsAndMenuHarmless)
     EXPECT_EQ (panel.buildProgramMenu().getNumItems(), 2); // the two patch items
 }
 
-TEST_F (DuvonEditorPanel, ProgramMenuColumnsAndItems)
+TEST_F (DuvonEditorPanel, ProgramMenuHasFourColumnsAndThePatchCommands)
 {
     processor.setCurrentProgram (70);
     const auto menu = panel.buildProgramMenu();
@@ -205,7 +205,7 @@ TEST_F (DuvonEditorPanel, ProgramMenuColumnsAndItems)
     EXPECT_EQ (tail, juce::StringArray ({ "-", "1001 Load patch file...", "1002 Save patch file..." }));
 }
 
-TEST_F (DuvonEditorPanel, ProgramMenuResults)
+TEST_F (DuvonEditorPanel, ProgramMenuResultSelectsAndReappliesTheProgram)
 {
     panel.onProgramMenuResult (12);
     EXPECT_EQ (processor.getCurrentProgram(), 11);
@@ -220,7 +220,7 @@ TEST_F (DuvonEditorPanel, ProgramMenuResults)
     EXPECT_NEAR (plain (processor, Row::cutoff1), processor.programs[11].values[(size_t) Row::cutoff1], 1.0e-5f);
 }
 
-TEST_F (DuvonEditorPanel, SaveProposalAndOverwriteQuestion)
+TEST_F (DuvonEditorPanel, SaveProposesALegalNameAndAsksBeforeOverwriting)
 {
     const juce::File docs ("/tmp/docs");
     EXPECT_EQ (DuvonPanel::proposedPatchFile (docs, "Lead/Bass: 2").getFileName(), juce::String ("LeadBass 2.duvon"));
@@ -267,7 +267,7 @@ TEST_F (DuvonEditorPanel, SaveProposalAndOverwriteQuestion)
     folder.deleteRecursively();
 }
 
-TEST_F (DuvonEditorPanel, LoadingAChosenPatch)
+TEST_F (DuvonEditorPanel, LoadedPatchSetsParametersAtOnceAndItsNameAtTheNextTick)
 {
     juce::TemporaryFile holder;
     const auto folder = holder.getFile();
@@ -296,7 +296,7 @@ TEST_F (DuvonEditorPanel, LoadingAChosenPatch)
     folder.deleteRecursively();
 }
 
-TEST (DuvonEditorLifetime, AnswerAfterTheEditorIsGone)
+TEST (DuvonEditorLifetime, OverwriteAnswerAfterTheEditorIsGoneWritesNothing)
 {
     DuvonProcessor processor;
     auto editor = std::unique_ptr<DuvonEditor> (dynamic_cast<DuvonEditor*> (processor.createEditor()));

@@ -2,7 +2,7 @@
 #include "EditorHarness.h"
 #include "VantleProcessor.h"
 #include "VantleTestParameters.h"
-#include "editor/VantleEditor.h"
+#include "editor/VantlePanel.h"
 
 #include <vector>
 
@@ -22,6 +22,8 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
+} // namespace
+
 // A panel over eight programs named "Program 0" to "Program 7", the first of them current.
 struct VantleProgramStrip : EditorHarness::PanelFixture<VantleProcessor, VantlePanel>
 {
@@ -32,7 +34,6 @@ struct VantleProgramStrip : EditorHarness::PanelFixture<VantleProcessor, VantleP
         panel = std::make_unique<VantlePanel> (processor);
     }
 };
-} // namespace
 
 TEST_F (VantleProgramStrip, TextFollowsTheCurrentProgram)
 {

@@ -2,7 +2,7 @@
 #include "EditorHarness.h"
 #include "VantleProcessor.h"
 #include "VantleTestParameters.h"
-#include "editor/VantleEditor.h"
+#include "editor/VantlePanel.h"
 
 using namespace EditorHarness;
 
