@@ -1,24 +1,20 @@
-#include "DuvonEditorTestSupport.h"
+#include "DuvonTestParameters.h"
+#include "EditorHarness.h"
+#include "editor/DuvonEditor.h"
 
-using namespace DuvonEditorTest;
+#include <functional>
+#include <map>
+
+using namespace EditorHarness;
 
 namespace
 {
-    using Controls = EditorFixture;
+    using DuvonControls = EditorHarness::EditorFixture<DuvonProcessor, DuvonEditor>;
 
     juce::Image strip (const char* name) { return ArtControl::loadImage (name); }
-
-    bool fullyTransparent (const juce::Image& image)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() != 0)
-                    return false;
-        return true;
-    }
 }
 
-TEST_F (Controls, KindsBoundsAndBindings)
+TEST_F (DuvonControls, EveryTableRowMakesOneControlAtItsPlaceBoundToItsParameter)
 {
     ASSERT_EQ (panel.getControls().size(), kNumControls);
     std::map<juce::String, int> kinds;
@@ -56,7 +52,7 @@ TEST_F (Controls, KindsBoundsAndBindings)
     EXPECT_EQ (control (Row::cutoff1).getBounds(), juce::Rectangle<int> (258, 21, 44, 44));
 }
 
-TEST_F (Controls, LaterRowsTakeTheClicksWhereTheyOverlap)
+TEST_F (DuvonControls, LaterRowsTakeTheClicksWhereTheyOverlap)
 {
     struct Case { int x, y; int expectedRow; };  // -1: the panel itself
     const Case cases[] {
@@ -81,7 +77,7 @@ TEST_F (Controls, LaterRowsTakeTheClicksWhereTheyOverlap)
     }
 }
 
-TEST_F (Controls, TooltipsShowNameAndValue)
+TEST_F (DuvonControls, TooltipsShowNameAndValue)
 {
     auto& knob = control (Row::cutoff1);
     auto* parameter = knob.getParameter();
@@ -94,7 +90,7 @@ TEST_F (Controls, TooltipsShowNameAndValue)
     EXPECT_TRUE (control (74).getTooltip().isEmpty());
 }
 
-TEST_F (Controls, KnobsShowTheFrameOfTheirPosition)
+TEST_F (DuvonControls, KnobsShowTheFrameOfTheirPosition)
 {
     const auto image = strip ("Duvon_knob_med_png");
     ASSERT_TRUE (image.isValid());
@@ -110,11 +106,11 @@ TEST_F (Controls, KnobsShowTheFrameOfTheirPosition)
     {
         setPlain (processor, c.row, c.value);
         const auto expected = image.getClippedImage ({ 0, c.frame * 44, 44, 44 });
-        EXPECT_LE (maxDifference (paintControl (control (c.row)), expected), 2) << c.row << " at " << c.value;
+        EXPECT_LE (maxDifference (paintOnly (control (c.row)), expected), 2) << c.row << " at " << c.value;
     }
 }
 
-TEST_F (Controls, SliderThumbsFollowTheValue)
+TEST_F (DuvonControls, SliderThumbsFollowTheValue)
 {
     struct Case { int row; float value; int thumbX, thumbY; };
     const Case cases[] {
@@ -139,11 +135,11 @@ TEST_F (Controls, SliderThumbsFollowTheValue)
                          row.thumbX, row.thumbY, row.thumbWidth, row.thumbHeight);
         }
 
-        EXPECT_LE (maxDifference (paintControl (slider), expected), 2) << c.row << " at " << c.value;
+        EXPECT_LE (maxDifference (paintOnly (slider), expected), 2) << c.row << " at " << c.value;
     }
 }
 
-TEST_F (Controls, SelectorsStepThroughTheWaves)
+TEST_F (DuvonControls, SelectorsStepThroughTheWaves)
 {
     struct Case { const char* what; float start; std::function<void (ArtControl&)> act; float expected; };
     const Case cases[] {
@@ -167,10 +163,10 @@ TEST_F (Controls, SelectorsStepThroughTheWaves)
     // A value of 2.5 is wave index 1.
     setPlain (processor, Row::lfoAWave, 2.5f);
     const auto expected = strip ("Duvon_knob_sm_png").getClippedImage ({ 0, 16, 40, 16 });
-    EXPECT_LE (maxDifference (paintControl (control (Row::lfoAWave)), expected), 2);
+    EXPECT_LE (maxDifference (paintOnly (control (Row::lfoAWave)), expected), 2);
 }
 
-TEST_F (Controls, ListMenus)
+TEST_F (DuvonControls, ListMenusTickTheCurrentChoiceAndSetTheChosenOne)
 {
     auto items = [] (const juce::PopupMenu& menu)
     {
@@ -212,7 +208,7 @@ TEST_F (Controls, ListMenus)
     EXPECT_EQ (control (Row::lfoBSync).getListText(), juce::String ("On"));
 }
 
-TEST_F (Controls, ListWheelSteps)
+TEST_F (DuvonControls, ListWheelStepsToTheNextChoiceAndStopsAtTheEnds)
 {
     struct Case { int row; float start; float deltaX, deltaY; float expected; };
     const Case cases[] {
@@ -236,7 +232,7 @@ TEST_F (Controls, ListWheelSteps)
     }
 }
 
-TEST_F (Controls, DraggingMovesWithinOneGesture)
+TEST_F (DuvonControls, DraggingMovesWithinOneGesture)
 {
     struct Case { const char* what; int row; float start; juce::Point<float> move; bool shift; float expected; };
     const Case cases[] {
@@ -266,7 +262,7 @@ TEST_F (Controls, DraggingMovesWithinOneGesture)
     }
 }
 
-TEST_F (Controls, WheelStepsOneSixtiethOfTheRange)
+TEST_F (DuvonControls, WheelStepsOneSixtiethOfTheRange)
 {
     auto& knob = control (Row::cutoff1);
     setPlain (processor, Row::cutoff1, 0.0f);
@@ -300,7 +296,7 @@ TEST_F (Controls, WheelStepsOneSixtiethOfTheRange)
     }
 }
 
-TEST_F (Controls, DoubleClickRestoresTheDefault)
+TEST_F (DuvonControls, DoubleClickRestoresTheDefault)
 {
     for (int row : { Row::cutoff1, Row::stepA1, Row::wild })
     {
@@ -318,12 +314,12 @@ TEST_F (Controls, DoubleClickRestoresTheDefault)
 
     // A list adds nothing to what its clicks do.
     setPlain (processor, Row::lfoASync, 1.0f);
-    control (Row::lfoASync).mouseDoubleClick (mouseEvent (control (Row::lfoASync), { 5, 5 }, { 5, 5 }, {}, 2));
+    doubleClickEvent (control (Row::lfoASync), { 5, 5 });
     EXPECT_FLOAT_EQ (plain (processor, Row::lfoASync), 1.0f);
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
-TEST_F (Controls, SelectorDoubleClickIsJustItsTwoClicks)
+TEST_F (DuvonControls, SelectorDoubleClickIsJustItsTwoClicks)
 {
     struct Case { float start; float expected; };
     const Case cases[] { { 1.0f, 5.0f }, { 7.0f, 1.0f }, { 9.0f, 3.0f } };
@@ -338,7 +334,7 @@ TEST_F (Controls, SelectorDoubleClickIsJustItsTwoClicks)
     }
 }
 
-TEST_F (Controls, MissingArtworkDrawsNothingButKeepsBoundsAndBehaviour)
+TEST_F (DuvonControls, MissingArtworkDrawsNothingButKeepsBoundsAndBehaviour)
 {
     struct Case { int tableRow; float start; float afterWheelUp; };
     const Case cases[] {
@@ -354,7 +350,7 @@ TEST_F (Controls, MissingArtworkDrawsNothingButKeepsBoundsAndBehaviour)
         ArtControl bare (processor, info);
 
         EXPECT_EQ (bare.getBounds(), control (c.tableRow).getBounds()) << c.tableRow;
-        EXPECT_TRUE (fullyTransparent (paintControl (bare))) << c.tableRow;
+        EXPECT_EQ (inkedPixels (paintOnly (bare)), 0) << c.tableRow;
 
         setPlain (processor, info.parameterRow, c.start);
         wheel (bare, 0.0f, 1.0f);

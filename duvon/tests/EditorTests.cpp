@@ -1,15 +1,12 @@
-#include "DuvonEditorTestSupport.h"
+#include "DuvonTestParameters.h"
+#include "EditorHarness.h"
+#include "editor/DuvonEditor.h"
 
-using namespace DuvonEditorTest;
+using namespace EditorHarness;
 
 namespace
 {
-    using Editor = EditorFixture;
-
-    juce::Colour pixel (juce::Component& c, int x, int y)
-    {
-        return c.createComponentSnapshot ({ x, y, 1, 1 }, true, 1.0f).getPixelAt (0, 0);
-    }
+    using DuvonEditorPanel = EditorHarness::EditorFixture<DuvonProcessor, DuvonEditor>;
 
     // Equal but for the rounding of the image's premultiplied pixels.
     ::testing::AssertionResult near (juce::Colour a, juce::Colour b)
@@ -22,22 +19,15 @@ namespace
     }
 }
 
-TEST_F (Editor, SizeScaleAndLimits)
+TEST_F (DuvonEditorPanel, OpensAt1110x553AndScalesWithinLimitsAtThePanelsRatio)
 {
-    EXPECT_EQ (editor->getWidth(), 1110);
-    EXPECT_EQ (editor->getHeight(), 553);
+    EXPECT_EQ (windowLimitsOf (*editor), (WindowLimits { 1110, 553, 555, 276, 1850, 922, 740.0 / 369.0, true }));
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 740, 369));
     EXPECT_FLOAT_EQ (panel.getTransform().mat00, 1.5f);
     EXPECT_FLOAT_EQ (panel.getTransform().mat11, 1.5f);
 
-    EXPECT_TRUE (editor->isResizable());
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
-    EXPECT_EQ (constrainer->getMinimumWidth(), 555);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 276);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1850);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 922);
-    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 740.0 / 369.0);
 
     // A request outside the limits is brought back inside them at the panel's aspect ratio.
     struct Case { int w, h; int expectedW; };
@@ -52,35 +42,31 @@ TEST_F (Editor, SizeScaleAndLimits)
     }
 }
 
-TEST_F (Editor, PaintsPanelAndStrip)
+TEST_F (DuvonEditorPanel, PaintsTheBackgroundUnscaledAndTheProgramStrip)
 {
     editor->setSize (740, 369);
     const juce::Colour text (kPanelTextColour);
 
-    EXPECT_TRUE (near (pixel (*editor, 300, 367), juce::Colour (0xff101a1c))); // strip band
-    EXPECT_TRUE (near (pixel (*editor, 300, 345), juce::Colour (0xff2c4a4e))); // strip top line
-    EXPECT_TRUE (near (pixel (*editor, 600, 357), juce::Colour (0xff0c2a22))); // name box right of the text
-    EXPECT_TRUE (near (pixel (*editor, 18, 357), text));                         // previous arrow
-    EXPECT_TRUE (near (pixel (*editor, 38, 357), text));                         // next arrow
+    EXPECT_TRUE (near (pixelOf (*editor, 300, 367), juce::Colour (0xff101a1c))); // strip band
+    EXPECT_TRUE (near (pixelOf (*editor, 300, 345), juce::Colour (0xff2c4a4e))); // strip top line
+    EXPECT_TRUE (near (pixelOf (*editor, 600, 357), juce::Colour (0xff0c2a22))); // name box right of the text
+    EXPECT_TRUE (near (pixelOf (*editor, 18, 357), text));                         // previous arrow
+    EXPECT_TRUE (near (pixelOf (*editor, 38, 357), text));                         // next arrow
 
     // The background is the picture, unscaled at the top-left corner.
     const auto background = ArtControl::loadImage ("Duvon_background_png");
     ASSERT_TRUE (background.isValid());
-    EXPECT_TRUE (near (pixel (*editor, 380, 330), background.getPixelAt (380, 330)));
+    EXPECT_TRUE (near (pixelOf (*editor, 380, 330), background.getPixelAt (380, 330)));
 
     // At the starting size the same surface is drawn at 1.5 times.
     editor->setSize (1110, 553);
-    EXPECT_TRUE (near (pixel (*editor, 450, 550), juce::Colour (0xff101a1c)));
+    EXPECT_TRUE (near (pixelOf (*editor, 450, 550), juce::Colour (0xff101a1c)));
 }
 
-TEST_F (Editor, PanelCaptionsOnlyTheKnobs)
+TEST_F (DuvonEditorPanel, PanelCaptionsOnlyTheKnobs)
 {
     // The panel's own drawing, without its controls, over the bare picture.
-    juce::Image painted (juce::Image::ARGB, 740, 369, true);
-    {
-        juce::Graphics g (painted);
-        panel.paint (g);
-    }
+    const auto painted = paintOnly (panel);
     const auto background = ArtControl::loadImage ("Duvon_background_png");
     ASSERT_TRUE (background.isValid());
 
@@ -108,20 +94,12 @@ TEST_F (Editor, PanelCaptionsOnlyTheKnobs)
     }
 }
 
-TEST_F (Editor, ListsAndLabelDrawTheirOwnText)
+TEST_F (DuvonEditorPanel, ListsAndLabelDrawTheirOwnText)
 {
     // Pixels of one colour (within a little anti-aliasing) in an area of a painted control.
-    auto countNear = [] (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    auto countText = [] (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
     {
-        int n = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = image.getPixelAt (x, y);
-                n += (p.getAlpha() > 200 && std::abs (p.getRed() - colour.getRed()) < 24
-                      && std::abs (p.getGreen() - colour.getGreen()) < 24 && std::abs (p.getBlue() - colour.getBlue()) < 24) ? 1 : 0;
-            }
-        return n;
+        return countNear (image, area, colour, 200, 24);
     };
 
     const juce::Colour text (kPanelTextColour);
@@ -130,15 +108,15 @@ TEST_F (Editor, ListsAndLabelDrawTheirOwnText)
     for (const auto& c : { Case { Row::runMode, true }, Case { Row::warpOn, true }, Case { Row::lfoARate, false } })
     {
         auto& list = control (c.row);
-        const auto image = paintControl (list);
+        const auto image = paintOnly (list);
         const int w = list.getWidth();
-        EXPECT_GT (countNear (image, { 0, 13, w, 14 }, juce::Colours::white), 5) << c.row;  // the value
-        EXPECT_EQ (countNear (image, { 0, 0, w, 13 }, text) > 5, c.caption) << c.row;       // the caption
-        EXPECT_EQ (countNear (image, { 0, 27, w, list.getHeight() - 27 }, juce::Colours::white), 0) << c.row;
+        EXPECT_GT (countText (image, { 0, 13, w, 14 }, juce::Colours::white), 5) << c.row;  // the value
+        EXPECT_EQ (countText (image, { 0, 0, w, 13 }, text) > 5, c.caption) << c.row;       // the caption
+        EXPECT_EQ (countText (image, { 0, 27, w, list.getHeight() - 27 }, juce::Colours::white), 0) << c.row;
     }
 
     // The label: its caption in the panel colour at alpha 0xcc, nothing else.
-    const auto label = paintControl (control (74));
+    const auto label = paintOnly (control (74));
     int strongest = 0;
     for (int y = 0; y < label.getHeight(); ++y)
         for (int x = 0; x < label.getWidth(); ++x)
@@ -146,7 +124,7 @@ TEST_F (Editor, ListsAndLabelDrawTheirOwnText)
     EXPECT_NEAR (strongest, 0xcc, 2);
 }
 
-TEST_F (Editor, StripShowsNumberAndName)
+TEST_F (DuvonEditorPanel, StripShowsNumberAndName)
 {
     EXPECT_EQ (panel.getProgramText(), "1   " + processor.getProgramName (0));
     EXPECT_TRUE (panel.isTimerRunning());
@@ -158,7 +136,7 @@ TEST_F (Editor, StripShowsNumberAndName)
     EXPECT_EQ (panel.getProgramText(), juce::String ("42   Night Drive"));
 }
 
-TEST_F (Editor, ArrowsWrapAroundTheList)
+TEST_F (DuvonEditorPanel, ArrowsWrapAroundTheList)
 {
     struct Case { int start; int x, y; int expected; };
     const Case cases[] {
@@ -182,7 +160,7 @@ TEST_F (Editor, ArrowsWrapAroundTheList)
     }
 }
 
-TEST_F (Editor, EmptyProgramListLeavesArrowsAndMenuHarmless)
+TEST_F (DuvonEditorPanel, EmptyProgramListLeavesArrowsAndMenuHarmless)
 {
     processor.programs.clear();
     panel.stepProgram (1);
@@ -192,7 +170,7 @@ TEST_F (Editor, EmptyProgramListLeavesArrowsAndMenuHarmless)
     EXPECT_EQ (panel.buildProgramMenu().getNumItems(), 2); // the two patch items
 }
 
-TEST_F (Editor, ProgramMenuColumnsAndItems)
+TEST_F (DuvonEditorPanel, ProgramMenuHasFourColumnsAndThePatchCommands)
 {
     processor.setCurrentProgram (70);
     const auto menu = panel.buildProgramMenu();
@@ -227,7 +205,7 @@ TEST_F (Editor, ProgramMenuColumnsAndItems)
     EXPECT_EQ (tail, juce::StringArray ({ "-", "1001 Load patch file...", "1002 Save patch file..." }));
 }
 
-TEST_F (Editor, ProgramMenuResults)
+TEST_F (DuvonEditorPanel, ProgramMenuResultSelectsAndReappliesTheProgram)
 {
     panel.onProgramMenuResult (12);
     EXPECT_EQ (processor.getCurrentProgram(), 11);
@@ -242,7 +220,7 @@ TEST_F (Editor, ProgramMenuResults)
     EXPECT_NEAR (plain (processor, Row::cutoff1), processor.programs[11].values[(size_t) Row::cutoff1], 1.0e-5f);
 }
 
-TEST_F (Editor, SaveProposalAndOverwriteQuestion)
+TEST_F (DuvonEditorPanel, SaveProposesALegalNameAndAsksBeforeOverwriting)
 {
     const juce::File docs ("/tmp/docs");
     EXPECT_EQ (DuvonPanel::proposedPatchFile (docs, "Lead/Bass: 2").getFileName(), juce::String ("LeadBass 2.duvon"));
@@ -289,7 +267,7 @@ TEST_F (Editor, SaveProposalAndOverwriteQuestion)
     folder.deleteRecursively();
 }
 
-TEST_F (Editor, LoadingAChosenPatch)
+TEST_F (DuvonEditorPanel, LoadedPatchSetsParametersAtOnceAndItsNameAtTheNextTick)
 {
     juce::TemporaryFile holder;
     const auto folder = holder.getFile();
@@ -318,7 +296,7 @@ TEST_F (Editor, LoadingAChosenPatch)
     folder.deleteRecursively();
 }
 
-TEST (DuvonEditorLifetime, AnswerAfterTheEditorIsGone)
+TEST (DuvonEditorLifetime, OverwriteAnswerAfterTheEditorIsGoneWritesNothing)
 {
     DuvonProcessor processor;
     auto editor = std::unique_ptr<DuvonEditor> (dynamic_cast<DuvonEditor*> (processor.createEditor()));
@@ -340,7 +318,7 @@ TEST (DuvonEditorLifetime, AnswerAfterTheEditorIsGone)
 }
 
 // The program strip: the borders of the arrows and the gaps around them.
-TEST_F (Editor, StripArrowBordersAndGapsAreExact)
+TEST_F (DuvonEditorPanel, StripArrowBordersAndGapsAreExact)
 {
     struct Case { int x, y; int delta; };
     const Case cases[] {
@@ -358,19 +336,15 @@ TEST_F (Editor, StripArrowBordersAndGapsAreExact)
     {
         processor.setCurrentProgram (5);
         const juce::Point<float> at ((float) c.x, (float) c.y);
-        panel.mouseDown (mouseEvent (panel, at, at, juce::ModifierKeys::leftButtonModifier));
+        press (panel, at);
         EXPECT_EQ (processor.getCurrentProgram(), 5 + c.delta) << c.x << "," << c.y;
     }
 }
 
-TEST_F (Editor, PanelWithoutBackgroundStillDrawsItsStrip)
+TEST_F (DuvonEditorPanel, PanelWithoutBackgroundStillDrawsItsStrip)
 {
     panel.background = juce::Image();
-    juce::Image painted (juce::Image::ARGB, 740, 369, true);
-    {
-        juce::Graphics g (painted);
-        panel.paint (g);
-    }
+    const auto painted = paintOnly (panel);
 
     // Nothing where only the picture would be; the strip as usual.
     EXPECT_EQ (painted.getPixelAt (380, 330).getAlpha(), 0);
@@ -379,41 +353,25 @@ TEST_F (Editor, PanelWithoutBackgroundStillDrawsItsStrip)
     EXPECT_EQ (painted.getPixelAt (600, 357), juce::Colour (0xff0c2a22));
 }
 
-namespace
+TEST_F (DuvonEditorPanel, StripRepaintsOnlyWhenItsTextChanges)
 {
-    // Stands in for the panel's image cache to record the areas the panel asks to repaint.
-    struct RepaintRecorder : juce::CachedComponentImage
-    {
-        std::vector<juce::Rectangle<int>>& areas;
-
-        explicit RepaintRecorder (std::vector<juce::Rectangle<int>>& record) : areas (record) {}
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { areas.push_back ({ -1, -1, -1, -1 }); return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
-        void releaseResources() override {}
-    };
-}
-
-TEST_F (Editor, StripRepaintsOnlyWhenItsTextChanges)
-{
-    std::vector<juce::Rectangle<int>> areas;
-    panel.setCachedComponentImage (new RepaintRecorder (areas));
-    areas.clear(); // installing it repaints once
+    auto& repaints = RepaintRecorder::attachTo (panel);
+    repaints.clear(); // installing it repaints once
 
     for (int tick = 0; tick < 3; ++tick)
         panel.timerCallback();
-    EXPECT_TRUE (areas.empty());
+    EXPECT_TRUE (repaints.areas.empty());
 
     processor.changeProgramName (processor.getCurrentProgram(), "Glass Harbour");
-    areas.clear();
+    repaints.clear();
     panel.timerCallback();
-    ASSERT_EQ (areas.size(), 1u);
-    EXPECT_EQ (areas[0], juce::Rectangle<int> (0, 345, 740, 24));
+    ASSERT_EQ (repaints.areas.size(), 1u);
+    EXPECT_EQ (repaints.areas[0], juce::Rectangle<int> (0, 345, 740, 24));
     EXPECT_EQ (panel.getProgramText(), juce::String ("1   Glass Harbour"));
 
-    areas.clear();
+    repaints.clear();
     panel.timerCallback();
-    EXPECT_TRUE (areas.empty());
+    EXPECT_TRUE (repaints.areas.empty());
 
     panel.setCachedComponentImage (nullptr);
 }

@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "EditorHarness.h"
+#include "MirelTestParameters.h"
+#include "editor/MirelEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +10,12 @@
 
 namespace
 {
-using MirelControls = EditorTest::EditorFixture;
+using MirelControls = EditorHarness::EditorFixture<MirelProcessor, MirelEditor>;
 }
 
 TEST_F (MirelControls, PressOutsideEveryCellOrBarOpensNoGesture)
 {
-    using namespace EditorTest;
+    using namespace EditorHarness;
     struct Case { const char* kind; int x, y; juce::Point<float> press; };
     const Case cases[] = {
         { "matrix", 289, 341, { 100.0f, 40.0f } },  // right of the pan matrix's five columns
@@ -26,7 +26,7 @@ TEST_F (MirelControls, PressOutsideEveryCellOrBarOpensNoGesture)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.kind) + " " + juce::String (c.press.x) + "," + juce::String (c.press.y));
-        auto* control = findControl (panel, c.kind, c.x, c.y);
+        auto* control = controlAt (panel.getControls(), c.kind, c.x, c.y);
         ASSERT_NE (control, nullptr);
         ASSERT_EQ (control->cellIndexAt (c.press.toInt()), -1);
 
@@ -36,9 +36,9 @@ TEST_F (MirelControls, PressOutsideEveryCellOrBarOpensNoGesture)
         host.events.clear();
 
         const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
-        control->mouseDown (mouseEvent (*control, c.press, c.press, held));
-        control->mouseDrag (mouseEvent (*control, c.press.translated (-60.0f, -40.0f), c.press, held));
-        control->mouseUp (mouseEvent (*control, c.press.translated (-60.0f, -40.0f), c.press));
+        press (*control, c.press, held);
+        moveHeld (*control, c.press.translated (-60.0f, -40.0f), c.press, held);
+        release (*control, c.press.translated (-60.0f, -40.0f), c.press);
 
         EXPECT_TRUE (host.events.empty());
         for (int r = 0; r < kNumParameters; ++r)
@@ -48,7 +48,7 @@ TEST_F (MirelControls, PressOutsideEveryCellOrBarOpensNoGesture)
 
 TEST_F (MirelControls, ControlWithoutItsImageDrawsNothingButStillResponds)
 {
-    using namespace EditorTest;
+    using namespace EditorHarness;
     const int r = row ("S&H Rate"); // -10..5
     ControlInfo info {};
     for (const auto& candidate : kControlTable)
@@ -60,11 +60,7 @@ TEST_F (MirelControls, ControlWithoutItsImageDrawsNothingButStillResponds)
     ArtControl knob (processor, panel, info);
     EXPECT_FALSE (knob.image.isValid());
 
-    juce::Image picture (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-    {
-        juce::Graphics g (picture);
-        knob.paint (g);
-    }
+    const auto picture = paintOnly (knob);
     for (int y = 0; y < picture.getHeight(); ++y)
         for (int x = 0; x < picture.getWidth(); ++x)
             ASSERT_EQ (picture.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
@@ -73,15 +69,15 @@ TEST_F (MirelControls, ControlWithoutItsImageDrawsNothingButStillResponds)
     const juce::Point<float> centre (14.0f, 14.0f);
     drag (knob, centre, centre.translated (0.0f, -150.0f));
     EXPECT_FLOAT_EQ (plain (processor, r), 5.0f);
-    wheel (knob, centre, 0.0f, -0.1f);
+    wheel (knob, 0.0f, -0.1f, centre);
     EXPECT_NEAR (plain (processor, r), 4.7f, 1e-4f);
-    doubleClick (knob, centre);
+    doubleClickEvent (knob, centre);
     EXPECT_NEAR (plain (processor, r), kParameterTable[(size_t) r].defaultValue, 1e-4f);
 }
 
 TEST_F (MirelControls, WaveformStrokeSitsOnItsCentreLineAndSwings22Pixels)
 {
-    using namespace EditorTest;
+    using namespace EditorHarness;
     const ControlInfo* scopeRow = nullptr;
     for (const auto& candidate : kControlTable)
         if (juce::String (candidate.kind) == "scope")
@@ -134,7 +130,7 @@ TEST_F (MirelControls, WaveformStrokeSitsOnItsCentreLineAndSwings22Pixels)
 
 TEST_F (MirelControls, HostChangeOfAMatrixCellIsTakenAtTheNextTick)
 {
-    using namespace EditorTest;
+    using namespace EditorHarness;
     EXPECT_EQ (panel.getTimerInterval(), 50);
     EXPECT_TRUE (panel.isTimerRunning());
 

@@ -1,52 +1,15 @@
+#include "EditorHarness.h"
 #include "VantleProcessor.h"
 #include "VantleTestParameters.h"
 #include "editor/ArtControl.h"
 #include "editor/VantlePanel.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cmath>
-#include <memory>
+
+using namespace EditorHarness;
 
 namespace
 {
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::Point<float> down, int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {},
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
-                             clicks, false);
-}
-
-juce::Image paintOf (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-int inkedPixels (const juce::Image& image)
-{
-    int inked = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            inked += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-    return inked;
-}
-
-// Counts what reaches the host from one parameter: value changes and gesture starts.
-struct HostTraffic : juce::AudioProcessorParameter::Listener
-{
-    explicit HostTraffic (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~HostTraffic() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
-    juce::AudioProcessorParameter& parameter;
-    int changes = 0, gestures = 0;
-};
-
 const ControlInfo* tableRowFor (int parameterRow, const char* kind)
 {
     for (const auto& row : kControlTable)
@@ -90,21 +53,13 @@ TEST (VantleArtControl, EventsThatLeaveTheValueSendNoChangeToTheHost)
         ASSERT_NE (row, nullptr);
         ArtControl control (processor, *row);
         setPlain (processor, c.row, c.start);
-        HostTraffic traffic (*control.parameter);
+        GestureCounter traffic (*control.parameter);
 
         const juce::Point<float> at (10.0f, 10.0f);
         if (c.wheelDy != 0.0f)
-        {
-            juce::MouseWheelDetails wheel {};
-            wheel.deltaY = c.wheelDy;
-            control.mouseWheelMove (mouseAt (control, at, at), wheel);
-        }
+            wheel (control, 0.0f, c.wheelDy, at);
         if (c.dragDy != 0.0f)
-        {
-            control.mouseDown (mouseAt (control, at, at));
-            control.mouseDrag (mouseAt (control, at.translated (0.0f, c.dragDy), at));
-            control.mouseUp (mouseAt (control, at.translated (0.0f, c.dragDy), at));
-        }
+            drag (control, at, at.translated (0.0f, c.dragDy), false, 1);
         if (c.menuResult != 0)
             control.makeListMenuCallback() (c.menuResult);
 
@@ -124,10 +79,10 @@ TEST (VantleArtControl, OnlyAKnobPressStartsADragASwitchPressToggles)
         ASSERT_NE (tableRow, nullptr);
         ArtControl toggle (processor, *tableRow);
         setPlain (processor, row, 0.0f);
-        toggle.mouseDown (mouseAt (toggle, at, at));
+        press (toggle, at);
         EXPECT_FALSE (toggle.dragging);
-        toggle.mouseDrag (mouseAt (toggle, at.translated (0.0f, 60.0f), at));
-        toggle.mouseUp (mouseAt (toggle, at.translated (0.0f, 60.0f), at));
+        moveHeld (toggle, at.translated (0.0f, 60.0f), at);
+        release (toggle, at.translated (0.0f, 60.0f), at);
         EXPECT_EQ (plain (processor, row), 10.0f); // the click alone: on, not dragged anywhere
     }
 }
@@ -143,24 +98,21 @@ TEST (VantleArtControl, MissingImageDrawsNothingButKeepsTheMouse)
     ArtControl knob (processor, knobRow);
     EXPECT_FALSE (knob.image.isValid());
     setPlain (processor, VantleRow::cutoff, 5.0f);
-    EXPECT_EQ (inkedPixels (paintOf (knob)), 0);
-    knob.mouseDown (mouseAt (knob, at, at));
-    knob.mouseDrag (mouseAt (knob, at.translated (0.0f, -75.0f), at));
-    knob.mouseUp (mouseAt (knob, at.translated (0.0f, -75.0f), at));
+    EXPECT_EQ (inkedPixels (paintWithChildren (knob)), 0);
+    drag (knob, at, at.translated (0.0f, -75.0f), false, 1);
     EXPECT_NEAR (plain (processor, VantleRow::cutoff), 10.0f, 1.0e-4f);
 
     const ControlInfo switchRow { "switch", "No_such_image_png", 2, 0, 0, 20, 30, VantleRow::mono };
     ArtControl toggle (processor, switchRow);
     setPlain (processor, VantleRow::mono, 0.0f);
-    EXPECT_EQ (inkedPixels (paintOf (toggle)), 0);
-    toggle.mouseDown (mouseAt (toggle, at, at));
-    toggle.mouseUp (mouseAt (toggle, at, at));
+    EXPECT_EQ (inkedPixels (paintWithChildren (toggle)), 0);
+    click (toggle, at);
     EXPECT_EQ (plain (processor, VantleRow::mono), 10.0f);
 
     const ControlInfo lampRow { "step", "No_such_image_png", 2, 0, 0, 20, 20, VantleRow::step1 };
     ArtControl lamp (processor, lampRow);
     setPlain (processor, VantleRow::step1, 1.0f);
-    EXPECT_EQ (inkedPixels (paintOf (lamp)), 0);
+    EXPECT_EQ (inkedPixels (paintWithChildren (lamp)), 0);
     EXPECT_FALSE (lamp.isInteractive());
 }
 
@@ -175,7 +127,7 @@ TEST (VantleArtControl, LabelReadsTheVersion)
     ArtControl label (processor, *labelRow);
 
     // The reference is drawn in the label's own ink, taken from its most opaque pixel.
-    const auto painted = paintOf (label);
+    const auto painted = paintWithChildren (label);
     juce::Colour ink;
     for (int y = 0; y < painted.getHeight(); ++y)
         for (int x = 0; x < painted.getWidth(); ++x)
@@ -211,7 +163,7 @@ TEST (VantlePanel, WithoutBackgroundStillDrawsStripAndControls)
     VantleProcessor processor;
     VantlePanel panel (processor);
     panel.background = {};
-    const auto image = paintOf (panel);
+    const auto image = paintWithChildren (panel);
     EXPECT_GT (inkedPixels (image), 1000);
     // Without the picture some of the panel stays clear for the editor's black.
     EXPECT_LT (inkedPixels (image), image.getWidth() * image.getHeight());
