@@ -1,4 +1,4 @@
-#include "MirelFreeverb.h"
+#include "MirelReverbLanes.h"
 #include "MirelEffectSimd.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ inline Float4 lane (Float4 v) noexcept
 }
 }
 
-void Freeverb::Line::setSize (int newSize)
+void ReverbLanes::Line::setSize (int newSize)
 {
     if (newSize != size)
     {
@@ -56,13 +56,13 @@ void Freeverb::Line::setSize (int newSize)
     clear();
 }
 
-Freeverb::Freeverb()
+ReverbLanes::ReverbLanes()
 {
     setParameters (Parameters());
     setSampleRate (44100.0);
 }
 
-void Freeverb::setParameters (const Parameters& newParameters)
+void ReverbLanes::setParameters (const Parameters& newParameters)
 {
     // juce::Reverb::setParameters and updateDamping.
     const float wetScaleFactor = 3.0f;
@@ -92,7 +92,7 @@ void Freeverb::setParameters (const Parameters& newParameters)
     }
 }
 
-void Freeverb::setSampleRate (double sampleRate)
+void ReverbLanes::setSampleRate (double sampleRate)
 {
     const int intSampleRate = (int) sampleRate;
     for (int i = 0; i < numCombs; ++i)
@@ -121,7 +121,7 @@ void Freeverb::setSampleRate (double sampleRate)
     wetGain2.reset (sampleRate, smoothTime);
 }
 
-void Freeverb::reset()
+void ReverbLanes::reset()
 {
     for (auto& line : combs)
         line.clear();
@@ -130,7 +130,7 @@ void Freeverb::reset()
     std::fill (std::begin (combLast), std::end (combLast), 0.0f);
 }
 
-void Freeverb::processStereoBySample (float* left, float* right, int numSamples) noexcept
+void ReverbLanes::processStereoBySample (float* left, float* right, int numSamples) noexcept
 {
     const auto comb = [this] (int j, float input, float damp, float feedbackLevel)
     {
@@ -182,7 +182,7 @@ void Freeverb::processStereoBySample (float* left, float* right, int numSamples)
     }
 }
 
-void Freeverb::processStereo (float* left, float* right, int numSamples) noexcept
+void ReverbLanes::processStereo (float* left, float* right, int numSamples) noexcept
 {
     if (shortLines)
     {
@@ -203,9 +203,9 @@ void Freeverb::processStereo (float* left, float* right, int numSamples) noexcep
 }
 
 template <bool steady>
-void Freeverb::processRun (float* left, float* right, int n) noexcept
+void ReverbLanes::processRun (float* left, float* right, int n) noexcept
 {
-    alignas (16) float input[kRun], sumLeft[kRun], sumRight[kRun];
+    alignas (16) float input[kRun] {}, sumLeft[kRun], sumRight[kRun];
     int i = 0;
     for (; i + 4 <= n; i += 4)
         storeFour (input + i, (loadFour (left + i) + loadFour (right + i)) * gain);
@@ -268,7 +268,7 @@ void Freeverb::processRun (float* left, float* right, int n) noexcept
 }
 
 template <bool steady>
-void Freeverb::runCombs (const float* input, float* sumLeft, float* sumRight, int n) noexcept
+void ReverbLanes::runCombs (const float* input, float* sumLeft, float* sumRight, int n) noexcept
 {
     // Runs in which no comb's position wraps; in a run every comb reads and then writes
     // each of its positions once, so four samples' reads may come before their writes.
@@ -379,7 +379,7 @@ void Freeverb::runCombs (const float* input, float* sumLeft, float* sumRight, in
     }
 }
 
-void Freeverb::runAllPasses (Line* lines, float* x, int n) noexcept
+void ReverbLanes::runAllPasses (Line* lines, float* x, int n) noexcept
 {
     // In series, each over the whole run: a line is at least four samples long, so the four
     // positions a step reads were written before the step.

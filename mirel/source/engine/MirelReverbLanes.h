@@ -7,21 +7,21 @@
 
 namespace mirel
 {
-// juce::Reverb (FreeVerb: eight parallel combs and four allpasses in series per side, the
+// juce::Reverb (eight parallel combs and four allpasses in series per side, the
 // same tunings, smoothing and parameter law), computed block-wise with four lanes at a time
 // and giving the same numbers sample by sample, down to the last bit: every sum is taken in
 // juce::Reverb's order and every JUCE_UNDENORMALISE step ((x + 0.1) - 0.1) is kept.
 //
 // The combs run four at a time (one lane per comb, their outputs read four samples at once
-// and transposed); the allpasses, whose lines are longer than the four samples a step
-// covers, run four samples at a time. Lines shorter than 4 samples (a sample rate below
-// about 790 Hz) take juce::Reverb's own sample-by-sample loop.
-class Freeverb
+// and transposed), the allpasses four samples at a time, in runs that no line's wrap
+// interrupts. Lines shorter than 4 samples (a sample rate below about 790 Hz) take
+// juce::Reverb's own sample-by-sample loop.
+class ReverbLanes
 {
 public:
     using Parameters = juce::Reverb::Parameters;
 
-    Freeverb();
+    ReverbLanes();
 
     const Parameters& getParameters() const noexcept { return parameters; }
     void setParameters (const Parameters& newParameters);
