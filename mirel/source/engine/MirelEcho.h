@@ -54,6 +54,39 @@ struct Echo
         const float feedback = std::clamp (repeats * 0.1f, -0.98f, 0.98f);
         const float wet = std::clamp (mix, 0.0f, 10.0f) * 0.1f;
 
+        // The two lines are sized, cleared and written together: one read position serves both.
+        if (lineLeft.buffer.size() == lineRight.buffer.size() && lineLeft.writePos == lineRight.writePos)
+        {
+            const int length = (int) lineLeft.buffer.size();
+            float* bufferLeft = lineLeft.buffer.data();
+            float* bufferRight = lineRight.buffer.data();
+            int writePos = lineLeft.writePos;
+            float delay = smoothedDelay;
+            for (int i = 0; i < n; ++i)
+            {
+                delay += (target - delay) * 0.0005f;
+                // DelayLine::read's arithmetic.
+                const float d = delay < 1.0f ? 1.0f : std::min ((float) (length - 2), delay);
+                const int whole = (int) d;
+                int p = writePos - whole;
+                if (p < 0)
+                    p += length;
+                const int q = p - 1 < 0 ? length - 1 : p - 1;
+                const float fraction = d - (float) whole;
+                const float dl = bufferLeft[p] + (bufferLeft[q] - bufferLeft[p]) * fraction;
+                const float dr = bufferRight[p] + (bufferRight[q] - bufferRight[p]) * fraction;
+                bufferLeft[writePos] = (pingPong ? dr : dl) * feedback + left[i];
+                bufferRight[writePos] = (pingPong ? dl : dr) * feedback + right[i];
+                if (++writePos >= length)
+                    writePos = 0;
+                left[i] = dl * wet;
+                right[i] = dr * wet;
+            }
+            smoothedDelay = delay;
+            lineLeft.writePos = lineRight.writePos = writePos;
+            return;
+        }
+
         for (int i = 0; i < n; ++i)
         {
             smoothedDelay += (target - smoothedDelay) * 0.0005f;
