@@ -65,16 +65,9 @@ struct Echo
             for (int i = 0; i < n; ++i)
             {
                 delay += (target - delay) * 0.0005f;
-                // DelayLine::read's arithmetic.
-                const float d = delay < 1.0f ? 1.0f : std::min ((float) (length - 2), delay);
-                const int whole = (int) d;
-                int p = writePos - whole;
-                if (p < 0)
-                    p += length;
-                const int q = p - 1 < 0 ? length - 1 : p - 1;
-                const float fraction = d - (float) whole;
-                const float dl = bufferLeft[p] + (bufferLeft[q] - bufferLeft[p]) * fraction;
-                const float dr = bufferRight[p] + (bufferRight[q] - bufferRight[p]) * fraction;
+                const auto tap = DelayLine::place (length, writePos, delay);
+                const float dl = bufferLeft[tap.p] + (bufferLeft[tap.q] - bufferLeft[tap.p]) * tap.fraction;
+                const float dr = bufferRight[tap.p] + (bufferRight[tap.q] - bufferRight[tap.p]) * tap.fraction;
                 bufferLeft[writePos] = (pingPong ? dr : dl) * feedback + left[i];
                 bufferRight[writePos] = (pingPong ? dl : dr) * feedback + right[i];
                 if (++writePos >= length)

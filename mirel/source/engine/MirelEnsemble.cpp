@@ -62,13 +62,7 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
     const float steps[2] = { upStep, downStep };
     for (int i = 0; i < 2; ++i)
     {
-        float phase = lead.phases[(size_t) i] - steps[i];
-        if (phase < 0.0f)
-            phase += 1.0f;
-        else if (phase >= 1.0f)
-            phase -= 1.0f;
-        if (! (phase >= 0.0f && phase < 1.0f))
-            phase -= std::floor (phase);
+        const float phase = sweepStep (lead.phases[(size_t) i], steps[i]);
         for (auto& stage : stages)
             stage.phases[(size_t) i] = phase;
         phases[i] = phase;
@@ -140,13 +134,7 @@ inline void sweepFour (std::array<float, 2>& phases, float upStep, float downSte
         float x = phases[(size_t) i];
         for (int k = 0; k < 4; ++k)
         {
-            x -= steps1[i];
-            if (x < 0.0f)
-                x += 1.0f;
-            else if (x >= 1.0f)
-                x -= 1.0f;
-            if (! (x >= 0.0f && x < 1.0f))
-                x -= std::floor (x);
+            x = sweepStep (x, steps1[i]);
             (*sweeps[i])[k] = x;
         }
         phases[(size_t) i] = x;
