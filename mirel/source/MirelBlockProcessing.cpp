@@ -272,13 +272,15 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         }
     }
 
-    // Phaser LFO, 0..10.
+    // Phaser LFO, 0..10. Only the phasers read it: while none runs, the phase moves alone.
     {
         const double increment = rateIncrement (value (phaserRate), sampleRate);
         float* out = modulationBuffer.getWritePointer (5);
+        const bool read = voiceParams.phaserOn;
         for (int k = 0; k < n; ++k)
         {
-            out[k] = (float) (5.0 + 5.0 * std::sin (2.0 * juce::MathConstants<double>::pi * phaserLfoPhase));
+            if (read)
+                out[k] = (float) (5.0 + 5.0 * std::sin (2.0 * juce::MathConstants<double>::pi * phaserLfoPhase));
             phaserLfoPhase += increment;
             if (phaserLfoPhase >= 1.0)
                 phaserLfoPhase -= 1.0;

@@ -28,16 +28,29 @@ struct DelayLine
             writePos = 0;
     }
 
-    float read (float delay) const noexcept
+    // Where a read at some delay falls: position p, its older neighbour q and the fraction
+    // towards q. Lines of one length and write position share it.
+    struct Tap
     {
-        const int n = (int) buffer.size();
-        const float d = delay < 1.0f ? 1.0f : std::min ((float) (n - 2), delay);
+        int p, q;
+        float fraction;
+    };
+
+    static Tap place (int length, int writePos, float delay) noexcept
+    {
+        const float d = delay < 1.0f ? 1.0f : std::min ((float) (length - 2), delay);
         const int i = (int) d;
         int p = writePos - i;
         if (p < 0)
-            p += n;
-        const int q = p - 1 < 0 ? n - 1 : p - 1;
-        return buffer[(size_t) p] + (buffer[(size_t) q] - buffer[(size_t) p]) * (d - (float) i);
+            p += length;
+        return { p, p - 1 < 0 ? length - 1 : p - 1, d - (float) i };
     }
+
+    float at (const Tap& t) const noexcept
+    {
+        return buffer[(size_t) t.p] + (buffer[(size_t) t.q] - buffer[(size_t) t.p]) * t.fraction;
+    }
+
+    float read (float delay) const noexcept { return at (place ((int) buffer.size(), writePos, delay)); }
 };
 }

@@ -54,6 +54,32 @@ struct Echo
         const float feedback = std::clamp (repeats * 0.1f, -0.98f, 0.98f);
         const float wet = std::clamp (mix, 0.0f, 10.0f) * 0.1f;
 
+        // The two lines are sized, cleared and written together: one read position serves both.
+        if (lineLeft.buffer.size() == lineRight.buffer.size() && lineLeft.writePos == lineRight.writePos)
+        {
+            const int length = (int) lineLeft.buffer.size();
+            float* bufferLeft = lineLeft.buffer.data();
+            float* bufferRight = lineRight.buffer.data();
+            int writePos = lineLeft.writePos;
+            float delay = smoothedDelay;
+            for (int i = 0; i < n; ++i)
+            {
+                delay += (target - delay) * 0.0005f;
+                const auto tap = DelayLine::place (length, writePos, delay);
+                const float dl = bufferLeft[tap.p] + (bufferLeft[tap.q] - bufferLeft[tap.p]) * tap.fraction;
+                const float dr = bufferRight[tap.p] + (bufferRight[tap.q] - bufferRight[tap.p]) * tap.fraction;
+                bufferLeft[writePos] = (pingPong ? dr : dl) * feedback + left[i];
+                bufferRight[writePos] = (pingPong ? dl : dr) * feedback + right[i];
+                if (++writePos >= length)
+                    writePos = 0;
+                left[i] = dl * wet;
+                right[i] = dr * wet;
+            }
+            smoothedDelay = delay;
+            lineLeft.writePos = lineRight.writePos = writePos;
+            return;
+        }
+
         for (int i = 0; i < n; ++i)
         {
             smoothedDelay += (target - smoothedDelay) * 0.0005f;

@@ -1,8 +1,10 @@
 #include "MirelEnsemble.h"
+#include "MirelEffectSimd.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace mirel
 {
@@ -60,13 +62,7 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
     const float steps[2] = { upStep, downStep };
     for (int i = 0; i < 2; ++i)
     {
-        float phase = lead.phases[(size_t) i] - steps[i];
-        if (phase < 0.0f)
-            phase += 1.0f;
-        else if (phase >= 1.0f)
-            phase -= 1.0f;
-        if (! (phase >= 0.0f && phase < 1.0f))
-            phase -= std::floor (phase);
+        const float phase = sweepStep (lead.phases[(size_t) i], steps[i]);
         for (auto& stage : stages)
             stage.phases[(size_t) i] = phase;
         phases[i] = phase;
@@ -80,12 +76,12 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
     const Float4 delay = (lead.maxDelay - 2.0f) * sweep + 1.0f;
 
     // Delay 1 reads the sample about to be written, as the stage writes before it reads.
-    const Int4 whole = truncateToInt (delay);
+    const Int4 whole = simd::truncate (delay);
     Int4 p = writePos + 1 - whole;
     p = p >= n ? p - n : p;
     p = p < 0 ? p + n : p;
     const Int4 q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
-    const Float4 fraction = delay - toFloat (whole);
+    const Float4 fraction = delay - simd::toFloat (whole);
 
     const auto stage = [&] (EnsembleStage& s, float x)
     {
@@ -107,102 +103,137 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
     return { left * 0.75f * m + inLeft * (1.0f - m), right * 0.75f * m + inRight * (1.0f - m) };
 }
 
+namespace
+{
+using simd::pick;
+using simd::wrapOnce;
+
+// The sweeps of the two shifters over four samples, as EnsembleStage::processSteps moves
+// them one sample after the other. The step is far below a cycle, so mostly no sample
+// leaves 0..1: then the four subtractions are all there is (both shifters side by side).
+// Otherwise every sample takes processSteps' wrap, sample by sample.
+inline void sweepFour (std::array<float, 2>& phases, float upStep, float downStep, Float4& up, Float4& down) noexcept
+{
+    const Float4 steps = { upStep, downStep, 0.0f, 0.0f };
+    const Float4 x0 = { phases[0], phases[1], 0.0f, 0.0f };
+    const Float4 x1 = x0 - steps, x2 = x1 - steps, x3 = x2 - steps, x4 = x3 - steps;
+    const Float4 low = pick<0, 4, 1, 5> (x1, x2);  // up 1, up 2, down 1, down 2
+    const Float4 high = pick<0, 4, 1, 5> (x3, x4); // up 3, up 4, down 3, down 4
+    up = pick<0, 1, 4, 5> (low, high);
+    down = pick<2, 3, 6, 7> (low, high);
+    if (allLanes ((up >= 0.0f) & (up < 1.0f) & (down >= 0.0f) & (down < 1.0f)))
+    {
+        phases = { x4[0], x4[1] };
+        return;
+    }
+
+    const float steps1[2] = { upStep, downStep };
+    Float4* sweeps[2] = { &up, &down };
+    for (int i = 0; i < 2; ++i)
+    {
+        float x = phases[(size_t) i];
+        for (int k = 0; k < 4; ++k)
+        {
+            x = sweepStep (x, steps1[i]);
+            (*sweeps[i])[k] = x;
+        }
+        phases[(size_t) i] = x;
+    }
+}
+
+// 0.5 x readCosine (the engine's sine table) of four sweeps. `inRange`: every sweep is in
+// 0..1, so the table index needs no clamp (x below the table length).
+inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) noexcept
+{
+    const Float4 x = wrapOnce (sweep + 0.25f) * (float) kSineTableLength;
+    Float4 held = x;
+    if (! inRange)
+    {
+        held = x > 0.0f ? x : Float4 {};
+        held = held < (float) (kSineTableLength - 1) ? held : Float4 {} + (float) (kSineTableLength - 1);
+    }
+    const Int4 index = simd::truncate (held);
+    Float4 a, b;
+    loadPairs (table, index, a, b);
+    return 0.5f * (a + (b - a) * (x - simd::toFloat (index)));
+}
+}
+
 void Ensemble::processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                             float upStep, float downStep, float mix) noexcept
 {
     auto& lead = stages[0];
     const int n = (int) lead.line.buffer.size();
     const int writePos = lead.line.writePos;
-    const auto& cosineTable = getSineTable();
+    const float* cosineTable = getSineTable().data();
 
     // The sweeps of the four samples, one after the other as processSteps moves them.
-    Float4 sweeps[2], halfCosines[2];
-    const float steps[2] = { upStep, downStep };
-    for (int i = 0; i < 2; ++i)
-    {
-        float phase = lead.phases[(size_t) i];
-        for (int k = 0; k < 4; ++k)
-        {
-            phase -= steps[i];
-            if (phase < 0.0f)
-                phase += 1.0f;
-            else if (phase >= 1.0f)
-                phase -= 1.0f;
-            if (! (phase >= 0.0f && phase < 1.0f))
-                phase -= std::floor (phase);
-            sweeps[i][k] = phase;
-        }
-        for (auto& stage : stages)
-            stage.phases[(size_t) i] = phase;
-
-        // readCosine for the four sweeps at once.
-        Float4 shifted = sweeps[i] + 0.25f;
-        shifted = shifted >= 1.0f ? shifted - 1.0f : shifted;
-        const Float4 x = shifted * (float) kSineTableLength;
-        Float4 held = x > 0.0f ? x : Float4 {};
-        held = held < (float) (kSineTableLength - 1) ? held : Float4 {} + (float) (kSineTableLength - 1);
-        const Int4 index = truncateToInt (held);
-        Float4 a, b;
-        loadPairs (cosineTable.data(), index, a, b);
-        halfCosines[i] = 0.5f * (a + (b - a) * (x - toFloat (index)));
-    }
+    Float4 sweeps[2];
+    sweepFour (lead.phases, upStep, downStep, sweeps[0], sweeps[1]);
+    for (size_t s = 1; s < stages.size(); ++s)
+        stages[s].phases = lead.phases;
+    const bool inRange = allLanes ((sweeps[0] >= 0.0f) & (sweeps[0] < 1.0f) & (sweeps[1] >= 0.0f) & (sweeps[1] < 1.0f));
+    const Float4 halfCosines[2] = { halfCosineFour (cosineTable, sweeps[0], inRange),
+                                    halfCosineFour (cosineTable, sweeps[1], inRange) };
 
     // Each tap over the four samples: its window, fraction and read positions. Sample k is
     // written at writePos + k (wrapped), so delay 1 reads that position.
+    const bool writesWrap = writePos + 3 >= n;
     const Int4 sample = { 0, 1, 2, 3 };
     Int4 written = writePos + sample;
     written = written >= n ? written - n : written;
 
-    struct Tap { Float4 window, fraction; Int4 p, q; bool contiguous; };
+    struct Tap { Float4 window, fraction; Int4 p, q; int first; };
     Tap taps[4];
+    int scattered = 0; // bit t: tap t reads other than four neighbouring positions
     const float span = lead.maxDelay - 2.0f;
     for (int t = 0; t < 4; ++t)
     {
         const int i = t / 2;
-        Float4 g = sweeps[i];
-        if (t % 2 == 1)
-        {
-            g = g + 0.5f;
-            g = g >= 1.0f ? g - 1.0f : g;
-        }
+        const Float4 g = t % 2 == 1 ? wrapOnce (sweeps[i] + 0.5f) : sweeps[i];
         const Float4 delay = span * g + 1.0f;
-        const Int4 whole = truncateToInt (delay);
-        Int4 p = written + 1 - whole;
-        p = p >= n ? p - n : p;
-        p = p < 0 ? p + n : p;
-        const Int4 q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
+        const Int4 whole = simd::truncate (delay);
         auto& tap = taps[t];
         tap.window = t % 2 == 0 ? 0.5f - halfCosines[i] : 0.5f + halfCosines[i];
-        tap.fraction = delay - toFloat (whole);
-        tap.p = p;
-        tap.q = q;
-        // Four neighbouring positions, none wrapped: two plain loads read them.
-        tap.contiguous = p[0] >= 1 && p[1] == p[0] + 1 && p[2] == p[0] + 2 && p[3] == p[0] + 3;
-    }
+        tap.fraction = delay - simd::toFloat (whole);
 
-    const auto loadFour = [] (const float* x)
-    {
-        Float4 v;
-        std::memcpy (&v, x, sizeof (v));
-        return v;
-    };
+        // The four samples read at one delay (same whole part), none of the eight positions
+        // wrapped: sample k reads first + k and its older neighbour first + k - 1.
+        int first = (int) ((unsigned) writePos + 1u - (unsigned) whole[0]);
+        if (first < 0)
+            first += n;
+        tap.first = first;
+        const bool neighbours = ! writesWrap && allLanes (whole == whole[0]) && first >= 1 && first + 3 < n;
+        if (! neighbours)
+        {
+            Int4 p = written + 1 - whole;
+            p = p >= n ? p - n : p;
+            p = p < 0 ? p + n : p;
+            tap.p = p;
+            tap.q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
+            scattered |= 1 << t;
+        }
+    }
 
     // One stage: the four inputs are written first; no tap reaches past the sample it is
     // read for, nor back to a position that the later writes overwrite.
-    const auto stage = [&] (EnsembleStage& s, Float4 x)
+    const auto stage = [&] (EnsembleStage& s, Float4 x, auto allNeighbours)
     {
         float* b = s.line.buffer.data();
-        for (int k = 0; k < 4; ++k)
-            b[written[k]] = x[k];
+        if (allNeighbours || ! writesWrap)
+            storeFour (b + writePos, x);
+        else
+            for (int k = 0; k < 4; ++k)
+                b[written[k]] = x[k];
         Float4 sum {};
         for (int t = 0; t < 4; ++t)
         {
             const auto& tap = taps[t];
             Float4 at, older;
-            if (tap.contiguous)
+            if (allNeighbours || (scattered & (1 << t)) == 0)
             {
-                at = loadFour (b + tap.p[0]);
-                older = loadFour (b + tap.p[0] - 1);
+                at = loadFour (b + tap.first);
+                older = loadFour (b + tap.first - 1);
             }
             else
             {
@@ -217,19 +248,29 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
 
     const Float4 dryLeft = loadFour (inLeft), dryRight = loadFour (inRight);
     Float4 left = dryLeft, right = dryRight;
-    for (size_t s = 0; s < 3; ++s)
+    if (scattered == 0)
     {
-        left = stage (stages[s], left);
-        right = stage (stages[s + 3], right);
+        for (size_t s = 0; s < 3; ++s)
+        {
+            left = stage (stages[s], left, std::true_type {});
+            right = stage (stages[s + 3], right, std::true_type {});
+        }
     }
+    else
+    {
+        for (size_t s = 0; s < 3; ++s)
+        {
+            left = stage (stages[s], left, std::false_type {});
+            right = stage (stages[s + 3], right, std::false_type {});
+        }
+    }
+    const int next = written[3] + 1 >= n ? 0 : written[3] + 1;
     for (auto& stage : stages)
-        stage.line.writePos = written[3] + 1 >= n ? 0 : written[3] + 1;
+        stage.line.writePos = next;
 
     const float m = (mix < 0.0f ? 0.0f : (mix > 10.0f ? 10.0f : mix)) * 0.1f;
-    const Float4 mixedLeft = left * 0.75f * m + dryLeft * (1.0f - m);
-    const Float4 mixedRight = right * 0.75f * m + dryRight * (1.0f - m);
-    std::memcpy (outLeft, &mixedLeft, sizeof (mixedLeft));
-    std::memcpy (outRight, &mixedRight, sizeof (mixedRight));
+    storeFour (outLeft, left * 0.75f * m + dryLeft * (1.0f - m));
+    storeFour (outRight, right * 0.75f * m + dryRight * (1.0f - m));
 }
 
 void Phaser::prepare (double sampleRate)

@@ -11,6 +11,21 @@
 
 namespace mirel
 {
+// One sample of a shifter's sweep: the phase moves back by the step and is wrapped into
+// 0..1. The sweep moves far less than a cycle per sample, so the wrap is mostly one add or
+// subtract of 1; the floor catches the rest.
+inline float sweepStep (float phase, float step) noexcept
+{
+    phase -= step;
+    if (phase < 0.0f)
+        phase += 1.0f;
+    else if (phase >= 1.0f)
+        phase -= 1.0f;
+    if (! (phase >= 0.0f && phase < 1.0f))
+        phase -= std::floor (phase);
+    return phase;
+}
+
 // A pair of pitch shifters on one delay line, each reading two Hann-windowed taps
 // half a sweep apart.
 struct EnsembleStage
@@ -86,14 +101,7 @@ inline float EnsembleStage::processSteps (float x, float upStep, float downStep)
     for (int i = 0; i < 2; ++i)
     {
         float& phase = phases[(size_t) i];
-        phase -= steps[i];
-        // The sweep moves far less than a cycle per sample: the floor is -1, 0 or 1.
-        if (phase < 0.0f)
-            phase += 1.0f;
-        else if (phase >= 1.0f)
-            phase -= 1.0f;
-        if (! (phase >= 0.0f && phase < 1.0f))
-            phase -= std::floor (phase);
+        phase = sweepStep (phase, steps[i]);
 
         // Two taps half a sweep apart; the second one's window is the first one's cosine negated.
         float g2 = phase + 0.5f;
@@ -117,34 +125,20 @@ inline std::pair<float, float> Phaser::process (float inLeft, float inRight, flo
     const float d = std::max (sweep + 3.0f, 1.0f);
 
     // The six lines are sized, cleared and written together, so they share their length and
-    // write position: each of the three delays is placed once (DelayLine::read's arithmetic).
+    // write position: each of the three delays is placed once.
     const int n = (int) leftDirect.buffer.size();
     const int writePos = leftDirect.writePos;
-    struct Tap { int p, q; float fraction; };
-    const auto place = [n, writePos] (float delay)
-    {
-        const float held = delay < 1.0f ? 1.0f : std::min ((float) (n - 2), delay);
-        const int i = (int) held;
-        int p = writePos - i;
-        if (p < 0)
-            p += n;
-        return Tap { p, p - 1 < 0 ? n - 1 : p - 1, held - (float) i };
-    };
-    const auto read = [] (const DelayLine& line, const Tap& t)
-    {
-        const float* b = line.buffer.data();
-        return b[t.p] + (b[t.q] - b[t.p]) * t.fraction;
-    };
-    const Tap swept = place (d);
-    const Tap leftShifted = place (std::max (shift, 1.0f));
-    const Tap rightShifted = place (std::max (sweep + shift, 1.0f));
+    const auto place = [n, writePos] (float delay) { return DelayLine::place (n, writePos, delay); };
+    const auto swept = place (d);
+    const auto leftShifted = place (std::max (shift, 1.0f));
+    const auto rightShifted = place (std::max (sweep + shift, 1.0f));
 
-    const float a = read (leftShift, leftShifted);
-    const float b = read (leftChain, swept);
-    const float c = read (leftDirect, swept);
-    const float ar = read (rightShift, rightShifted);
-    const float br = read (rightChain, swept);
-    const float cr = read (rightDirect, swept);
+    const float a = leftShift.at (leftShifted);
+    const float b = leftChain.at (swept);
+    const float c = leftDirect.at (swept);
+    const float ar = rightShift.at (rightShifted);
+    const float br = rightChain.at (swept);
+    const float cr = rightDirect.at (swept);
 
     leftShift.buffer[(size_t) writePos] = a * fb + inLeft;
     leftChain.buffer[(size_t) writePos] = b * fb + a;

@@ -5,7 +5,47 @@
 
 namespace mirel
 {
+void FilterLanes::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                           float mix2, float mix3) noexcept
+{
+    if (mix2 == 0.0f && mix3 == 0.0f)
+        run<false> (inLeft, inRight, outLeft, outRight, n, mix2, mix3);
+    else
+        run<true> (inLeft, inRight, outLeft, outRight, n, mix2, mix3);
+}
 
+template <bool mixed>
+void FilterLanes::run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                       float mix2, float mix3) noexcept
+{
+    if (n <= 0)
+        return;
+    Float4 s1a = ic1eq[0], s1b = ic1eq[1], s2a = ic2eq[0], s2b = ic2eq[1];
+    Float4 xa {}, xb {}, lpA {}, lpB {}, bpA {}, bpB {};
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = inLeft[i], r = inRight[i];
+        xa = Float4 { l, l, l, r };
+        xb = Float4 { r, r, 0.0f, 0.0f };
+        integrate (xa, 0, s1a, s2a, lpA, bpA);
+        integrate (xb, 1, s1b, s2b, lpB, bpB);
+        if constexpr (mixed)
+        {
+            const Float4 highA = xa - k[0] * bpA - lpA, highB = xb - k[1] * bpB - lpB;
+            outLeft[i] = mixOutput (lpA[0], highA[1], bpA[2], mix2, mix3);
+            outRight[i] = mixOutput (lpA[3], highB[0], bpB[1], mix2, mix3);
+        }
+        else
+        {
+            outLeft[i] = lpA[0];
+            outRight[i] = lpA[3];
+        }
+    }
+    ic1eq[0] = s1a, ic1eq[1] = s1b, ic2eq[0] = s2a, ic2eq[1] = s2b;
+    low[0] = lpA, low[1] = lpB, band[0] = bpA, band[1] = bpB;
+    high[0] = xa - k[0] * bpA - lpA;
+    high[1] = xb - k[1] * bpB - lpB;
+}
 
 float filterCellFrequency (float cutoffPlusModulation, float rate) noexcept
 {
@@ -27,13 +67,18 @@ void setFilterCoefficients (FilterChannel& left, FilterChannel& right, const Fil
                             float modulation, float rate, FilterTuning& tuning) noexcept
 {
     constexpr float pi = 3.14159265358979323846f;
-    const bool sameShape = settings.resonance == tuning.resonance && rate == tuning.rate;
-    const float k = filterDamping (settings.resonance);
     const float pitches[3] = { modulation + settings.cutoff1, settings.cutoff2, settings.cutoff3 };
+    const bool sameShape = settings.resonance == tuning.resonance && rate == tuning.rate;
+    bool same[3];
+    for (int c = 0; c < 3; ++c)
+        same[c] = sameShape && pitches[c] == tuning.pitch[(size_t) c];
+    if (same[0] && same[1] && same[2])
+        return; // every cell keeps its coefficients (and the tuning its values, equal to these)
 
+    const float k = filterDamping (settings.resonance);
     for (int c = 0; c < 3; ++c)
     {
-        if (sameShape && pitches[c] == tuning.pitch[(size_t) c])
+        if (same[c])
             continue;
         tuning.pitch[(size_t) c] = pitches[c];
         const float g = std::tan (pi * filterCellFrequency (pitches[c], rate) / rate);

@@ -155,43 +155,22 @@ struct FilterLanes
 
     // FilterChannel::processMoving on both channels, sample by sample over n samples.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-                  float mix2, float mix3) noexcept
-    {
-        // The state stays in registers for the run.
-        Float4 s1a = ic1eq[0], s1b = ic1eq[1], s2a = ic2eq[0], s2b = ic2eq[1];
-        Float4 lowA = low[0], lowB = low[1], bandA = band[0], bandB = band[1], highA = high[0], highB = high[1];
-        for (int i = 0; i < n; ++i)
-        {
-            const Float4 xa = { inLeft[i], inLeft[i], inLeft[i], inRight[i] };
-            const Float4 xb = { inRight[i], inRight[i], 0.0f, 0.0f };
-            step (xa, 0, s1a, s2a, lowA, bandA, highA);
-            step (xb, 1, s1b, s2b, lowB, bandB, highB);
-            if (mix2 == 0.0f && mix3 == 0.0f)
-            {
-                outLeft[i] = lowA[0];
-                outRight[i] = lowA[3];
-            }
-            else
-            {
-                outLeft[i] = mixOutput (lowA[0], highA[1], bandA[2], mix2, mix3);
-                outRight[i] = mixOutput (lowA[3], highB[0], bandB[1], mix2, mix3);
-            }
-        }
-        ic1eq[0] = s1a, ic1eq[1] = s1b, ic2eq[0] = s2a, ic2eq[1] = s2b;
-        low[0] = lowA, low[1] = lowB, band[0] = bandA, band[1] = bandB, high[0] = highA, high[1] = highB;
-    }
+                  float mix2, float mix3) noexcept;
 
-    // FilterCell::process in each lane of one register.
-    void step (Float4 x, int g, Float4& s1, Float4& s2, Float4& lowOut, Float4& bandOut, Float4& highOut) const noexcept
+    // The run with the state in registers. A cell's `high` is an output only: without the
+    // mixes it is needed after the last sample alone, and is worked out there.
+    template <bool mixed>
+    void run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+              float mix2, float mix3) noexcept;
+
+    // FilterCell::process in each lane of one register, but for `high`.
+    void integrate (Float4 x, int g, Float4& s1, Float4& s2, Float4& lp, Float4& bp) const noexcept
     {
         const Float4 e = x - s2;
-        const Float4 bp = a1[g] * s1 + a2[g] * e;
-        const Float4 lp = s2 + a2[g] * s1 + a3[g] * e;
+        bp = a1[g] * s1 + a2[g] * e;
+        lp = s2 + a2[g] * s1 + a3[g] * e;
         s1 = 2.0f * bp - s1;
         s2 = 2.0f * lp - s2;
-        lowOut = lp;
-        bandOut = bp;
-        highOut = x - k[g] * bp - lp;
     }
 
     static float mixOutput (float low1, float high2, float band3, float mix2, float mix3) noexcept

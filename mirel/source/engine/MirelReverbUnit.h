@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelReverbLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -8,9 +10,10 @@
 namespace mirel
 {
 // The global reverb: its output holds the reverb's own dry share besides the wet signal.
+// `reverb` is juce::Reverb's algorithm computed four lanes at a time, with the same numbers.
 struct ReverbUnit
 {
-    juce::Reverb reverb;
+    ReverbLanes reverb;
     juce::AudioBuffer<float> work { 2, 32 };
 
     // The controls the reverb reads itself: size, width, damp, mix; a missing one reads 0.
@@ -37,7 +40,7 @@ struct ReverbUnit
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                   float size, float width, float damp, float mix) noexcept
     {
-        juce::Reverb::Parameters parameters;
+        ReverbLanes::Parameters parameters;
         parameters.roomSize = juce::jlimit (0.0f, 1.0f, size * 0.068f + 0.3f);
         parameters.damping = juce::jlimit (0.0f, 1.0f, damp * 0.1f);
         parameters.width = juce::jlimit (0.0f, 1.0f, width * 0.1f);

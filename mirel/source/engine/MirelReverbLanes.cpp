@@ -1,0 +1,416 @@
+#include "MirelReverbLanes.h"
+#include "MirelEffectSimd.h"
+
+#include <algorithm>
+
+namespace mirel
+{
+namespace
+{
+constexpr short kCombTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }; // at 44100 Hz
+constexpr short kAllPassTunings[] = { 556, 441, 341, 225 };
+constexpr int kStereoSpread = 23;
+
+// JUCE_UNDENORMALISE as juce::Reverb applies it on Intel: (x + 0.1) - 0.1.
+inline float undenormalise (float x) noexcept
+{
+    x += 0.1f;
+    x -= 0.1f;
+    return x;
+}
+inline Float4 undenormalise (Float4 x) noexcept
+{
+    x += 0.1f;
+    x -= 0.1f;
+    return x;
+}
+
+// Rows to columns: out[c][r] = in[r][c].
+inline void transpose (const Float4 (&in)[4], Float4 (&out)[4]) noexcept
+{
+    using simd::pick;
+    const Float4 low01 = pick<0, 4, 1, 5> (in[0], in[1]), low23 = pick<0, 4, 1, 5> (in[2], in[3]);
+    const Float4 high01 = pick<2, 6, 3, 7> (in[0], in[1]), high23 = pick<2, 6, 3, 7> (in[2], in[3]);
+    out[0] = pick<0, 1, 4, 5> (low01, low23);
+    out[1] = pick<2, 3, 6, 7> (low01, low23);
+    out[2] = pick<0, 1, 4, 5> (high01, high23);
+    out[3] = pick<2, 3, 6, 7> (high01, high23);
+}
+
+// Lane k of v in every lane.
+template <int k>
+inline Float4 lane (Float4 v) noexcept
+{
+    return simd::pick<k, k, k, k> (v, v);
+}
+}
+
+void ReverbLanes::Line::setSize (int newSize)
+{
+    if (newSize != size)
+    {
+        index = 0;
+        buffer.assign ((size_t) std::max (newSize, 0), 0.0f);
+        size = newSize;
+    }
+    clear();
+}
+
+ReverbLanes::ReverbLanes()
+{
+    setParameters (Parameters());
+    setSampleRate (44100.0);
+}
+
+void ReverbLanes::setParameters (const Parameters& newParameters)
+{
+    // juce::Reverb::setParameters and updateDamping.
+    const float wetScaleFactor = 3.0f;
+    const float dryScaleFactor = 2.0f;
+
+    const float wet = newParameters.wetLevel * wetScaleFactor;
+    dryGain.setTargetValue (newParameters.dryLevel * dryScaleFactor);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + newParameters.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - newParameters.width));
+
+    const bool frozen = newParameters.freezeMode >= 0.5f;
+    gain = frozen ? 0.0f : 0.015f;
+    parameters = newParameters;
+
+    const float roomScaleFactor = 0.28f;
+    const float roomOffset = 0.7f;
+    const float dampScaleFactor = 0.4f;
+    if (frozen)
+    {
+        damping.setTargetValue (0.0f);
+        feedback.setTargetValue (1.0f);
+    }
+    else
+    {
+        damping.setTargetValue (parameters.damping * dampScaleFactor);
+        feedback.setTargetValue (parameters.roomSize * roomScaleFactor + roomOffset);
+    }
+}
+
+void ReverbLanes::setSampleRate (double sampleRate)
+{
+    const int intSampleRate = (int) sampleRate;
+    for (int i = 0; i < numCombs; ++i)
+    {
+        combs[(size_t) i].setSize ((intSampleRate * kCombTunings[i]) / 44100);
+        combs[(size_t) (numCombs + i)].setSize ((intSampleRate * (kCombTunings[i] + kStereoSpread)) / 44100);
+    }
+    for (int i = 0; i < numAllPasses; ++i)
+    {
+        allPasses[(size_t) i].setSize ((intSampleRate * kAllPassTunings[i]) / 44100);
+        allPasses[(size_t) (numAllPasses + i)].setSize ((intSampleRate * (kAllPassTunings[i] + kStereoSpread)) / 44100);
+    }
+    std::fill (std::begin (combLast), std::end (combLast), 0.0f);
+
+    shortLines = false;
+    for (const auto& line : combs)
+        shortLines = shortLines || line.size < 4;
+    for (const auto& line : allPasses)
+        shortLines = shortLines || line.size < 4;
+
+    const double smoothTime = 0.01;
+    damping.reset (sampleRate, smoothTime);
+    feedback.reset (sampleRate, smoothTime);
+    dryGain.reset (sampleRate, smoothTime);
+    wetGain1.reset (sampleRate, smoothTime);
+    wetGain2.reset (sampleRate, smoothTime);
+}
+
+void ReverbLanes::reset()
+{
+    for (auto& line : combs)
+        line.clear();
+    for (auto& line : allPasses)
+        line.clear();
+    std::fill (std::begin (combLast), std::end (combLast), 0.0f);
+}
+
+void ReverbLanes::processStereoBySample (float* left, float* right, int numSamples) noexcept
+{
+    const auto comb = [this] (int j, float input, float damp, float feedbackLevel)
+    {
+        auto& line = combs[(size_t) j];
+        float& last = combLast[j];
+        const float output = line.buffer[(size_t) line.index];
+        last = (output * (1.0f - damp)) + (last * damp);
+        last = undenormalise (last);
+        const float temp = undenormalise (input + (last * feedbackLevel));
+        line.buffer[(size_t) line.index] = temp;
+        line.index = (line.index + 1) % line.size;
+        return output;
+    };
+    const auto allPass = [this] (int j, float input)
+    {
+        auto& line = allPasses[(size_t) j];
+        const float bufferedValue = line.buffer[(size_t) line.index];
+        const float temp = undenormalise (input + (bufferedValue * 0.5f));
+        line.buffer[(size_t) line.index] = temp;
+        line.index = (line.index + 1) % line.size;
+        return bufferedValue - input;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float input = (left[i] + right[i]) * gain;
+        float outL = 0, outR = 0;
+
+        const float damp = damping.getNextValue();
+        const float feedbck = feedback.getNextValue();
+
+        for (int j = 0; j < numCombs; ++j)
+        {
+            outL += comb (j, input, damp, feedbck);
+            outR += comb (numCombs + j, input, damp, feedbck);
+        }
+        for (int j = 0; j < numAllPasses; ++j)
+        {
+            outL = allPass (j, outL);
+            outR = allPass (numAllPasses + j, outR);
+        }
+
+        const float dry = dryGain.getNextValue();
+        const float wet1 = wetGain1.getNextValue();
+        const float wet2 = wetGain2.getNextValue();
+
+        left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
+        right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+    }
+}
+
+void ReverbLanes::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    if (shortLines)
+    {
+        processStereoBySample (left, right, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += kRun)
+    {
+        const int n = std::min (kRun, numSamples - start);
+        const bool steady = ! (damping.isSmoothing() || feedback.isSmoothing() || dryGain.isSmoothing()
+                               || wetGain1.isSmoothing() || wetGain2.isSmoothing());
+        if (steady)
+            processRun<true> (left + start, right + start, n);
+        else
+            processRun<false> (left + start, right + start, n);
+    }
+}
+
+template <bool steady>
+void ReverbLanes::processRun (float* left, float* right, int n) noexcept
+{
+    alignas (16) float input[kRun] {}, sumLeft[kRun], sumRight[kRun];
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        storeFour (input + i, (loadFour (left + i) + loadFour (right + i)) * gain);
+    for (; i < n; ++i)
+        input[i] = (left[i] + right[i]) * gain;
+
+    if constexpr (! steady)
+    {
+        // The smoothed values sample by sample, each in its own order as juce::Reverb takes them.
+        for (int k = 0; k < n; ++k)
+        {
+            const float damp = damping.getNextValue();
+            ramps.damp[k] = damp;
+            ramps.keep[k] = 1.0f - damp;
+            ramps.feedback[k] = feedback.getNextValue();
+            ramps.dry[k] = dryGain.getNextValue();
+            ramps.wet1[k] = wetGain1.getNextValue();
+            ramps.wet2[k] = wetGain2.getNextValue();
+        }
+    }
+
+    runCombs<steady> (input, sumLeft, sumRight, n);
+    runAllPasses (allPasses.data(), sumLeft, n);
+    runAllPasses (allPasses.data() + numAllPasses, sumRight, n);
+
+    // left = outL x wet1 + outR x wet2 + left x dry, and the mirror for the right.
+    i = 0;
+    if constexpr (steady)
+    {
+        const float dry = dryGain.getTargetValue(), wet1 = wetGain1.getTargetValue(), wet2 = wetGain2.getTargetValue();
+        for (; i + 4 <= n; i += 4)
+        {
+            const Float4 outL = loadFour (sumLeft + i), outR = loadFour (sumRight + i);
+            storeFour (left + i, outL * wet1 + outR * wet2 + loadFour (left + i) * dry);
+            storeFour (right + i, outR * wet1 + outL * wet2 + loadFour (right + i) * dry);
+        }
+        for (; i < n; ++i)
+        {
+            const float outL = sumLeft[i], outR = sumRight[i];
+            left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
+            right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+        }
+    }
+    else
+    {
+        for (; i + 4 <= n; i += 4)
+        {
+            const Float4 outL = loadFour (sumLeft + i), outR = loadFour (sumRight + i);
+            const Float4 dry = loadFour (ramps.dry + i), wet1 = loadFour (ramps.wet1 + i), wet2 = loadFour (ramps.wet2 + i);
+            storeFour (left + i, outL * wet1 + outR * wet2 + loadFour (left + i) * dry);
+            storeFour (right + i, outR * wet1 + outL * wet2 + loadFour (right + i) * dry);
+        }
+        for (; i < n; ++i)
+        {
+            const float outL = sumLeft[i], outR = sumRight[i];
+            left[i] = outL * ramps.wet1[i] + outR * ramps.wet2[i] + left[i] * ramps.dry[i];
+            right[i] = outR * ramps.wet1[i] + outL * ramps.wet2[i] + right[i] * ramps.dry[i];
+        }
+    }
+}
+
+template <bool steady>
+void ReverbLanes::runCombs (const float* input, float* sumLeft, float* sumRight, int n) noexcept
+{
+    // Runs in which no comb's position wraps; in a run every comb reads and then writes
+    // each of its positions once, so four samples' reads may come before their writes.
+    const float steadyDamp = damping.getTargetValue();
+    const float steadyKeep = 1.0f - steadyDamp;
+    const float steadyFeedback = feedback.getTargetValue();
+
+    for (int done = 0; done < n;)
+    {
+        int length = n - done;
+        for (const auto& line : combs)
+            length = std::min (length, line.size - line.index);
+
+        float* at[16];
+        for (size_t j = 0; j < 16; ++j)
+            at[j] = combs[j].buffer.data() + combs[j].index;
+        const float* x = input + done;
+        float* sums[2] = { sumLeft + done, sumRight + done };
+
+        Float4 last[4];
+        for (int q = 0; q < 4; ++q)
+            last[q] = loadFour (combLast + 4 * q);
+
+        int i = 0;
+        for (; i + 4 <= length; i += 4)
+        {
+            const Float4 inputs = loadFour (x + i);
+            const Float4 xs[4] = { lane<0> (inputs), lane<1> (inputs), lane<2> (inputs), lane<3> (inputs) };
+            Float4 damp[4], keep[4], fb[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                if constexpr (steady)
+                {
+                    damp[k] = Float4 {} + steadyDamp;
+                    keep[k] = Float4 {} + steadyKeep;
+                    fb[k] = Float4 {} + steadyFeedback;
+                }
+                else
+                {
+                    damp[k] = Float4 {} + ramps.damp[done + i + k];
+                    keep[k] = Float4 {} + ramps.keep[done + i + k];
+                    fb[k] = Float4 {} + ramps.feedback[done + i + k];
+                }
+            }
+
+            for (int side = 0; side < 2; ++side)
+            {
+                float* const* lines = at + 8 * side;
+                Float4 outputs[8];
+                for (int j = 0; j < 8; ++j)
+                    outputs[j] = loadFour (lines[j] + i);
+
+                // outL += comb j's output, j = 0..7, from 0.
+                Float4 sum = Float4 {} + outputs[0];
+                for (int j = 1; j < 8; ++j)
+                    sum = sum + outputs[j];
+                storeFour (sums[side] + i, sum);
+
+                for (int q = 0; q < 2; ++q)
+                {
+                    Float4 bySample[4];
+                    transpose ({ outputs[4 * q], outputs[4 * q + 1], outputs[4 * q + 2], outputs[4 * q + 3] }, bySample);
+                    Float4& l = last[2 * side + q];
+                    Float4 written[4];
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        l = undenormalise ((bySample[k] * keep[k]) + (l * damp[k]));
+                        written[k] = undenormalise (xs[k] + (l * fb[k]));
+                    }
+                    Float4 byComb[4];
+                    transpose (written, byComb);
+                    for (int j = 0; j < 4; ++j)
+                        storeFour (lines[4 * q + j] + i, byComb[j]);
+                }
+            }
+        }
+
+        for (int q = 0; q < 4; ++q)
+            storeFour (combLast + 4 * q, last[q]);
+
+        for (; i < length; ++i)
+        {
+            const float damp = steady ? steadyDamp : ramps.damp[done + i];
+            const float keep = steady ? steadyKeep : ramps.keep[done + i];
+            const float fb = steady ? steadyFeedback : ramps.feedback[done + i];
+            for (int side = 0; side < 2; ++side)
+            {
+                float sum = 0.0f;
+                for (int j = 8 * side; j < 8 * side + 8; ++j)
+                {
+                    const float output = at[j][i];
+                    float& l = combLast[j];
+                    l = undenormalise ((output * keep) + (l * damp));
+                    at[j][i] = undenormalise (x[i] + (l * fb));
+                    sum += output;
+                }
+                sums[side][i] = sum;
+            }
+        }
+
+        for (auto& line : combs)
+        {
+            line.index += length;
+            if (line.index >= line.size)
+                line.index -= line.size;
+        }
+        done += length;
+    }
+}
+
+void ReverbLanes::runAllPasses (Line* lines, float* x, int n) noexcept
+{
+    // In series, each over the whole run: a line is at least four samples long, so the four
+    // positions a step reads were written before the step.
+    for (int a = 0; a < numAllPasses; ++a)
+    {
+        auto& line = lines[a];
+        for (int done = 0; done < n;)
+        {
+            const int length = std::min (n - done, line.size - line.index);
+            float* b = line.buffer.data() + line.index;
+            float* v = x + done;
+            int i = 0;
+            for (; i + 4 <= length; i += 4)
+            {
+                const Float4 in = loadFour (v + i);
+                const Float4 buffered = loadFour (b + i);
+                storeFour (b + i, undenormalise (in + (buffered * 0.5f)));
+                storeFour (v + i, buffered - in);
+            }
+            for (; i < length; ++i)
+            {
+                const float in = v[i];
+                const float buffered = b[i];
+                b[i] = undenormalise (in + (buffered * 0.5f));
+                v[i] = buffered - in;
+            }
+            line.index += length;
+            if (line.index >= line.size)
+                line.index -= line.size;
+            done += length;
+        }
+    }
+}
+}
