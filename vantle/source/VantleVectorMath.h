@@ -4,37 +4,34 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <emmintrin.h>
 
 // Vectors of four floats and of two doubles (compiler vector extensions, one SSE2 register
-// each). Arithmetic is lane by lane, with the rounding of the scalar expressions.
+// each). Arithmetic is lane by lane, with the rounding of the scalar expressions; a few SSE2
+// intrinsics stand in where the extensions make poor code (conversions, minimum, sign bits).
 typedef float VantleFloat4 __attribute__ ((vector_size (16)));
 typedef double VantleDouble2 __attribute__ ((vector_size (16)));
 typedef long long VantleInt2 __attribute__ ((vector_size (16)));
+typedef int VantleInt4 __attribute__ ((vector_size (16)));
 
-// exp2, exp and tan for the filter coefficients, two or four lanes at a time. Evaluated in
-// double to about 1e-13 relative and rounded to float once, a float lane is the correctly
-// rounded result but in rare cases, so it equals the library's float function of the same
-// argument or differs from it in the last bit.
+// sin, exp2, exp and tan, two or four lanes at a time, evaluated in double and rounded to
+// float once: exp2 and exp equal the library's float functions bit for bit (see exp2Float),
+// tan is the correctly rounded result but in rare cases (the library's tanf is not always).
 namespace VantleVectorMath
 {
     inline VantleFloat4 splat (float x) { return VantleFloat4 { x, x, x, x }; }
     inline VantleDouble2 splat (double x) { return VantleDouble2 { x, x }; }
 
-    // Taylor coefficients: x^i / i! times scale^i, and alternating odd and even ones for
-    // sine and cosine.
-    template <int N>
-    constexpr std::array<double, N> powerSeries (double scale)
+    // x - floor (x), with the floor found by comparison for x in [0, 2), where a phase that
+    // has just taken a step below one cycle lies; elsewhere (and for NaN) std::floor.
+    inline double wrapUnit (double x)
     {
-        std::array<double, N> c {};
-        double term = 1.0;
-        for (int i = 0; i < N; ++i)
-        {
-            c[(std::size_t) i] = term;
-            term = term * scale / (double) (i + 1);
-        }
-        return c;
+        if (x >= 0.0 && x < 2.0)
+            return x >= 1.0 ? x - 1.0 : x;
+        return x - std::floor (x);
     }
 
+    // Taylor coefficients of sine and cosine: alternating odd and even ones.
     template <int N>
     constexpr std::array<double, N> alternatingSeries (int first)
     {
@@ -58,36 +55,6 @@ namespace VantleVectorMath
         for (std::size_t i = N - 1; i-- > 0;)
             p = p * x + c[i];
         return p;
-    }
-
-    // 2^x in double for x between -1000 and 1000, to about 1e-13 relative.
-    inline VantleDouble2 exp2 (VantleDouble2 x)
-    {
-        // x = n + f with n whole and f in [-0.5, 0.5]: adding 1.5 * 2^52 rounds to whole and
-        // leaves n in the low bits.
-        constexpr double shift = 6755399441055744.0;
-        constexpr long long shiftBits = 0x4338000000000000LL;
-        const VantleDouble2 biased = x + shift;
-        const VantleDouble2 f = x - (biased - shift);
-
-        constexpr auto c = powerSeries<12> (0.6931471805599453); // 2^f = exp(f ln 2)
-        const VantleInt2 n = (VantleInt2) biased - shiftBits;
-        return polynomial (c, f) * (VantleDouble2) ((n + 1023) << 52);
-    }
-
-    // e^x in double for x between -700 and 700.
-    inline VantleDouble2 exp (VantleDouble2 x) { return exp2 (x * 1.4426950408889634); }
-
-    // tan(x) in double for x between 0 and 1.5, from the tangent of x / 2 (sine over
-    // cosine), to about 1e-13 relative.
-    inline VantleDouble2 tan (VantleDouble2 x)
-    {
-        constexpr auto sine = alternatingSeries<7> (1);   // 1, -1/3!, 1/5!, ...
-        constexpr auto cosine = alternatingSeries<8> (0); // 1, -1/2!, 1/4!, ...
-        const VantleDouble2 h = x * 0.5;
-        const VantleDouble2 z = h * h;
-        const VantleDouble2 t = h * polynomial (sine, z) / polynomial (cosine, z);
-        return 2.0 * t / (1.0 - t * t);
     }
 
     // sin(2 pi p) in double for any p, to about 1e-16: p is reduced to a quarter turn about
@@ -115,8 +82,7 @@ namespace VantleVectorMath
             for (int i = 0; i < m; ++i)
             {
                 phases[i] = phase;
-                phase += increment;
-                phase -= std::floor (phase);
+                phase = wrapUnit (phase + increment);
             }
             for (int i = 0; i < m; i += 2)
             {
@@ -128,26 +94,139 @@ namespace VantleVectorMath
         }
     }
 
-    // Each float lane through a double function, rounded back to float.
-    template <typename Function>
-    VantleFloat4 inDouble (VantleFloat4 x, Function&& f)
+    //==============================================================================
+    // Float lanes to double lanes and back, the lower or the upper two floats at a time, and
+    // the lanes' minimum and sign bits: SSE2 instructions the extensions do not always find.
+    inline VantleDouble2 lowToDouble (VantleFloat4 x) { return (VantleDouble2) _mm_cvtps_pd ((__m128) x); }
+    inline VantleDouble2 highToDouble (VantleFloat4 x) { return (VantleDouble2) _mm_cvtps_pd (_mm_movehl_ps ((__m128) x, (__m128) x)); }
+    inline VantleFloat4 toFloat (VantleDouble2 low, VantleDouble2 high)
     {
-        const VantleDouble2 low = f (VantleDouble2 { x[0], x[1] });
-        const VantleDouble2 high = f (VantleDouble2 { x[2], x[3] });
-        return VantleFloat4 { (float) low[0], (float) low[1], (float) high[0], (float) high[1] };
+        return (VantleFloat4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) low), _mm_cvtpd_ps ((__m128d) high));
+    }
+    // std::min (a, b) lane by lane: b < a ? b : a, so a NaN in a stays.
+    inline VantleDouble2 min (VantleDouble2 a, VantleDouble2 b) { return (VantleDouble2) _mm_min_pd ((__m128d) b, (__m128d) a); }
+    inline bool anyLane (VantleInt4 m) { return _mm_movemask_ps ((__m128) m) != 0; }
+
+    // 2^x in double for x between -1000 and 1000, to 2^-39.8 relative: a Chebyshev fit of
+    // degree 8 on [-0.5, 0.5], enough to tell how the true value rounds to float (below).
+    inline VantleDouble2 exp2ForFloat (VantleDouble2 x)
+    {
+        constexpr double shift = 6755399441055744.0;
+        constexpr long long shiftBits = 0x4338000000000000LL;
+        const VantleDouble2 biased = x + shift;
+        const VantleDouble2 f = x - (biased - shift);
+        constexpr std::array<double, 9> c { 1.0, 0.69314718054593349, 0.24022650695812986,
+                                            0.055504109412059369, 0.0096181291594028308, 0.0013333450567997208,
+                                            0.00015403455852319725, 1.5310079403030308e-05, 1.3255224898811591e-06 };
+        const VantleInt2 n = (VantleInt2) biased - shiftBits;
+        return polynomial (c, f) * (VantleDouble2) ((n + 1023) << 52);
     }
 
-    // 2^x for float arguments; below -200 it is 0, above 200 infinite, NaN stays NaN.
-    inline VantleFloat4 exp2 (VantleFloat4 x)
+    // tan(x) in double for x between 0 and 1.5, to 2e-13 relative: the [4/4] Pade
+    // approximant in x^2 from Lambert's continued fraction, its coefficients whole numbers.
+    inline VantleDouble2 tanForFloat (VantleDouble2 x)
     {
-        x = x < -200.0f ? splat (-200.0f) : x;
-        x = x > 200.0f ? splat (200.0f) : x;
-        return inDouble (x, [] (VantleDouble2 d) { return exp2 (d); });
+        const VantleDouble2 z = x * x;
+        const VantleDouble2 p = (((z - 990.0) * z + 135135.0) * z - 4729725.0) * z + 34459425.0;
+        const VantleDouble2 q = (((45.0 * z - 13860.0) * z + 945945.0) * z - 16216200.0) * z + 34459425.0;
+        return x * p / q;
     }
 
-    // tan(x) for float arguments between 0 and 1.5.
+    // tan(x) for float arguments between 0 and 1.5, rounded once from double.
     inline VantleFloat4 tan (VantleFloat4 x)
     {
-        return inDouble (x, [] (VantleDouble2 d) { return tan (d); });
+        return toFloat (tanForFloat (lowToDouble (x)), tanForFloat (highToDouble (x)));
+    }
+
+    //==============================================================================
+    // The C library's float exp2 and exp (glibc's, and any of the same design) round to float
+    // a double approximation within 1.7 * 2^-34 of the true value. Ours (exp2ForFloat) is
+    // within 2^-39.8, so wherever ours lies further than 2^-32 from a float rounding midpoint,
+    // both round to the same float. Nearer (about one lane in 250) the library decides.
+    // Either way each lane equals the library's result bit for bit.
+
+    // Lanes of two double pairs (as the four lanes of an int vector) whose rounding to float
+    // is near a midpoint: the 29 low mantissa bits a float drops lie within 2^21 of half
+    // their range, which is 2^-32 of the value or nearer.
+    inline VantleInt4 nearFloatMidpoint (VantleDouble2 low, VantleDouble2 high)
+    {
+        const VantleInt4 words = __builtin_shufflevector ((VantleInt4) low, (VantleInt4) high, 0, 2, 4, 6);
+        const VantleInt4 d = (words & 0x1FFFFFFF) - 0x10000000;
+        return (d ^ (d >> 31)) < 0x200000; // -2^21 <= d < 2^21
+    }
+
+    // Lanes between -limit and limit (false for NaN).
+    inline VantleInt4 inRange (VantleFloat4 x, float limit) { return (x >= -limit) & (x <= limit); }
+
+    // std::exp2 of each float lane, as the library gives it.
+    inline VantleFloat4 exp2Float (VantleFloat4 x)
+    {
+        const VantleInt4 usable = inRange (x, 100.0f);
+        const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+        const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
+        const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
+        VantleFloat4 r = toFloat (low, high);
+        const VantleInt4 redo = nearFloatMidpoint (low, high) | ~usable;
+        if (anyLane (redo))
+            for (int i = 0; i < 4; ++i)
+                if (redo[i] != 0)
+                    r[i] = std::exp2 (x[i]);
+        return r;
+    }
+
+    // std::exp of float lanes 0 and 1, as the library gives it (lanes 2 and 3 are left 0).
+    inline VantleFloat4 expFloatLow (VantleFloat4 x)
+    {
+        const VantleInt4 usable = inRange (x, 80.0f);
+        const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+        const VantleDouble2 e = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
+        VantleFloat4 r = toFloat (e, VantleDouble2 {});
+        const VantleInt4 redo = nearFloatMidpoint (e, e) | ~usable;
+        if ((redo[0] | redo[1]) != 0)
+            for (int i = 0; i < 2; ++i)
+                r[i] = std::exp (x[i]);
+        return r;
+    }
+
+    // The scalar increment formula: std::min ((double) (440 * 2^(pitch - 5)) / rate, 0.45).
+    inline double pitchIncrement (float pitch, double rate)
+    {
+        return std::min ((double) (440.0f * std::exp2 (pitch - 5.0f)) / rate, 0.45);
+    }
+
+    // out[i] = pitchIncrement (pitch[i], rate) for n pitches, n a multiple of 4 up to 64: four
+    // at a time through exp2ForFloat; the lanes near a midpoint or out of range are redone
+    // with the library at the end.
+    inline void pitchIncrements (const float* pitch, double* out, int n, double rate)
+    {
+        constexpr int maxGroups = 16;
+        VantleInt4 redo[maxGroups];
+        VantleInt4 anyRedo {};
+        for (int g = 0; g < n / 4; ++g)
+        {
+            VantleFloat4 p;
+            __builtin_memcpy (&p, pitch + 4 * g, sizeof (p));
+            const VantleFloat4 x = p - 5.0f;
+            const VantleInt4 usable = inRange (x, 100.0f);
+            const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+            const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
+            const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
+            redo[g] = nearFloatMidpoint (low, high) | ~usable;
+            anyRedo |= redo[g];
+
+            const VantleFloat4 hz = 440.0f * toFloat (low, high);
+            const VantleDouble2 lowStep = lowToDouble (hz) / rate;
+            const VantleDouble2 highStep = highToDouble (hz) / rate;
+            const VantleDouble2 limitedLow = min (lowStep, splat (0.45));
+            const VantleDouble2 limitedHigh = min (highStep, splat (0.45));
+            __builtin_memcpy (out + 4 * g, &limitedLow, sizeof (limitedLow));
+            __builtin_memcpy (out + 4 * g + 2, &limitedHigh, sizeof (limitedHigh));
+        }
+        if (anyLane (anyRedo))
+            for (int g = 0; g < n / 4; ++g)
+                if (anyLane (redo[g]))
+                    for (int i = 0; i < 4; ++i)
+                        if (redo[g][i] != 0)
+                            out[4 * g + i] = pitchIncrement (pitch[4 * g + i], rate);
     }
 }

@@ -179,6 +179,8 @@ TEST (VantleReferenceMatch, VoiceBankMatchesTheReferenceOverSettings)
                            { 10000, 15000, 62, 100 }, { 11000, 16000, 71, 100 }, { 12000, 17000, 43, 100 } };
     const int slices[] = { 32, 7, 32, 13, 1, 32, 29 };
 
+    double worstDb = -400.0;
+    const char* worstCase = "";
     for (const auto& c : cases)
     {
         Snapshot s;
@@ -229,6 +231,13 @@ TEST (VantleReferenceMatch, VoiceBankMatchesTheReferenceOverSettings)
             reference.render (plain.data(), start, count, s);
         }
 
-        EXPECT_LE (differenceDb (fast, plain), kLimitDb) << c.name;
+        const double db = differenceDb (fast, plain);
+        EXPECT_LE (db, kLimitDb) << c.name;
+        if (db > worstDb)
+        {
+            worstDb = db;
+            worstCase = c.name;
+        }
     }
+    std::printf ("worst difference: %.1f dB (%s)\n", worstDb, worstCase);
 }
