@@ -109,17 +109,30 @@ namespace VantleVectorMath
 
     // 2^x in double for x between -1000 and 1000, to 2^-39.8 relative: a Chebyshev fit of
     // degree 8 on [-0.5, 0.5], enough to tell how the true value rounds to float (below).
-    inline VantleDouble2 exp2ForFloat (VantleDouble2 x)
+    // Double is a vector of doubles, Long the vector of 64-bit integers of the same size.
+    // Always inlined, and by reference, so a wide vector never crosses a call.
+    template <typename Double, typename Long>
+    __attribute__ ((always_inline)) inline void exp2Kernel (const Double& x, Double& result)
     {
         constexpr double shift = 6755399441055744.0;
         constexpr long long shiftBits = 0x4338000000000000LL;
-        const VantleDouble2 biased = x + shift;
-        const VantleDouble2 f = x - (biased - shift);
-        constexpr std::array<double, 9> c { 1.0, 0.69314718054593349, 0.24022650695812986,
-                                            0.055504109412059369, 0.0096181291594028308, 0.0013333450567997208,
-                                            0.00015403455852319725, 1.5310079403030308e-05, 1.3255224898811591e-06 };
-        const VantleInt2 n = (VantleInt2) biased - shiftBits;
-        return polynomial (c, f) * (VantleDouble2) ((n + 1023) << 52);
+        const Double biased = x + shift;
+        const Double f = x - (biased - shift);
+        constexpr double c[9] { 1.0, 0.69314718054593349, 0.24022650695812986,
+                                0.055504109412059369, 0.0096181291594028308, 0.0013333450567997208,
+                                0.00015403455852319725, 1.5310079403030308e-05, 1.3255224898811591e-06 };
+        Double p = f * c[8] + c[7];
+        for (int i = 7; i-- > 0;)
+            p = p * f + c[i];
+        const Long n = (Long) biased - shiftBits;
+        result = p * (Double) ((n + 1023) << 52);
+    }
+
+    inline VantleDouble2 exp2ForFloat (VantleDouble2 x)
+    {
+        VantleDouble2 y;
+        exp2Kernel<VantleDouble2, VantleInt2> (x, y);
+        return y;
     }
 
     // tan(x) in double for x between 0 and 1.5, to 2e-13 relative: the [4/4] Pade
@@ -195,13 +208,22 @@ namespace VantleVectorMath
     }
 
     // out[i] = pitchIncrement (pitch[i], rate) for n pitches, n a multiple of 4 up to 64: four
-    // at a time through exp2ForFloat; the lanes near a midpoint or out of range are redone
-    // with the library at the end.
-    inline void pitchIncrements (const float* pitch, double* out, int n, double rate)
+    // at a time through exp2Kernel; the lanes near a midpoint or out of range are redone with
+    // the library at the end. Wide is the same with four doubles to a vector (AVX2): the
+    // same operations lane by lane, so the same results.
+    inline void redoIncrements (const float* pitch, double* out, const int* redo, int groups, double rate)
     {
-        constexpr int maxGroups = 16;
-        VantleInt4 redo[maxGroups];
-        VantleInt4 anyRedo {};
+        for (int g = 0; g < groups; ++g)
+            if (redo[g] != 0)
+                for (int i = 0; i < 4; ++i)
+                    if ((redo[g] >> i) & 1)
+                        out[4 * g + i] = pitchIncrement (pitch[4 * g + i], rate);
+    }
+
+    inline void pitchIncrementsNarrow (const float* pitch, double* out, int n, double rate)
+    {
+        int redo[16];
+        int anyRedo = 0;
         for (int g = 0; g < n / 4; ++g)
         {
             VantleFloat4 p;
@@ -211,22 +233,59 @@ namespace VantleVectorMath
             const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
             const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
             const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
-            redo[g] = nearFloatMidpoint (low, high) | ~usable;
+            redo[g] = _mm_movemask_ps ((__m128) (nearFloatMidpoint (low, high) | ~usable));
             anyRedo |= redo[g];
 
             const VantleFloat4 hz = 440.0f * toFloat (low, high);
-            const VantleDouble2 lowStep = lowToDouble (hz) / rate;
-            const VantleDouble2 highStep = highToDouble (hz) / rate;
-            const VantleDouble2 limitedLow = min (lowStep, splat (0.45));
-            const VantleDouble2 limitedHigh = min (highStep, splat (0.45));
+            const VantleDouble2 limitedLow = min (lowToDouble (hz) / rate, splat (0.45));
+            const VantleDouble2 limitedHigh = min (highToDouble (hz) / rate, splat (0.45));
             __builtin_memcpy (out + 4 * g, &limitedLow, sizeof (limitedLow));
             __builtin_memcpy (out + 4 * g + 2, &limitedHigh, sizeof (limitedHigh));
         }
-        if (anyLane (anyRedo))
-            for (int g = 0; g < n / 4; ++g)
-                if (anyLane (redo[g]))
-                    for (int i = 0; i < 4; ++i)
-                        if (redo[g][i] != 0)
-                            out[4 * g + i] = pitchIncrement (pitch[4 * g + i], rate);
+        if (anyRedo != 0)
+            redoIncrements (pitch, out, redo, n / 4, rate);
+    }
+
+    __attribute__ ((target ("avx2"))) inline void pitchIncrementsWide (const float* pitch, double* out, int n, double rate)
+    {
+        typedef double Double4 __attribute__ ((vector_size (32)));
+        typedef long long Long4 __attribute__ ((vector_size (32)));
+        typedef int Int8 __attribute__ ((vector_size (32)));
+        int redo[16];
+        int anyRedo = 0;
+        for (int g = 0; g < n / 4; ++g)
+        {
+            VantleFloat4 p;
+            __builtin_memcpy (&p, pitch + 4 * g, sizeof (p));
+            const VantleFloat4 x = p - 5.0f;
+            const VantleInt4 usable = inRange (x, 100.0f);
+            const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+            const Double4 wide = __builtin_convertvector (clean, Double4);
+            Double4 y;
+            exp2Kernel<Double4, Long4> (wide, y);
+            const Int8 words8 = (Int8) y;
+            const VantleInt4 words = __builtin_shufflevector (words8, words8, 0, 2, 4, 6);
+            const VantleInt4 d = (words & 0x1FFFFFFF) - 0x10000000;
+            redo[g] = _mm_movemask_ps ((__m128) (((d ^ (d >> 31)) < 0x200000) | ~usable));
+            anyRedo |= redo[g];
+
+            const VantleFloat4 hz = 440.0f * __builtin_convertvector (y, VantleFloat4);
+            const Double4 step = __builtin_convertvector (hz, Double4) / rate;
+            const Double4 limited = 0.45 < step ? Double4 { 0.45, 0.45, 0.45, 0.45 } : step; // std::min (step, 0.45)
+            __builtin_memcpy (out + 4 * g, &limited, sizeof (limited));
+        }
+        if (anyRedo != 0)
+            redoIncrements (pitch, out, redo, n / 4, rate);
+    }
+
+    // Whether this machine runs the wide (AVX2) paths; found once at start-up.
+    inline const bool hasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
+
+    inline void pitchIncrements (const float* pitch, double* out, int n, double rate)
+    {
+        if (hasWideVectors)
+            pitchIncrementsWide (pitch, out, n, rate);
+        else
+            pitchIncrementsNarrow (pitch, out, n, rate);
     }
 }
