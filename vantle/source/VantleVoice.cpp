@@ -179,6 +179,20 @@ void VantleEnvelope::run (float* out, int n)
                 }
                 break;
             case decay:
+                // Four samples at a time while none of them reaches the sustain level.
+                for (; j + 4 <= n; j += 4)
+                {
+                    const float v0 = (v - level) * decayK + level;
+                    const float v1 = (v0 - level) * decayK + level;
+                    const float v2 = (v1 - level) * decayK + level;
+                    const float v3 = (v2 - level) * decayK + level;
+                    const VantleFloat4 four { v0, v1, v2, v3 };
+                    const VantleFloat4 distance = (VantleFloat4) ((VantleInt4) (four - level) & 0x7fffffff);
+                    if (VantleVectorMath::anyLane (distance < 0.0005f))
+                        break;
+                    std::memcpy (out + j, &four, sizeof (four));
+                    v = v3;
+                }
                 for (; j < n; ++j)
                 {
                     v = (v - level) * decayK + level;
@@ -193,6 +207,18 @@ void VantleEnvelope::run (float* out, int n)
                 }
                 break;
             case release:
+                for (; j + 4 <= n; j += 4)
+                {
+                    const float v0 = v * releaseK;
+                    const float v1 = v0 * releaseK;
+                    const float v2 = v1 * releaseK;
+                    const float v3 = v2 * releaseK;
+                    const VantleFloat4 four { v0, v1, v2, v3 };
+                    if (VantleVectorMath::anyLane (four < 0.0002f))
+                        break;
+                    std::memcpy (out + j, &four, sizeof (four));
+                    v = v3;
+                }
                 for (; j < n; ++j)
                 {
                     v *= releaseK;
