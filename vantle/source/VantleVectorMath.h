@@ -201,6 +201,36 @@ namespace VantleVectorMath
         return r;
     }
 
+    // tanh of each float lane, in double from e = e^(2|x|) as (e - 1) / (e + 1) with the sign of
+    // x, rounded to float: the library's tanhf or an ulp from it. Beyond |x| = 20 (where both
+    // are +-1) and for NaN, the library's.
+    inline VantleFloat4 tanhFloat (VantleFloat4 x)
+    {
+        const VantleInt4 usable = inRange (x, 20.0f);
+        const VantleInt4 sign = (VantleInt4) x & (int) 0x80000000;
+        const VantleFloat4 magnitude = (VantleFloat4) ((VantleInt4) x & 0x7fffffff & usable);
+        constexpr double twoLog2e = 2.0 * 1.4426950408889634;
+        const VantleDouble2 low = exp2ForFloat (lowToDouble (magnitude) * twoLog2e);
+        const VantleDouble2 high = exp2ForFloat (highToDouble (magnitude) * twoLog2e);
+
+        // below 1/16, where e - 1 would cancel, the series to x^9 (to 1e-14 relative)
+        auto series = [] (VantleDouble2 m)
+        {
+            const VantleDouble2 z = m * m;
+            return m + m * z * ((((62.0 / 2835.0 * z - 17.0 / 315.0) * z + 2.0 / 15.0) * z) - 1.0 / 3.0);
+        };
+        const VantleDouble2 mLow = lowToDouble (magnitude), mHigh = highToDouble (magnitude);
+        const VantleDouble2 tLow = mLow < 0.0625 ? series (mLow) : (low - 1.0) / (low + 1.0);
+        const VantleDouble2 tHigh = mHigh < 0.0625 ? series (mHigh) : (high - 1.0) / (high + 1.0);
+        const VantleFloat4 t = toFloat (tLow, tHigh);
+        VantleFloat4 r = (VantleFloat4) ((VantleInt4) t | sign);
+        if (anyLane (~usable))
+            for (int i = 0; i < 4; ++i)
+                if (usable[i] == 0)
+                    r[i] = std::tanh (x[i]);
+        return r;
+    }
+
     // The scalar increment formula: std::min ((double) (440 * 2^(pitch - 5)) / rate, 0.45).
     inline double pitchIncrement (float pitch, double rate)
     {
