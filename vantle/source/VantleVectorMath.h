@@ -171,11 +171,19 @@ namespace VantleVectorMath
     // Lanes between -limit and limit (false for NaN).
     inline VantleInt4 inRange (VantleFloat4 x, float limit) { return (x >= -limit) & (x <= limit); }
 
+    // x with the lanes outside -limit..limit (and NaN) set to 0, for a kernel whose results
+    // there are replaced; usable marks the lanes kept.
+    inline VantleFloat4 keepInRange (VantleFloat4 x, float limit, VantleInt4& usable)
+    {
+        usable = inRange (x, limit);
+        return (VantleFloat4) ((VantleInt4) x & usable);
+    }
+
     // std::exp2 of each float lane, as the library gives it.
     inline VantleFloat4 exp2Float (VantleFloat4 x)
     {
-        const VantleInt4 usable = inRange (x, 100.0f);
-        const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+        VantleInt4 usable;
+        const VantleFloat4 clean = keepInRange (x, 100.0f, usable);
         const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
         const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
         VantleFloat4 r = toFloat (low, high);
@@ -190,8 +198,8 @@ namespace VantleVectorMath
     // std::exp of float lanes 0 and 1, as the library gives it (lanes 2 and 3 are left 0).
     inline VantleFloat4 expFloatLow (VantleFloat4 x)
     {
-        const VantleInt4 usable = inRange (x, 80.0f);
-        const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+        VantleInt4 usable;
+        const VantleFloat4 clean = keepInRange (x, 80.0f, usable);
         const VantleDouble2 e = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
         VantleFloat4 r = toFloat (e, VantleDouble2 {});
         const VantleInt4 redo = nearFloatMidpoint (e, e) | ~usable;
@@ -250,17 +258,22 @@ namespace VantleVectorMath
                         out[4 * g + i] = pitchIncrement (pitch[4 * g + i], rate);
     }
 
+    // pitch - 5 of four pitches, kept in range as above.
+    inline VantleFloat4 pitchExponents (const float* pitch, VantleInt4& usable)
+    {
+        VantleFloat4 p;
+        __builtin_memcpy (&p, pitch, sizeof (p));
+        return keepInRange (p - 5.0f, 100.0f, usable);
+    }
+
     inline void pitchIncrementsNarrow (const float* pitch, double* out, int n, double rate)
     {
         int redo[16];
         int anyRedo = 0;
         for (int g = 0; g < n / 4; ++g)
         {
-            VantleFloat4 p;
-            __builtin_memcpy (&p, pitch + 4 * g, sizeof (p));
-            const VantleFloat4 x = p - 5.0f;
-            const VantleInt4 usable = inRange (x, 100.0f);
-            const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+            VantleInt4 usable;
+            const VantleFloat4 clean = pitchExponents (pitch + 4 * g, usable);
             const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
             const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
             redo[g] = _mm_movemask_ps ((__m128) (nearFloatMidpoint (low, high) | ~usable));
@@ -285,11 +298,8 @@ namespace VantleVectorMath
         int anyRedo = 0;
         for (int g = 0; g < n / 4; ++g)
         {
-            VantleFloat4 p;
-            __builtin_memcpy (&p, pitch + 4 * g, sizeof (p));
-            const VantleFloat4 x = p - 5.0f;
-            const VantleInt4 usable = inRange (x, 100.0f);
-            const VantleFloat4 clean = (VantleFloat4) ((VantleInt4) x & usable);
+            VantleInt4 usable;
+            const VantleFloat4 clean = pitchExponents (pitch + 4 * g, usable);
             const Double4 wide = __builtin_convertvector (clean, Double4);
             Double4 y;
             exp2Kernel<Double4, Long4> (wide, y);

@@ -420,25 +420,6 @@ namespace
         memo.input = pitches[n - 1];
         memo.output = increments[n - 1];
     }
-
-    // The two sections of each of the three paths, the paths as lanes.
-    struct FilterLanes
-    {
-        VantleFloat4 a1, a2, a3;
-        VantleFloat4 ic1eq[2], ic2eq[2];
-
-        static VantleFloat4 section (VantleFloat4 x0, VantleFloat4 a1, VantleFloat4 a2, VantleFloat4 a3,
-                                     VantleFloat4& ic1eq, VantleFloat4& ic2eq, VantleFloat4& band)
-        {
-            const VantleFloat4 u3 = x0 - ic2eq;
-            const VantleFloat4 u1 = a1 * ic1eq + a2 * u3;
-            const VantleFloat4 u2 = ic2eq + a2 * ic1eq + a3 * u3;
-            ic1eq = 2.0f * u1 - ic1eq;
-            ic2eq = 2.0f * u2 - ic2eq;
-            band = u1;
-            return u2;
-        }
-    };
 }
 
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
@@ -649,8 +630,8 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
                 lowerState += (w - lowerState) * lowerCoefficient;
                 const VantleFloat4 input { upperState, w - lowerState, x, 0.0f };
                 VantleFloat4 band0, band1;
-                const VantleFloat4 low0 = FilterLanes::section (input, a1, a2, a3, ic1eq[0], ic2eq[0], band0);
-                const VantleFloat4 y = FilterLanes::section (low0, a1, a2, a3, ic1eq[1], ic2eq[1], band1);
+                const VantleFloat4 low0 = runFilterSection (input, a1, a2, a3, ic1eq[0], ic2eq[0], band0);
+                const VantleFloat4 y = runFilterSection (low0, a1, a2, a3, ic1eq[1], ic2eq[1], band1);
                 if (j == n - 1)
                 {
                     lastInput[0] = input;

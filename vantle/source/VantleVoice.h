@@ -138,6 +138,20 @@ struct VantleOscillator
     }
 };
 
+// One step of a state-variable filter section on input x0, for a float or a vector of
+// floats (paths as lanes): updates the integrators, writes band, returns low.
+template <typename T>
+T runFilterSection (T x0, T a1, T a2, T a3, T& ic1eq, T& ic2eq, T& band)
+{
+    const T u3 = x0 - ic2eq;
+    const T u1 = a1 * ic1eq + a2 * u3;
+    const T u2 = ic2eq + a2 * ic1eq + a3 * u3;
+    ic1eq = 2.0f * u1 - ic1eq;
+    ic2eq = 2.0f * u2 - ic2eq;
+    band = u1;
+    return u2;
+}
+
 // State-variable filter with trapezoidal integrators; only `low` is read further.
 struct VantleFilterSection
 {
@@ -147,14 +161,8 @@ struct VantleFilterSection
     void setFrequency (float newG, float newK);
     void run (float x0)
     {
-        const float u3 = x0 - ic2eq;
-        const float u1 = a1 * ic1eq + a2 * u3;
-        const float u2 = ic2eq + a2 * ic1eq + a3 * u3;
-        ic1eq = 2.0f * u1 - ic1eq;
-        ic2eq = 2.0f * u2 - ic2eq;
-        band = u1;
-        low = u2;
-        high = x0 - k * u1 - u2;
+        low = runFilterSection (x0, a1, a2, a3, ic1eq, ic2eq, band);
+        high = x0 - k * band - low;
     }
     void clearState() { ic1eq = ic2eq = low = band = high = 0.0f; }
 };
