@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -182,11 +183,22 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         const float y = x - dc.x1 + dc.R * dc.y1;
         dc.x1 = x;
         dc.y1 = y;
-        const float out = std::tanh (y);
-        if (right != nullptr)
-            right[i] = out;
-        if (left != nullptr)
-            left[i] = out;
+        mix[i] = y;
+    }
+    // The saturation four samples at a time (the last group padded with zeros).
+    for (int i = 0; i < n; i += 4)
+    {
+        const int m = std::min (4, n - i);
+        VantleFloat4 y {};
+        std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
+        const VantleFloat4 out = VantleVectorMath::tanhFloat (y);
+        for (int j = 0; j < m; ++j)
+        {
+            if (right != nullptr)
+                right[i + j] = out[j];
+            if (left != nullptr)
+                left[i + j] = out[j];
+        }
     }
 
     for (int ch = 2; ch < channels; ++ch)

@@ -4,37 +4,34 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <emmintrin.h>
 
 // Vectors of four floats and of two doubles (compiler vector extensions, one SSE2 register
-// each). Arithmetic is lane by lane, with the rounding of the scalar expressions.
+// each). Arithmetic is lane by lane, with the rounding of the scalar expressions; a few SSE2
+// intrinsics stand in where the extensions make poor code (conversions, minimum, sign bits).
 typedef float VantleFloat4 __attribute__ ((vector_size (16)));
 typedef double VantleDouble2 __attribute__ ((vector_size (16)));
 typedef long long VantleInt2 __attribute__ ((vector_size (16)));
+typedef int VantleInt4 __attribute__ ((vector_size (16)));
 
-// exp2, exp and tan for the filter coefficients, two or four lanes at a time. Evaluated in
-// double to about 1e-13 relative and rounded to float once, a float lane is the correctly
-// rounded result but in rare cases, so it equals the library's float function of the same
-// argument or differs from it in the last bit.
+// sin, exp2, exp and tan, two or four lanes at a time, evaluated in double and rounded to
+// float once: exp2 and exp equal the library's float functions bit for bit (see exp2Float),
+// tan is the correctly rounded result but in rare cases (the library's tanf is not always).
 namespace VantleVectorMath
 {
     inline VantleFloat4 splat (float x) { return VantleFloat4 { x, x, x, x }; }
     inline VantleDouble2 splat (double x) { return VantleDouble2 { x, x }; }
 
-    // Taylor coefficients: x^i / i! times scale^i, and alternating odd and even ones for
-    // sine and cosine.
-    template <int N>
-    constexpr std::array<double, N> powerSeries (double scale)
+    // x - floor (x), with the floor found by comparison for x in [0, 2), where a phase that
+    // has just taken a step below one cycle lies; elsewhere (and for NaN) std::floor.
+    inline double wrapUnit (double x)
     {
-        std::array<double, N> c {};
-        double term = 1.0;
-        for (int i = 0; i < N; ++i)
-        {
-            c[(std::size_t) i] = term;
-            term = term * scale / (double) (i + 1);
-        }
-        return c;
+        if (x >= 0.0 && x < 2.0)
+            return x >= 1.0 ? x - 1.0 : x;
+        return x - std::floor (x);
     }
 
+    // Taylor coefficients of sine and cosine: alternating odd and even ones.
     template <int N>
     constexpr std::array<double, N> alternatingSeries (int first)
     {
@@ -58,36 +55,6 @@ namespace VantleVectorMath
         for (std::size_t i = N - 1; i-- > 0;)
             p = p * x + c[i];
         return p;
-    }
-
-    // 2^x in double for x between -1000 and 1000, to about 1e-13 relative.
-    inline VantleDouble2 exp2 (VantleDouble2 x)
-    {
-        // x = n + f with n whole and f in [-0.5, 0.5]: adding 1.5 * 2^52 rounds to whole and
-        // leaves n in the low bits.
-        constexpr double shift = 6755399441055744.0;
-        constexpr long long shiftBits = 0x4338000000000000LL;
-        const VantleDouble2 biased = x + shift;
-        const VantleDouble2 f = x - (biased - shift);
-
-        constexpr auto c = powerSeries<12> (0.6931471805599453); // 2^f = exp(f ln 2)
-        const VantleInt2 n = (VantleInt2) biased - shiftBits;
-        return polynomial (c, f) * (VantleDouble2) ((n + 1023) << 52);
-    }
-
-    // e^x in double for x between -700 and 700.
-    inline VantleDouble2 exp (VantleDouble2 x) { return exp2 (x * 1.4426950408889634); }
-
-    // tan(x) in double for x between 0 and 1.5, from the tangent of x / 2 (sine over
-    // cosine), to about 1e-13 relative.
-    inline VantleDouble2 tan (VantleDouble2 x)
-    {
-        constexpr auto sine = alternatingSeries<7> (1);   // 1, -1/3!, 1/5!, ...
-        constexpr auto cosine = alternatingSeries<8> (0); // 1, -1/2!, 1/4!, ...
-        const VantleDouble2 h = x * 0.5;
-        const VantleDouble2 z = h * h;
-        const VantleDouble2 t = h * polynomial (sine, z) / polynomial (cosine, z);
-        return 2.0 * t / (1.0 - t * t);
     }
 
     // sin(2 pi p) in double for any p, to about 1e-16: p is reduced to a quarter turn about
@@ -115,8 +82,7 @@ namespace VantleVectorMath
             for (int i = 0; i < m; ++i)
             {
                 phases[i] = phase;
-                phase += increment;
-                phase -= std::floor (phase);
+                phase = wrapUnit (phase + increment);
             }
             for (int i = 0; i < m; i += 2)
             {
@@ -128,26 +94,238 @@ namespace VantleVectorMath
         }
     }
 
-    // Each float lane through a double function, rounded back to float.
-    template <typename Function>
-    VantleFloat4 inDouble (VantleFloat4 x, Function&& f)
+    //==============================================================================
+    // Float lanes to double lanes and back, the lower or the upper two floats at a time, and
+    // the lanes' minimum and sign bits: SSE2 instructions the extensions do not always find.
+    inline VantleDouble2 lowToDouble (VantleFloat4 x) { return (VantleDouble2) _mm_cvtps_pd ((__m128) x); }
+    inline VantleDouble2 highToDouble (VantleFloat4 x) { return (VantleDouble2) _mm_cvtps_pd (_mm_movehl_ps ((__m128) x, (__m128) x)); }
+    inline VantleFloat4 toFloat (VantleDouble2 low, VantleDouble2 high)
     {
-        const VantleDouble2 low = f (VantleDouble2 { x[0], x[1] });
-        const VantleDouble2 high = f (VantleDouble2 { x[2], x[3] });
-        return VantleFloat4 { (float) low[0], (float) low[1], (float) high[0], (float) high[1] };
+        return (VantleFloat4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) low), _mm_cvtpd_ps ((__m128d) high));
+    }
+    // std::min (a, b) lane by lane: b < a ? b : a, so a NaN in a stays.
+    inline VantleDouble2 min (VantleDouble2 a, VantleDouble2 b) { return (VantleDouble2) _mm_min_pd ((__m128d) b, (__m128d) a); }
+    inline bool anyLane (VantleInt4 m) { return _mm_movemask_ps ((__m128) m) != 0; }
+
+    // 2^x in double for x between -1000 and 1000, to 2^-39.8 relative: a Chebyshev fit of
+    // degree 8 on [-0.5, 0.5], enough to tell how the true value rounds to float (below).
+    // Double is a vector of doubles, Long the vector of 64-bit integers of the same size.
+    // Always inlined, and by reference, so a wide vector never crosses a call.
+    template <typename Double, typename Long>
+    __attribute__ ((always_inline)) inline void exp2Kernel (const Double& x, Double& result)
+    {
+        constexpr double shift = 6755399441055744.0;
+        constexpr long long shiftBits = 0x4338000000000000LL;
+        const Double biased = x + shift;
+        const Double f = x - (biased - shift);
+        constexpr double c[9] { 1.0, 0.69314718054593349, 0.24022650695812986,
+                                0.055504109412059369, 0.0096181291594028308, 0.0013333450567997208,
+                                0.00015403455852319725, 1.5310079403030308e-05, 1.3255224898811591e-06 };
+        Double p = f * c[8] + c[7];
+        for (int i = 7; i-- > 0;)
+            p = p * f + c[i];
+        const Long n = (Long) biased - shiftBits;
+        result = p * (Double) ((n + 1023) << 52);
     }
 
-    // 2^x for float arguments; below -200 it is 0, above 200 infinite, NaN stays NaN.
-    inline VantleFloat4 exp2 (VantleFloat4 x)
+    inline VantleDouble2 exp2ForFloat (VantleDouble2 x)
     {
-        x = x < -200.0f ? splat (-200.0f) : x;
-        x = x > 200.0f ? splat (200.0f) : x;
-        return inDouble (x, [] (VantleDouble2 d) { return exp2 (d); });
+        VantleDouble2 y;
+        exp2Kernel<VantleDouble2, VantleInt2> (x, y);
+        return y;
     }
 
-    // tan(x) for float arguments between 0 and 1.5.
+    // tan(x) in double for x between 0 and 1.5, to 2e-13 relative: the [4/4] Pade
+    // approximant in x^2 from Lambert's continued fraction, its coefficients whole numbers.
+    inline VantleDouble2 tanForFloat (VantleDouble2 x)
+    {
+        const VantleDouble2 z = x * x;
+        const VantleDouble2 p = (((z - 990.0) * z + 135135.0) * z - 4729725.0) * z + 34459425.0;
+        const VantleDouble2 q = (((45.0 * z - 13860.0) * z + 945945.0) * z - 16216200.0) * z + 34459425.0;
+        return x * p / q;
+    }
+
+    // tan(x) for float arguments between 0 and 1.5, rounded once from double.
     inline VantleFloat4 tan (VantleFloat4 x)
     {
-        return inDouble (x, [] (VantleDouble2 d) { return tan (d); });
+        return toFloat (tanForFloat (lowToDouble (x)), tanForFloat (highToDouble (x)));
+    }
+
+    //==============================================================================
+    // The C library's float exp2 and exp (glibc's, and any of the same design) round to float
+    // a double approximation within 1.7 * 2^-34 of the true value. Ours (exp2ForFloat) is
+    // within 2^-39.8, so wherever ours lies further than 2^-32 from a float rounding midpoint,
+    // both round to the same float. Nearer (about one lane in 250) the library decides.
+    // Either way each lane equals the library's result bit for bit.
+
+    // Lanes of two double pairs (as the four lanes of an int vector) whose rounding to float
+    // is near a midpoint: the 29 low mantissa bits a float drops lie within 2^21 of half
+    // their range, which is 2^-32 of the value or nearer.
+    inline VantleInt4 nearFloatMidpoint (VantleDouble2 low, VantleDouble2 high)
+    {
+        const VantleInt4 words = __builtin_shufflevector ((VantleInt4) low, (VantleInt4) high, 0, 2, 4, 6);
+        const VantleInt4 d = (words & 0x1FFFFFFF) - 0x10000000;
+        return (d ^ (d >> 31)) < 0x200000; // -2^21 <= d < 2^21
+    }
+
+    // Lanes between -limit and limit (false for NaN).
+    inline VantleInt4 inRange (VantleFloat4 x, float limit) { return (x >= -limit) & (x <= limit); }
+
+    // x with the lanes outside -limit..limit (and NaN) set to 0, for a kernel whose results
+    // there are replaced; usable marks the lanes kept.
+    inline VantleFloat4 keepInRange (VantleFloat4 x, float limit, VantleInt4& usable)
+    {
+        usable = inRange (x, limit);
+        return (VantleFloat4) ((VantleInt4) x & usable);
+    }
+
+    // std::exp2 of each float lane, as the library gives it.
+    inline VantleFloat4 exp2Float (VantleFloat4 x)
+    {
+        VantleInt4 usable;
+        const VantleFloat4 clean = keepInRange (x, 100.0f, usable);
+        const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
+        const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
+        VantleFloat4 r = toFloat (low, high);
+        const VantleInt4 redo = nearFloatMidpoint (low, high) | ~usable;
+        if (anyLane (redo))
+            for (int i = 0; i < 4; ++i)
+                if (redo[i] != 0)
+                    r[i] = std::exp2 (x[i]);
+        return r;
+    }
+
+    // std::exp of float lanes 0 and 1, as the library gives it (lanes 2 and 3 are left 0).
+    inline VantleFloat4 expFloatLow (VantleFloat4 x)
+    {
+        VantleInt4 usable;
+        const VantleFloat4 clean = keepInRange (x, 80.0f, usable);
+        const VantleDouble2 e = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
+        VantleFloat4 r = toFloat (e, VantleDouble2 {});
+        const VantleInt4 redo = nearFloatMidpoint (e, e) | ~usable;
+        if ((redo[0] | redo[1]) != 0)
+            for (int i = 0; i < 2; ++i)
+                r[i] = std::exp (x[i]);
+        return r;
+    }
+
+    // tanh of each float lane, in double from e = e^(2|x|) as (e - 1) / (e + 1) with the sign of
+    // x, rounded to float: the library's tanhf or an ulp from it. Beyond |x| = 20 (where both
+    // are +-1) and for NaN, the library's.
+    inline VantleFloat4 tanhFloat (VantleFloat4 x)
+    {
+        const VantleInt4 usable = inRange (x, 20.0f);
+        const VantleInt4 sign = (VantleInt4) x & (int) 0x80000000;
+        const VantleFloat4 magnitude = (VantleFloat4) ((VantleInt4) x & 0x7fffffff & usable);
+        constexpr double twoLog2e = 2.0 * 1.4426950408889634;
+        const VantleDouble2 low = exp2ForFloat (lowToDouble (magnitude) * twoLog2e);
+        const VantleDouble2 high = exp2ForFloat (highToDouble (magnitude) * twoLog2e);
+
+        // below 1/16, where e - 1 would cancel, the series to x^9 (to 1e-14 relative)
+        auto series = [] (VantleDouble2 m)
+        {
+            const VantleDouble2 z = m * m;
+            return m + m * z * ((((62.0 / 2835.0 * z - 17.0 / 315.0) * z + 2.0 / 15.0) * z) - 1.0 / 3.0);
+        };
+        const VantleDouble2 mLow = lowToDouble (magnitude), mHigh = highToDouble (magnitude);
+        const VantleDouble2 tLow = mLow < 0.0625 ? series (mLow) : (low - 1.0) / (low + 1.0);
+        const VantleDouble2 tHigh = mHigh < 0.0625 ? series (mHigh) : (high - 1.0) / (high + 1.0);
+        const VantleFloat4 t = toFloat (tLow, tHigh);
+        VantleFloat4 r = (VantleFloat4) ((VantleInt4) t | sign);
+        if (anyLane (~usable))
+            for (int i = 0; i < 4; ++i)
+                if (usable[i] == 0)
+                    r[i] = std::tanh (x[i]);
+        return r;
+    }
+
+    // The scalar increment formula: std::min ((double) (440 * 2^(pitch - 5)) / rate, 0.45).
+    inline double pitchIncrement (float pitch, double rate)
+    {
+        return std::min ((double) (440.0f * std::exp2 (pitch - 5.0f)) / rate, 0.45);
+    }
+
+    // out[i] = pitchIncrement (pitch[i], rate) for n pitches, n a multiple of 4 up to 64: four
+    // at a time through exp2Kernel; the lanes near a midpoint or out of range are redone with
+    // the library at the end. Wide is the same with four doubles to a vector (AVX2): the
+    // same operations lane by lane, so the same results.
+    inline void redoIncrements (const float* pitch, double* out, const int* redo, int groups, double rate)
+    {
+        for (int g = 0; g < groups; ++g)
+            if (redo[g] != 0)
+                for (int i = 0; i < 4; ++i)
+                    if ((redo[g] >> i) & 1)
+                        out[4 * g + i] = pitchIncrement (pitch[4 * g + i], rate);
+    }
+
+    // pitch - 5 of four pitches, kept in range as above.
+    inline VantleFloat4 pitchExponents (const float* pitch, VantleInt4& usable)
+    {
+        VantleFloat4 p;
+        __builtin_memcpy (&p, pitch, sizeof (p));
+        return keepInRange (p - 5.0f, 100.0f, usable);
+    }
+
+    inline void pitchIncrementsNarrow (const float* pitch, double* out, int n, double rate)
+    {
+        int redo[16];
+        int anyRedo = 0;
+        for (int g = 0; g < n / 4; ++g)
+        {
+            VantleInt4 usable;
+            const VantleFloat4 clean = pitchExponents (pitch + 4 * g, usable);
+            const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
+            const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
+            redo[g] = _mm_movemask_ps ((__m128) (nearFloatMidpoint (low, high) | ~usable));
+            anyRedo |= redo[g];
+
+            const VantleFloat4 hz = 440.0f * toFloat (low, high);
+            const VantleDouble2 limitedLow = min (lowToDouble (hz) / rate, splat (0.45));
+            const VantleDouble2 limitedHigh = min (highToDouble (hz) / rate, splat (0.45));
+            __builtin_memcpy (out + 4 * g, &limitedLow, sizeof (limitedLow));
+            __builtin_memcpy (out + 4 * g + 2, &limitedHigh, sizeof (limitedHigh));
+        }
+        if (anyRedo != 0)
+            redoIncrements (pitch, out, redo, n / 4, rate);
+    }
+
+    __attribute__ ((target ("avx2"))) inline void pitchIncrementsWide (const float* pitch, double* out, int n, double rate)
+    {
+        typedef double Double4 __attribute__ ((vector_size (32)));
+        typedef long long Long4 __attribute__ ((vector_size (32)));
+        typedef int Int8 __attribute__ ((vector_size (32)));
+        int redo[16];
+        int anyRedo = 0;
+        for (int g = 0; g < n / 4; ++g)
+        {
+            VantleInt4 usable;
+            const VantleFloat4 clean = pitchExponents (pitch + 4 * g, usable);
+            const Double4 wide = __builtin_convertvector (clean, Double4);
+            Double4 y;
+            exp2Kernel<Double4, Long4> (wide, y);
+            const Int8 words8 = (Int8) y;
+            const VantleInt4 words = __builtin_shufflevector (words8, words8, 0, 2, 4, 6);
+            const VantleInt4 d = (words & 0x1FFFFFFF) - 0x10000000;
+            redo[g] = _mm_movemask_ps ((__m128) (((d ^ (d >> 31)) < 0x200000) | ~usable));
+            anyRedo |= redo[g];
+
+            const VantleFloat4 hz = 440.0f * __builtin_convertvector (y, VantleFloat4);
+            const Double4 step = __builtin_convertvector (hz, Double4) / rate;
+            const Double4 limited = 0.45 < step ? Double4 { 0.45, 0.45, 0.45, 0.45 } : step; // std::min (step, 0.45)
+            __builtin_memcpy (out + 4 * g, &limited, sizeof (limited));
+        }
+        if (anyRedo != 0)
+            redoIncrements (pitch, out, redo, n / 4, rate);
+    }
+
+    // Whether this machine runs the wide (AVX2) paths; found once at start-up.
+    inline const bool hasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
+
+    inline void pitchIncrements (const float* pitch, double* out, int n, double rate)
+    {
+        if (hasWideVectors)
+            pitchIncrementsWide (pitch, out, n, rate);
+        else
+            pitchIncrementsNarrow (pitch, out, n, rate);
     }
 }

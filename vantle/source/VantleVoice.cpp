@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -150,46 +151,98 @@ void VantleVoice::startPulse (int newStep, const Snapshot& s)
     pulseCount = std::max (1, (int) (s.pulseSeconds * sampleRate));
 }
 
-void VantleFilterLanes::load (const std::array<VantleFilterSection, 6>& sections)
+//==============================================================================
+void VantleEnvelope::run (float* out, int n)
 {
-    for (int path = 0; path < 3; ++path)
-        for (int stage = 0; stage < 2; ++stage)
-        {
-            const auto& section = sections[(size_t) (2 * path + stage)];
-            ic1eq[stage][path] = section.ic1eq;
-            ic2eq[stage][path] = section.ic2eq;
-        }
-    loadCoefficients (sections);
-}
-
-void VantleFilterLanes::loadCoefficients (const std::array<VantleFilterSection, 6>& sections)
-{
-    // Both sections of a path share their coefficients.
-    for (int path = 0; path < 3; ++path)
+    // In locals: the stores into out may not alias them.
+    int st = stage;
+    float v = value;
+    const float increment = attackIncrement, decayK = decayCoefficient, releaseK = releaseCoefficient;
+    const float level = sustainLevel;
+    int j = 0;
+    while (j < n)
     {
-        const auto& section = sections[(size_t) (2 * path)];
-        a1[path] = section.a1;
-        a2[path] = section.a2;
-        a3[path] = section.a3;
-        k[path] = section.k;
-    }
-}
-
-void VantleFilterLanes::store (std::array<VantleFilterSection, 6>& sections) const
-{
-    for (int stage = 0; stage < 2; ++stage)
-    {
-        const VantleFloat4 high = input[stage] - k * band[stage] - low[stage];
-        for (int path = 0; path < 3; ++path)
+        switch (st)
         {
-            auto& section = sections[(size_t) (2 * path + stage)];
-            section.ic1eq = ic1eq[stage][path];
-            section.ic2eq = ic2eq[stage][path];
-            section.low = low[stage][path];
-            section.band = band[stage][path];
-            section.high = high[path];
+            case attack:
+                for (; j < n; ++j)
+                {
+                    v += increment;
+                    if (v >= 1.0f)
+                    {
+                        v = 1.0f;
+                        st = decay;
+                        out[j++] = v;
+                        break;
+                    }
+                    out[j] = v;
+                }
+                break;
+            case decay:
+                // Four samples at a time while none of them reaches the sustain level.
+                for (; j + 4 <= n; j += 4)
+                {
+                    const float v0 = (v - level) * decayK + level;
+                    const float v1 = (v0 - level) * decayK + level;
+                    const float v2 = (v1 - level) * decayK + level;
+                    const float v3 = (v2 - level) * decayK + level;
+                    const VantleFloat4 four { v0, v1, v2, v3 };
+                    const VantleFloat4 distance = (VantleFloat4) ((VantleInt4) (four - level) & 0x7fffffff);
+                    if (VantleVectorMath::anyLane (distance < 0.0005f))
+                        break;
+                    std::memcpy (out + j, &four, sizeof (four));
+                    v = v3;
+                }
+                for (; j < n; ++j)
+                {
+                    v = (v - level) * decayK + level;
+                    if (std::abs (v - level) < 0.0005f)
+                    {
+                        v = level;
+                        st = sustain;
+                        out[j++] = v;
+                        break;
+                    }
+                    out[j] = v;
+                }
+                break;
+            case release:
+                for (; j + 4 <= n; j += 4)
+                {
+                    const float v0 = v * releaseK;
+                    const float v1 = v0 * releaseK;
+                    const float v2 = v1 * releaseK;
+                    const float v3 = v2 * releaseK;
+                    const VantleFloat4 four { v0, v1, v2, v3 };
+                    if (VantleVectorMath::anyLane (four < 0.0002f))
+                        break;
+                    std::memcpy (out + j, &four, sizeof (four));
+                    v = v3;
+                }
+                for (; j < n; ++j)
+                {
+                    v *= releaseK;
+                    if (v < 0.0002f)
+                    {
+                        st = idle;
+                        v = 0.0f;
+                        out[j++] = v;
+                        break;
+                    }
+                    out[j] = v;
+                }
+                break;
+            case sustain:
+                v = level;
+                [[fallthrough]];
+            default: // idle (or any other number): the value holds
+                for (; j < n; ++j)
+                    out[j] = v;
+                break;
         }
     }
+    stage = st;
+    value = v;
 }
 
 //==============================================================================
@@ -201,9 +254,10 @@ void VantleVoice::setFilter (float upper, float lower, float centre, float vf, f
     filterInputs = inputs;
 
     // The three paths' frequencies as lanes, through the same float steps as the scalar
-    // hz, onePole and clamp (NaN included); only exp2, exp and tan are the vector ones.
+    // hz, onePole and clamp (NaN included). exp2 and the poles' exp equal the library's;
+    // tan is rounded once from double.
     using namespace VantleVectorMath;
-    auto hz4 = [] (VantleFloat4 pitch) { return 440.0f * VantleVectorMath::exp2 (pitch - 5.0f); };
+    auto hz4 = [] (VantleFloat4 pitch) { return 440.0f * exp2Float (pitch - 5.0f); };
     const float sr = (float) sampleRate;
     const VantleFloat4 nyq = splat (0.45f * sr);
 
@@ -213,12 +267,12 @@ void VantleVoice::setFilter (float upper, float lower, float centre, float vf, f
     const bool shifted = vf != 0.0f || filterOffset != 0.0f;
     const VantleFloat4 sectionHz = shifted ? hz4 (unshifted + vf + filterOffset) : poleHz;
 
+    auto& c = filterCoefficients;
     VantleFloat4 f = poleHz < nyq ? poleHz : nyq;
     f = poleHz < 1.0e-4f ? splat (1.0e-4f) : f;
-    const VantleFloat4 poleArgument = -kTwoPiF * f / sr;
-    const VantleDouble2 poleExp = VantleVectorMath::exp (VantleDouble2 { poleArgument[0], poleArgument[1] });
-    upperPoleCoefficient = 1.0f - (float) poleExp[0];
-    lowerPoleCoefficient = 1.0f - (float) poleExp[1];
+    const VantleFloat4 poleCoefficients = 1.0f - expFloatLow (-kTwoPiF * f / sr);
+    c.upperPole = poleCoefficients[0];
+    c.lowerPole = poleCoefficients[1];
 
     f = nyq < sectionHz ? nyq : sectionHz;
     f = sectionHz < 10.0f ? splat (10.0f) : f;
@@ -228,8 +282,11 @@ void VantleVoice::setFilter (float upper, float lower, float centre, float vf, f
     const VantleFloat4 a3 = g * a2;
 
     const VantleFloat4 used { 1.0f, 1.0f, 1.0f, 0.0f }; // lane 3 idles on zeros
-    laneCoefficients = { a1 * used, a2 * used, a3 * used, k * used };
-    laneG = g;
+    c.a1 = a1 * used;
+    c.a2 = a2 * used;
+    c.a3 = a3 * used;
+    c.g = g;
+    c.k = k;
     sectionsStale = true;
 }
 
@@ -238,15 +295,18 @@ void VantleVoice::storeCoefficients()
     if (! sectionsStale)
         return;
     sectionsStale = false;
+    const auto& c = filterCoefficients;
+    upperPoleCoefficient = c.upperPole;
+    lowerPoleCoefficient = c.lowerPole;
     for (int path = 0; path < 3; ++path)
         for (int stage = 0; stage < 2; ++stage)
         {
             auto& section = sections[(size_t) (2 * path + stage)];
-            section.g = laneG[path];
-            section.k = laneCoefficients.k[path];
-            section.a1 = laneCoefficients.a1[path];
-            section.a2 = laneCoefficients.a2[path];
-            section.a3 = laneCoefficients.a3[path];
+            section.g = c.g[path];
+            section.k = c.k;
+            section.a1 = c.a1[path];
+            section.a2 = c.a2[path];
+            section.a3 = c.a3[path];
         }
 }
 
@@ -284,6 +344,84 @@ void VantleVoice::setupCall (const Snapshot& s)
     ringPitchCoefficient = callCoefficients[2];
 }
 
+//==============================================================================
+namespace
+{
+    constexpr int kChunk = 32;
+
+    bool sameBits (float a, float b)
+    {
+        std::uint32_t x, y;
+        std::memcpy (&x, &a, sizeof (x));
+        std::memcpy (&y, &b, sizeof (y));
+        return x == y;
+    }
+
+    // One oscillator over n samples: its outputs and its wrap fractions (-1 where none).
+    template <int wave>
+    void runFree (VantleOscillator& oscillator, const double* increments, float* out, float* wraps, int n)
+    {
+        VantleOscillator o = oscillator;
+        for (int j = 0; j < n; ++j)
+            wraps[j] = o.tick (increments[j], wave, -1.0f, out[j]);
+        oscillator = o;
+    }
+
+    template <int wave>
+    void runSynced (VantleOscillator& oscillator, const double* increments, const float* sync, float* out, int n)
+    {
+        VantleOscillator o = oscillator;
+        for (int j = 0; j < n; ++j)
+            o.tick (increments[j], wave, sync[j], out[j]);
+        oscillator = o;
+    }
+
+    void runOscillator (VantleOscillator& o, int wave, const double* increments, float* out, float* wraps, int n)
+    {
+        switch (wave)
+        {
+            case (int) VantleWaveform::saw:      runFree<(int) VantleWaveform::saw> (o, increments, out, wraps, n); break;
+            case (int) VantleWaveform::triangle: runFree<(int) VantleWaveform::triangle> (o, increments, out, wraps, n); break;
+            case (int) VantleWaveform::pulse:    runFree<(int) VantleWaveform::pulse> (o, increments, out, wraps, n); break;
+            // any other number behaves as the sine in every test of tick
+            default:                             runFree<(int) VantleWaveform::sine> (o, increments, out, wraps, n); break;
+        }
+    }
+
+    void runSyncedOscillator (VantleOscillator& o, int wave, const double* increments, const float* sync, float* out, int n)
+    {
+        switch (wave)
+        {
+            case (int) VantleWaveform::saw:      runSynced<(int) VantleWaveform::saw> (o, increments, sync, out, n); break;
+            case (int) VantleWaveform::triangle: runSynced<(int) VantleWaveform::triangle> (o, increments, sync, out, n); break;
+            case (int) VantleWaveform::pulse:    runSynced<(int) VantleWaveform::pulse> (o, increments, sync, out, n); break;
+            default:                             runSynced<(int) VantleWaveform::sine> (o, increments, sync, out, n); break;
+        }
+    }
+
+    // The increments of n pitches through the memo's rule: a pitch equal to the last one
+    // computed takes its increment, any other is computed (the same value either way, as
+    // the function is pure); the vector path computes the whole chunk when any pitch moved.
+    void fillIncrements (float* pitches, double* increments, int n, VantleMemo& memo, double rate)
+    {
+        int moved = 0;
+        for (int j = 0; j < n; ++j)
+            moved |= pitches[j] != memo.input ? 1 : 0;
+        if (moved == 0)
+        {
+            for (int j = 0; j < n; ++j)
+                increments[j] = memo.output;
+            return;
+        }
+        const int padded = (n + 3) & ~3;
+        for (int j = n; j < padded; ++j)
+            pitches[j] = pitches[n - 1];
+        VantleVectorMath::pitchIncrements (pitches, increments, padded, rate);
+        memo.input = pitches[n - 1];
+        memo.output = increments[n - 1];
+    }
+}
+
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 {
     setupCall (s);
@@ -304,7 +442,6 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     const bool toAmp = dest == VantleSeqDestination::amp;
     const bool toRing = dest == VantleSeqDestination::ring;
     const double rate = sampleRate;
-    auto increment = [rate] (float pitch) { return VantleDsp::pitchToIncrement (pitch, rate); };
     auto ringStep = [rate] (float pitch) { return std::min ((double) hz (pitch) / rate, 0.45); };
 
     // The snapshot's values and the voice's state in locals for the loops: stores into mix
@@ -327,119 +464,190 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     std::uint32_t counter = sampleCounter;
     double ringAt = ringPhase;
     const float glideK = glideCoefficient, offsetK = filterOffsetCoefficient, ringK = ringPitchCoefficient;
-    VantleFilterLanes lanes;
-    lanes.load (sections);
+    const float p = pitchBend + targetPitch;
 
-    // Each chunk runs in two passes: the control pass (glide, envelopes, pitches, filter
-    // coefficients, level), which calls the transcendental functions, then the audio pass
-    // (oscillators, filter, output), which calls none unless a wave or the ring is a sine.
-    constexpr int chunkLength = 32;
-    struct FilterSet
+    // The filter state by path (both sections of a path share the coefficients).
+    VantleFloat4 a1 {}, a2 {}, a3 {}, ic1eq[2] {}, ic2eq[2] {};
+    float laneK = sections[0].k;
+    for (int path = 0; path < 3; ++path)
     {
-        VantleFilterLanes::Coefficients lanes;
-        float upperPole, lowerPole;
-    };
-    float pitches1[chunkLength], pitches2[chunkLength];
-    double increments1[chunkLength], increments2[chunkLength];
-    float gains[chunkLength], ringFactors[chunkLength];
-    bool refresh[chunkLength];
-    FilterSet sets[chunkLength / 4 + 1];
-
-    for (int chunkStart = start; chunkStart < start + count; chunkStart += chunkLength)
-    {
-        const int n = std::min (chunkLength, start + count - chunkStart);
-        int setCount = 0;
-
-        for (int j = 0; j < n; ++j)
+        a1[path] = sections[(size_t) (2 * path)].a1;
+        a2[path] = sections[(size_t) (2 * path)].a2;
+        a3[path] = sections[(size_t) (2 * path)].a3;
+        for (int stage = 0; stage < 2; ++stage)
         {
-            const int i = chunkStart + j;
-            const float p = pitchBend + targetPitch;
-            glided += (p - glided) * glideK;
-            const float voicePitch = glideOn ? glided : p;
+            ic1eq[stage][path] = sections[(size_t) (2 * path + stage)].ic1eq;
+            ic2eq[stage][path] = sections[(size_t) (2 * path + stage)].ic2eq;
+        }
+    }
+    // The last sample's section inputs and outputs, for the sections' low, band and high.
+    VantleFloat4 lastInput[2] {}, lastBand[2] {}, lastLow[2] {};
 
-            amp.tick();
-            filter.tick();
-            pulse.tick();
+    // Each chunk runs in passes: the envelopes, then the other control values (glide, pitches,
+    // levels, smoothers, filter coefficients), the increments, each oscillator, and the
+    // filter, each in a loop of its own.
+    alignas (16) float ampValues[kChunk], filterValues[kChunk], pulseValues[kChunk], lfos[kChunk];
+    alignas (16) float voicePitches[kChunk], offsets[kChunk], ringFactors[kChunk];
+    alignas (16) float pitches1[kChunk + 4], pitches2[kChunk + 4], gains[kChunk];
+    alignas (16) float out1[kChunk], out2[kChunk], wraps[kChunk], xs[kChunk];
+    alignas (16) double increments1[kChunk + 4], increments2[kChunk + 4];
+    VantleFilterCoefficients sets[kChunk / 4 + 1];
 
-            if (pulseLeft > 0 && --pulseLeft == 0 && pulse.stage != VantleEnvelope::idle)
+    for (int chunkStart = start; chunkStart < start + count; chunkStart += kChunk)
+    {
+        const int n = std::min (kChunk, start + count - chunkStart);
+
+        amp.run (ampValues, n);
+        filter.run (filterValues, n);
+        // The pulse's countdown releases it after the tick that brings it to zero.
+        if (pulseLeft > 0)
+        {
+            const int m = std::min (n, pulseLeft);
+            pulse.run (pulseValues, m);
+            pulseLeft -= m;
+            if (pulseLeft == 0 && pulse.stage != VantleEnvelope::idle)
                 pulse.stage = VantleEnvelope::release;
+            pulse.run (pulseValues + m, n - m);
+        }
+        else
+        {
+            pulse.run (pulseValues, n);
+        }
 
-            float lfo = 0.0f;
-            if (vibratoDelay > 0)
-                --vibratoDelay;
-            else if (vibrato != nullptr)
-                lfo = vibrato[i];
+        int j = 0;
+        for (; j < n && vibratoDelay > 0; ++j)
+        {
+            --vibratoDelay;
+            lfos[j] = 0.0f;
+        }
+        for (; j < n; ++j)
+            lfos[j] = vibrato != nullptr ? vibrato[chunkStart + j] : 0.0f;
 
-            const float fe = filterScale * filter.value;
+        // The glide runs whether on or not; at its fixed point it stays there.
+        if (! sameBits (glided + (p - glided) * glideK, glided))
+        {
+            for (j = 0; j < n; ++j)
+            {
+                glided += (p - glided) * glideK;
+                voicePitches[j] = glideOn ? glided : p;
+            }
+        }
+        else
+        {
+            for (j = 0; j < n; ++j)
+                voicePitches[j] = glideOn ? glided : p;
+        }
+
+        for (j = 0; j < n; ++j)
+        {
+            const float fe = filterScale * filterValues[j];
             const float fi = 10.0f - fe;
             const float we = 0.1f * ((10.0f - widthEnv) * fe + widthEnv * fi);
-            const float vib = lfo * vibAmount * 0.1f;
-            const float pitch1 = voicePitch + osc1Octave + vib + osc1Offset;
+            const float vib = lfos[j] * vibAmount * 0.1f;
+            pitches1[j] = voicePitches[j] + osc1Octave + vib + osc1Offset;
             const float sweep = syncOn ? we * syncSweep * 0.1f : 0.0f;
-            const float pitch2 = voicePitch + osc2Octave + osc2Detune + vib + osc2Offset + sweep;
-            pitches1[j] = pitch1;
-            pitches2[j] = pitch2;
+            pitches2[j] = voicePitches[j] + osc2Octave + osc2Detune + vib + osc2Offset + sweep;
+            const float a = ampScale * ampValues[j];
+            gains[j] = toAmp ? (pulseValues[j] * pulseGain * 2.5f + volume) * a * 0.1f : volume * a * 0.1f;
+        }
 
-            const std::uint32_t c = counter++;
-
-            offset += (filterTarget - offset) * offsetK;
-            ring += (ringTarget - ring) * ringK;
-
-            refresh[j] = (c & 3u) == 0;
-            if (refresh[j])
+        // The smoothers, also left alone at their fixed points.
+        const bool offsetMoving = ! sameBits (offset + (filterTarget - offset) * offsetK, offset);
+        if (offsetMoving)
+            for (j = 0; j < n; ++j)
             {
-                const float spread = 0.18f * we + width + widthOffset;
-                const float centre = ((10.0f - filterEnv) * fe + filterEnv * fi) * 0.1f * 0.8f + cutoff;
-                const float upper = spread + centre;
-                const float lower = centre - spread;
-                filterOffset = offset;
-                setFilter (upper, lower, centre, lfo * vibFilter * 0.1f, k);
-                sets[setCount++] = { laneCoefficients, upperPoleCoefficient, lowerPoleCoefficient };
+                offset += (filterTarget - offset) * offsetK;
+                offsets[j] = offset;
             }
-
-            const float a = ampScale * amp.value;
-            gains[j] = toAmp ? (pulse.value * pulseGain * 2.5f + volume) * a * 0.1f : volume * a * 0.1f;
-            if (toRing)
+        if (toRing)
+        {
+            for (j = 0; j < n; ++j)
             {
+                ring += (ringTarget - ring) * ringK;
                 ringAt += ringMemo (ring, ringStep);
-                ringAt -= std::floor (ringAt);
+                ringAt = VantleVectorMath::wrapUnit (ringAt);
                 ringFactors[j] = std::sin (kTwoPiF * (float) ringAt) * 5.0f * 0.1f;
             }
         }
-
-        // The increments in a loop of their own: little is live across the calls.
-        for (int j = 0; j < n; ++j)
-            increments1[j] = increment1 (pitches1[j], increment);
-        for (int j = 0; j < n; ++j)
-            increments2[j] = increment2 (pitches2[j], increment);
-
-        int setIndex = 0;
-        for (int j = 0; j < n; ++j)
+        else if (! sameBits (ring + (ringTarget - ring) * ringK, ring))
         {
-            if (refresh[j])
+            for (j = 0; j < n; ++j)
+                ring += (ringTarget - ring) * ringK;
+        }
+
+        // The filter refreshes on every fourth sample of the voice's count.
+        const int first = (int) ((4u - (counter & 3u)) & 3u);
+        int setCount = 0;
+        for (j = first; j < n; j += 4)
+        {
+            const float fe = filterScale * filterValues[j];
+            const float fi = 10.0f - fe;
+            const float we = 0.1f * ((10.0f - widthEnv) * fe + widthEnv * fi);
+            const float spread = 0.18f * we + width + widthOffset;
+            const float centre = ((10.0f - filterEnv) * fe + filterEnv * fi) * 0.1f * 0.8f + cutoff;
+            const float upper = spread + centre;
+            const float lower = centre - spread;
+            filterOffset = offsetMoving ? offsets[j] : offset;
+            setFilter (upper, lower, centre, lfos[j] * vibFilter * 0.1f, k);
+            sets[setCount++] = filterCoefficients;
+        }
+        counter += (std::uint32_t) n;
+
+        fillIncrements (pitches1, increments1, n, increment1, rate);
+        fillIncrements (pitches2, increments2, n, increment2, rate);
+
+        runOscillator (o1, osc1Wave, increments1, out1, wraps, n);
+        if (syncOn)
+            runSyncedOscillator (o2, osc2Wave, increments2, wraps, out2, n);
+        else
+            runOscillator (o2, osc2Wave, increments2, out2, wraps, n);
+
+        for (j = 0; j < n; ++j)
+            xs[j] = (10.0f - oscMix) * out2[j] * 0.1f + oscMix * out1[j] * 0.1f;
+
+        // The poles and the sections, in runs between refreshes.
+        int setIndex = 0;
+        int nextRefresh = first;
+        for (int runStart = 0; runStart < n;)
+        {
+            if (runStart == nextRefresh)
             {
                 const auto& set = sets[setIndex++];
-                lanes.setCoefficients (set.lanes);
+                a1 = set.a1;
+                a2 = set.a2;
+                a3 = set.a3;
+                laneK = set.k;
                 upperCoefficient = set.upperPole;
                 lowerCoefficient = set.lowerPole;
+                nextRefresh += 4;
             }
-
-            float out1 = 0.0f, out2 = 0.0f;
-            const float w1 = o1.tick (increments1[j], osc1Wave, -1.0f, out1);
-            o2.tick (increments2[j], osc2Wave, syncOn ? w1 : -1.0f, out2);
-
-            const float x = (10.0f - oscMix) * out2 * 0.1f + oscMix * out1 * 0.1f;
-            const float w = peakOn ? -x : x;
-
-            upperState += (w - upperState) * upperCoefficient;
-            lowerState += (w - lowerState) * lowerCoefficient;
-            const VantleFloat4 y = lanes.run (VantleFloat4 { upperState, w - lowerState, x, 0.0f });
-
-            const float sum = (y[1] + y[0]) + y[2];
-            float out = gains[j] * sum * 0.1f;
-            if (toRing)
-                out = ringFactors[j] * out;
-            mix[chunkStart + j] += out;
+            const int runEnd = std::min (n, nextRefresh);
+            for (j = runStart; j < runEnd; ++j)
+            {
+                const float x = xs[j];
+                const float w = peakOn ? -x : x;
+                upperState += (w - upperState) * upperCoefficient;
+                lowerState += (w - lowerState) * lowerCoefficient;
+                const VantleFloat4 input { upperState, w - lowerState, x, 0.0f };
+                VantleFloat4 band0, band1;
+                const VantleFloat4 low0 = runFilterSection (input, a1, a2, a3, ic1eq[0], ic2eq[0], band0);
+                const VantleFloat4 y = runFilterSection (low0, a1, a2, a3, ic1eq[1], ic2eq[1], band1);
+                if (j == n - 1)
+                {
+                    lastInput[0] = input;
+                    lastBand[0] = band0;
+                    lastLow[0] = low0;
+                    lastInput[1] = low0;
+                    lastBand[1] = band1;
+                    lastLow[1] = y;
+                }
+                const float sum = (y[1] + y[0]) + y[2];
+                float out = gains[j] * sum * 0.1f;
+                if (toRing)
+                    out = ringFactors[j] * out;
+                mix[chunkStart + j] += out;
+            }
+            runStart = runEnd;
         }
     }
 
@@ -460,7 +668,21 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     pulseCount = pulseLeft;
     sampleCounter = counter;
     ringPhase = ringAt;
-    lanes.store (sections);
+
+    if (count > 0)
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            const VantleFloat4 high = lastInput[stage] - laneK * lastBand[stage] - lastLow[stage];
+            for (int path = 0; path < 3; ++path)
+            {
+                auto& section = sections[(size_t) (2 * path + stage)];
+                section.ic1eq = ic1eq[stage][path];
+                section.ic2eq = ic2eq[stage][path];
+                section.low = lastLow[stage][path];
+                section.band = lastBand[stage][path];
+                section.high = high[path];
+            }
+        }
     storeCoefficients();
 
     if (! gate && ampEnvelope.stage == VantleEnvelope::idle)

@@ -20,6 +20,9 @@ struct VantleEnvelope
     float sustainLevel = 0.0f;
 
     void setup (float attackKnob, float decayKnob, float sustainKnob, float releaseKnob, double rate);
+    // n ticks, each value after its tick written to out: the stage's formula in a loop of its
+    // own until the stage changes.
+    void run (float* out, int n);
     void tick()
     {
         switch (stage)
@@ -135,6 +138,20 @@ struct VantleOscillator
     }
 };
 
+// One step of a state-variable filter section on input x0, for a float or a vector of
+// floats (paths as lanes): updates the integrators, writes band, returns low.
+template <typename T>
+T runFilterSection (T x0, T a1, T a2, T a3, T& ic1eq, T& ic2eq, T& band)
+{
+    const T u3 = x0 - ic2eq;
+    const T u1 = a1 * ic1eq + a2 * u3;
+    const T u2 = ic2eq + a2 * ic1eq + a3 * u3;
+    ic1eq = 2.0f * u1 - ic1eq;
+    ic2eq = 2.0f * u2 - ic2eq;
+    band = u1;
+    return u2;
+}
+
 // State-variable filter with trapezoidal integrators; only `low` is read further.
 struct VantleFilterSection
 {
@@ -144,61 +161,19 @@ struct VantleFilterSection
     void setFrequency (float newG, float newK);
     void run (float x0)
     {
-        const float u3 = x0 - ic2eq;
-        const float u1 = a1 * ic1eq + a2 * u3;
-        const float u2 = ic2eq + a2 * ic1eq + a3 * u3;
-        ic1eq = 2.0f * u1 - ic1eq;
-        ic2eq = 2.0f * u2 - ic2eq;
-        band = u1;
-        low = u2;
-        high = x0 - k * u1 - u2;
+        low = runFilterSection (x0, a1, a2, a3, ic1eq, ic2eq, band);
+        high = x0 - k * band - low;
     }
     void clearState() { ic1eq = ic2eq = low = band = high = 0.0f; }
 };
 
-// The three filter paths side by side, one per lane: lane 0 runs sections 0 and 1, lane 1
-// sections 2 and 3, lane 2 sections 4 and 5; lane 3 idles on zeros. Stage 0 is the first
-// section of each path, stage 1 the second, fed with stage 0's low output.
-struct VantleFilterLanes
+// The coefficients of one filter refresh: the three paths' a1, a2, a3 as lanes 0 to 2 (both
+// sections of a path share them; lane 3 idles on zeros), the paths' k, g, and the poles'.
+struct VantleFilterCoefficients
 {
-    struct Coefficients
-    {
-        VantleFloat4 a1 {}, a2 {}, a3 {}, k {};
-    };
-
-    VantleFloat4 a1 {}, a2 {}, a3 {}, k {};
-    VantleFloat4 ic1eq[2] {}, ic2eq[2] {};
-    // The last sample's input and outputs of each stage, for the sections' low, band and high.
-    VantleFloat4 input[2] {}, low[2] {}, band[2] {};
-
-    void load (const std::array<VantleFilterSection, 6>& sections);
-    void loadCoefficients (const std::array<VantleFilterSection, 6>& sections);
-    void setCoefficients (const Coefficients& c)
-    {
-        a1 = c.a1;
-        a2 = c.a2;
-        a3 = c.a3;
-        k = c.k;
-    }
-    void store (std::array<VantleFilterSection, 6>& sections) const;
-
-    // Both stages on one sample; returns the three paths' outputs (stage 1's low).
-    VantleFloat4 run (VantleFloat4 x0)
-    {
-        for (int stage = 0; stage < 2; ++stage)
-        {
-            const VantleFloat4 u3 = x0 - ic2eq[stage];
-            const VantleFloat4 u1 = a1 * ic1eq[stage] + a2 * u3;
-            const VantleFloat4 u2 = ic2eq[stage] + a2 * ic1eq[stage] + a3 * u3;
-            ic1eq[stage] = 2.0f * u1 - ic1eq[stage];
-            ic2eq[stage] = 2.0f * u2 - ic2eq[stage];
-            input[stage] = x0;
-            band[stage] = u1;
-            low[stage] = u2;
-            x0 = u2;
-        }
-        return x0;
-    }
+    VantleFloat4 a1 {}, a2 {}, a3 {}, g {};
+    float k = 1.0f;
+    float upperPole = 0.0f, lowerPole = 0.0f;
 };
 
 // The last result of a pure function of one float, kept so that a steady input (a held
@@ -253,9 +228,8 @@ struct VantleVoice
     // Memos of the per-sample increments and of the filter coefficients' inputs.
     VantleMemo osc1Increment, osc2Increment, ringIncrement;
     std::array<float, 6> filterInputs { -1.0e30f };
-    VantleFilterLanes::Coefficients laneCoefficients; // the sections' last coefficients, by path
-    VantleFloat4 laneG {};
-    bool sectionsStale = false; // laneCoefficients and laneG not yet written to the sections
+    VantleFilterCoefficients filterCoefficients; // setFilter's last result
+    bool sectionsStale = false; // filterCoefficients not yet written to the sections
     std::array<float, 10> callInputs { -1.0e30f };
     double callRate = 0.0;
     std::array<VantleEnvelope, 3> callEnvelopes {};
@@ -270,9 +244,10 @@ struct VantleVoice
     void startPulse (int newStep, const Snapshot& s);
     void render (float* mix, int start, int count, const Snapshot& s);
 
-    // Recomputes the six sections and the two poles unless their inputs are unchanged.
+    // Recomputes filterCoefficients (the six sections' and the two poles') unless their
+    // inputs are unchanged.
     void setFilter (float upper, float lower, float centre, float vibratoOffset, float k);
-    // Writes the last coefficients setFilter made into the sections, once per render call.
+    // Writes the last coefficients setFilter made into the sections and poles, once per render call.
     void storeCoefficients();
     // The envelopes' and smoothers' coefficients of one render call, recomputed only when
     // the knobs behind them (or the rate) change.

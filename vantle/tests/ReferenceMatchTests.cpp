@@ -3,11 +3,15 @@
 #include "reference/VantleReferenceProcessor.h"
 
 #include "VantleProcessor.h"
+#include "VantleVectorMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,6 +183,8 @@ TEST (VantleReferenceMatch, VoiceBankMatchesTheReferenceOverSettings)
                            { 10000, 15000, 62, 100 }, { 11000, 16000, 71, 100 }, { 12000, 17000, 43, 100 } };
     const int slices[] = { 32, 7, 32, 13, 1, 32, 29 };
 
+    double worstDb = -400.0;
+    const char* worstCase = "";
     for (const auto& c : cases)
     {
         Snapshot s;
@@ -229,6 +235,69 @@ TEST (VantleReferenceMatch, VoiceBankMatchesTheReferenceOverSettings)
             reference.render (plain.data(), start, count, s);
         }
 
-        EXPECT_LE (differenceDb (fast, plain), kLimitDb) << c.name;
+        const double db = differenceDb (fast, plain);
+        EXPECT_LE (db, kLimitDb) << c.name;
+        if (db > worstDb)
+        {
+            worstDb = db;
+            worstCase = c.name;
+        }
     }
+    std::printf ("worst difference: %.1f dB (%s)\n", worstDb, worstCase);
+}
+
+// The vector exp2, exp and increment kernels against the library, bit for bit, over a sweep
+// of float arguments (every 997th bit pattern within +-120) and the special values; the wide
+// (AVX2) increments where the machine has them.
+TEST (VantleReferenceMatch, VectorExponentialsEqualTheLibraryBitForBit)
+{
+    using namespace VantleVectorMath;
+    auto same = [] (auto a, auto b) { return (a != a && b != b) || std::memcmp (&a, &b, sizeof (a)) == 0; };
+
+    std::vector<float> xs { 0.0f, -0.0f, 1.0f, -1.0f, 99.99f, 100.0f, 100.5f, -100.5f, 79.9f, -80.5f, 1.0e30f, -1.0e30f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min() };
+    const std::uint32_t top = 0x42f00000u; // 120.0f
+    for (std::uint32_t bits = 0; bits < top; bits += 997)
+        for (std::uint32_t sign : { 0u, 0x80000000u })
+        {
+            const std::uint32_t b = bits | sign;
+            float x;
+            std::memcpy (&x, &b, sizeof (x));
+            xs.push_back (x);
+        }
+    while (xs.size() % 64 != 0)
+        xs.push_back (0.5f);
+
+    long mismatches = 0;
+    std::vector<float> pitches (64);
+    std::vector<double> narrow (64), wide (64);
+    for (size_t start = 0; start < xs.size(); start += 64)
+    {
+        for (size_t i = 0; i < 64; i += 4)
+        {
+            const VantleFloat4 x { xs[start + i], xs[start + i + 1], xs[start + i + 2], xs[start + i + 3] };
+            const VantleFloat4 e2 = exp2Float (x);
+            const VantleFloat4 eLow = expFloatLow (x);
+            const VantleFloat4 eHigh = expFloatLow (__builtin_shufflevector (x, x, 2, 3, 0, 1));
+            const float e[4] { eLow[0], eLow[1], eHigh[0], eHigh[1] };
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                mismatches += same (e2[lane], std::exp2 (x[lane])) ? 0 : 1;
+                mismatches += same (e[lane], std::exp (x[lane])) ? 0 : 1;
+            }
+        }
+        for (size_t i = 0; i < 64; ++i)
+            pitches[i] = xs[start + i] + 5.0f;
+        pitchIncrementsNarrow (pitches.data(), narrow.data(), 64, kRate);
+        if (hasWideVectors)
+            pitchIncrementsWide (pitches.data(), wide.data(), 64, kRate);
+        for (size_t i = 0; i < 64; ++i)
+        {
+            const double expected = pitchIncrement (pitches[i], kRate);
+            mismatches += same (narrow[i], expected) ? 0 : 1;
+            mismatches += ! hasWideVectors || same (wide[i], expected) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ (mismatches, 0) << "of " << xs.size() << " arguments";
 }
