@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -94,8 +95,22 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // 1. Envelopes; a voice whose amplitude envelope ends at a sample is free after it.
     const int length = s.length = ampEnvelope.runUntilIdle (s.amp, count);
     const int padded = s.padded = (length + 3) & ~3;
+    // An envelope in exactly the state of the one before it (programs often give Env 2
+    // and Env 3 the same settings) gives the same samples: copied instead of run.
+    static_assert (sizeof (Envelope) == sizeof (int) + 5 * sizeof (float), "compared byte by byte");
+    bool sameAsBefore[3] = { false, false, false };
+    for (size_t e = 1; e < envelopes.size(); ++e)
+        sameAsBefore[e] = std::memcmp (&envelopes[e], &envelopes[e - 1], sizeof (Envelope)) == 0;
     for (size_t e = 0; e < envelopes.size(); ++e)
-        envelopes[e].run (s.envelope[e], length);
+    {
+        if (sameAsBefore[e])
+        {
+            std::copy (s.envelope[e - 1], s.envelope[e - 1] + length, s.envelope[e]);
+            envelopes[e] = envelopes[e - 1];
+        }
+        else
+            envelopes[e].run (s.envelope[e], length);
+    }
 
     // Which matrix rows are read and written, and the mixer channels that can sound: a
     // level or pan that no cell moves is fixed for the slice, and a fixed level of 0 is silent.
@@ -156,12 +171,19 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // 2. Sources. A fade that has reached 1 after its delay stays there for the slice (time
     // only grows); the others step sample by sample with the time.
     {
+        bool fading = false;
+        for (int e = 0; e < 4; ++e)
+            fading = fading || ! (time >= (double) p.lfoDelay[(size_t) e] && lfoFade[(size_t) e] == 1.0f);
         double sampleTime[kSlice];
+        double t = time;
         for (int k = 0; k < length; ++k)
         {
-            sampleTime[k] = time;
-            time += timeStep;
+            if (fading)
+                sampleTime[k] = t;
+            t += timeStep;
         }
+        const double startTime = time;
+        time = t;
 
         static constexpr float silence[kSlice] {};
         for (int e = 0; e < 4; ++e)
@@ -171,7 +193,7 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             const bool read = (sourcesRead >> (Source::lfo1 + e) & 1u) != 0;
             float& fade = lfoFade[(size_t) e];
             const double delay = (double) p.lfoDelay[(size_t) e];
-            if (sampleTime[0] >= delay && fade == 1.0f)
+            if (startTime >= delay && fade == 1.0f)
             {
                 if (read)
                     for (int k = 0; k < length; ++k)
@@ -283,14 +305,17 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     {
         const float* inc1 = s.increment[0];
         const int step = s.incrementFixed[0] ? 0 : 1;
+        float phase1 = masterPhase;
         for (int k = 0; k < length; ++k)
         {
-            masterPhase += inc1[k * step];
-            const bool wrapped = masterPhase >= 1.0f;
+            phase1 += inc1[k * step];
+            const bool wrapped = phase1 >= 1.0f;
             if (wrapped)
-                masterPhase -= std::floor (masterPhase);
-            s.reset[k] = wrapped;
+                phase1 -= std::floor (phase1);
+            if (osc2.sync)
+                s.reset[k] = wrapped;
         }
+        masterPhase = phase1;
     }
 
     // 8. Oscillators.
@@ -307,19 +332,20 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         lanes[1].store (unisonPhases2);
         blockDc (osc2Dc, s.signal[1], length);
 
-        // Osc 3, its levels refreshed from the matrix at the refresh samples. Without levels
-        // it gives exact zeros, which a DC blocker at rest passes as they are.
+        // Osc 3, its levels refreshed from the matrix at the refresh samples, in runs between
+        // them. Without levels it gives exact zeros, which a DC blocker at rest passes as they are.
         float soundingFor[2] = { std::numeric_limits<float>::quiet_NaN(), 0.0f }; // increment, harmonic count
         int soundingHarmonics = 0;
         const int step = s.incrementFixed[2] ? 0 : 1;
+        const float* inc3 = s.increment[2];
         float phase3 = osc3Phase;
         DcBlocker dc = osc3Dc;
-        for (int k = 0, r = 0; k < length; ++k)
+        for (int from = 0, r = 0; from < length;)
         {
-            if (r < s.refreshes && s.refreshAt[r] == k)
+            if (r < s.refreshes && s.refreshAt[r] == from)
             {
                 ++r;
-                const float a = std::clamp (s.mainAt (Destination::osc3Wave, k), -10.0f, 20.0f) * 0.1f;
+                const float a = std::clamp (s.mainAt (Destination::osc3Wave, from), -10.0f, 20.0f) * 0.1f;
                 harmonicCount = 0;
                 for (int h = 0; h < kHarmonicLevels; h += 4)
                 {
@@ -330,28 +356,32 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
                         harmonicCount = h + 32 - __builtin_clz ((unsigned) sounding);
                 }
             }
-            const float inc3 = s.increment[2][k * step];
-            float x = 0.0f;
-            if (harmonicCount > 0)
+            const int to = r < s.refreshes ? s.refreshAt[r] : length;
+            if (harmonicCount == 0 && dc.previousInput == 0.0f && dc.previousOutput == 0.0f)
             {
-                if (! (inc3 == soundingFor[0] && (float) harmonicCount == soundingFor[1]))
+                for (int k = from; k < to; ++k)
                 {
-                    soundingHarmonics = harmonicsBelowLimit (inc3, harmonicCount);
-                    soundingFor[0] = inc3;
-                    soundingFor[1] = (float) harmonicCount;
+                    phase3 += inc3[k * step];
+                    if (phase3 >= 1.0f)
+                        phase3 -= std::floor (phase3);
                 }
-                x = renderHarmonics (phase3, harmonics.data(), inc3, soundingHarmonics);
+                std::fill (s.signal[2] + from, s.signal[2] + to, 0.0f);
             }
             else
             {
-                phase3 += inc3;
-                if (phase3 >= 1.0f)
-                    phase3 -= std::floor (phase3);
+                for (int k = from; k < to; ++k)
+                {
+                    const float increment3 = inc3[k * step];
+                    if (! (increment3 == soundingFor[0] && (float) harmonicCount == soundingFor[1]))
+                    {
+                        soundingHarmonics = harmonicsBelowLimit (increment3, harmonicCount);
+                        soundingFor[0] = increment3;
+                        soundingFor[1] = (float) harmonicCount;
+                    }
+                    s.signal[2][k] = dc.process (renderHarmonics (phase3, harmonics.data(), increment3, soundingHarmonics));
+                }
             }
-            if (x == 0.0f && dc.previousInput == 0.0f && dc.previousOutput == 0.0f)
-                s.signal[2][k] = 0.0f;
-            else
-                s.signal[2][k] = dc.process (x);
+            from = to;
         }
         osc3Phase = phase3;
         osc3Dc = dc;
@@ -380,20 +410,38 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // of 0 or to an effect that is off adds nothing and is skipped.
     for (int c = 0; c < channelCount; ++c)
         clearTail (s.signal[channels[c]], length, padded);
+    // The sums some channel, effect return or Filter 1 feeds start at 0; the others are
+    // not read (the direct sum always is).
+    bool routeFed[3] = { true, false, false };
+    for (int c = 0; c < channelCount; ++c)
+        routeFed[p.mix[(size_t) channels[c]].route] = true;
+    if (p.ensembleOn)
+        routeFed[p.ensembleRoute] = true;
+    if (p.phaserOn)
+        routeFed[p.phaserRoute] = true;
+    if (p.series)
+        routeFed[Route::filter2] = true;
+    bool atRest[2];
+    for (int f = 0; f < 2; ++f)
+    {
+        auto& [l, r] = filters[(size_t) f];
+        atRest[f] = l.isAtRest() && r.isAtRest();
+    }
     for (int r = 0; r < 3; ++r)
-        for (int side = 0; side < 2; ++side)
-            std::fill (s.sums[r][side], s.sums[r][side] + padded, 0.0f);
+        if (routeFed[r] || (r > 0 && ! atRest[r - 1]))
+            for (int side = 0; side < 2; ++side)
+                std::fill (s.sums[r][side], s.sums[r][side] + padded, 0.0f);
     for (int side = 0; side < 2; ++side)
     {
-        std::fill (s.ensembleIn[side], s.ensembleIn[side] + padded, 0.0f);
-        std::fill (s.phaserIn[side], s.phaserIn[side] + padded, 0.0f);
+        if (p.ensembleOn)
+            std::fill (s.ensembleIn[side], s.ensembleIn[side] + padded, 0.0f);
+        if (p.phaserOn)
+            std::fill (s.phaserIn[side], s.phaserIn[side] + padded, 0.0f);
     }
-    bool routeFed[3] = { false, false, false };
     for (int c = 0; c < channelCount; ++c)
     {
         const int j = channels[c];
         const auto& mix = p.mix[(size_t) j];
-        routeFed[mix.route] = true;
         const bool ringDirect = mix.route == Route::direct && j == kMixChannels - 1; // left gain on both sides
         const bool toEnsemble = p.ensembleOn && mix.ensembleSend != 0.0f;
         const bool toPhaser = p.phaserOn && mix.phaserSend != 0.0f;
@@ -401,27 +449,33 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         float* sumRight = s.sums[mix.route][1];
         const float* levelRow = s.mainSum[Destination::mix1Level + j];
         const float* panRow = s.panSum[j];
+        const auto panLaws = [] (Float4 pan, Float4& panLeft, Float4& panRight)
+        {
+            const Float4 leftLaw = (5.0f - pan) / 5.0f, rightLaw = (5.0f + pan) / 5.0f;
+            panLeft = 1.0f < leftLaw ? Float4 {} + 1.0f : leftLaw;
+            panRight = 1.0f < rightLaw ? Float4 {} + 1.0f : rightLaw;
+        };
+        Float4 fixedLeft, fixedRight;
+        panLaws (Float4 {} + fixedPan[j], fixedLeft, fixedRight);
         for (int k = 0; k < padded; k += 4)
         {
             Float4 level = Float4 {} + fixedLevel[j];
+            Int4 audible = Int4 {} - 1;
             if (levelMoves[j])
             {
                 const Float4 v = loadFour (levelRow + k) + mix.level;
                 Float4 held = v < 0.0f ? Float4 {} : v;
                 held = 20.0f < v ? Float4 {} + 20.0f : held;
                 level = held * 0.1f;
+                audible = level > 0.0f;
             }
-            const Int4 audible = level > 0.0f;
-            Float4 pan = Float4 {} + fixedPan[j];
+            Float4 panLeft = fixedLeft, panRight = fixedRight;
             if (panMoves[j])
             {
                 const Float4 v = loadFour (panRow + k) + mix.pan;
                 Float4 held = v < -5.0f ? Float4 {} - 5.0f : v;
-                pan = 5.0f < v ? Float4 {} + 5.0f : held;
+                panLaws (5.0f < v ? Float4 {} + 5.0f : held, panLeft, panRight);
             }
-            const Float4 leftLaw = (5.0f - pan) / 5.0f, rightLaw = (5.0f + pan) / 5.0f;
-            const Float4 panLeft = 1.0f < leftLaw ? Float4 {} + 1.0f : leftLaw;
-            const Float4 panRight = 1.0f < rightLaw ? Float4 {} + 1.0f : rightLaw;
             const Float4 g = level * loadFour (s.signal[j] + k);
             const Float4 gl = panLeft * g;
             const Float4 gr = panRight * g;
@@ -448,7 +502,6 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // 12. Ensemble, four samples at a time.
     if (p.ensembleOn)
     {
-        routeFed[p.ensembleRoute] = true;
         const float ratio = std::exp2 (p.ensembleDetune / 12.0f);
         const float upStep = (ratio - 1.0f) / ensemble.stages[0].maxDelay;
         const float downStep = (1.0f / ratio - 1.0f) / ensemble.stages[0].maxDelay;
@@ -468,7 +521,6 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // 13. Phaser.
     if (p.phaserOn)
     {
-        routeFed[p.phaserRoute] = true;
         for (int k = 0; k < length; ++k)
         {
             const float lfo = p.phaserLfo != nullptr ? p.phaserLfo[start + k] : 0.0f;
@@ -483,15 +535,8 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // runs to the end of the slice (a state that has decayed to rest gives the same zeros).
     // A filter's lanes are taken from its channels only when it first runs.
     const int f1Target = p.series ? Route::filter2 : Route::direct;
-    if (p.series)
-        routeFed[Route::filter2] = true;
     FilterLanes pairs[2];
-    bool atRest[2], loaded[2] = { false, false };
-    for (int f = 0; f < 2; ++f)
-    {
-        auto& [l, r] = filters[(size_t) f];
-        atRest[f] = l.isAtRest() && r.isAtRest();
-    }
+    bool loaded[2] = { false, false };
     float filtered[2][2][kSlice]; // [filter][side]
     const auto runFilter = [&] (int f, const float* inLeft, const float* inRight, int from, int to)
     {
