@@ -11,6 +11,7 @@ namespace mirel
 namespace
 {
 constexpr int kSlice = Voice::kSliceLength;
+constexpr float kSilence[kSlice] {}; // a missing generator signal or matrix row reads zeros
 
 // The per-sample signals of one slice between the render passes, each row padded with
 // zeros to a multiple of four samples.
@@ -45,6 +46,13 @@ void clearTail (float* row, int from, int to) noexcept
 {
     for (int k = from; k < to; ++k)
         row[k] = 0.0f;
+}
+
+// Zeros over a row of `padded` (a multiple of four) samples.
+void clearRow (float* row, int padded) noexcept
+{
+    for (int k = 0; k < padded; k += 4)
+        storeFour (row + k, Float4 {});
 }
 
 // A one-pole DC blocker over a row, in place, its state kept in registers.
@@ -185,10 +193,9 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         const double startTime = time;
         time = t;
 
-        static constexpr float silence[kSlice] {};
         for (int e = 0; e < 4; ++e)
         {
-            const float* in = p.lfo[(size_t) e] != nullptr ? p.lfo[(size_t) e] + start : silence;
+            const float* in = p.lfo[(size_t) e] != nullptr ? p.lfo[(size_t) e] + start : kSilence;
             float* row = s.source[Source::lfo1 + e];
             const bool read = (sourcesRead >> (Source::lfo1 + e) & 1u) != 0;
             float& fade = lfoFade[(size_t) e];
@@ -211,7 +218,7 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
         }
         if ((sourcesRead >> Source::sampleHold & 1u) != 0)
         {
-            const float* in = p.sampleHold != nullptr ? p.sampleHold + start : silence;
+            const float* in = p.sampleHold != nullptr ? p.sampleHold + start : kSilence;
             std::copy (in, in + length, s.source[Source::sampleHold]);
         }
         for (int e = 0; e < 3; ++e)
@@ -276,28 +283,41 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             }
         const float heldQ = pitch + p.bend;
 
-        const auto incrementFor = [&] (int o, float exponent)
-        {
-            if (! (exponent == incrementExponent[(size_t) o]))
-            {
-                incrementExponent[(size_t) o] = exponent;
-                const float cycles = 440.0f * std::exp2 (exponent) / rate;
-                increment[(size_t) o] = o < 2 ? std::min (cycles, 0.45f) : cycles; // Osc 3 drops aliasing harmonics itself
-            }
-            return increment[(size_t) o];
-        };
+        for (int k = length; k < padded; ++k)
+            q[k] = heldQ;
         for (int o = 0; o < 3; ++o)
         {
             const bool moves = (s.mainMoved >> (Destination::osc1Pitch + o) & 1u) != 0;
             float* row = s.increment[o];
+            float last = incrementExponent[(size_t) o], value = increment[(size_t) o];
+            const auto follow = [&] (float exponent)
+            {
+                if (! (exponent == last))
+                {
+                    last = exponent;
+                    const float cycles = 440.0f * std::exp2 (exponent) / rate;
+                    value = o < 2 ? std::min (cycles, 0.45f) : cycles; // Osc 3 drops aliasing harmonics itself
+                }
+                return value;
+            };
             s.incrementFixed[o] = ! glides && ! moves;
             if (s.incrementFixed[o])
+                row[0] = follow (heldQ + bases[o] + 0.0f - 5.0f);
+            else
             {
-                row[0] = incrementFor (o, heldQ + bases[o] + 0.0f - 5.0f);
-                continue;
+                // The exponents four at a time, then the increments where they change.
+                const float* modulation = moves ? s.mainSum[Destination::osc1Pitch + o] : kSilence;
+                float exponent[kSlice];
+                for (int k = 0; k < padded; k += 4)
+                {
+                    const Float4 pitchNow = glides ? loadFour (q + k) : Float4 {} + heldQ;
+                    storeFour (exponent + k, pitchNow + bases[o] + loadFour (modulation + k) - 5.0f);
+                }
+                for (int k = 0; k < length; ++k)
+                    row[k] = follow (exponent[k]);
             }
-            for (int k = 0; k < length; ++k)
-                row[k] = incrementFor (o, (glides ? q[k] : heldQ) + bases[o] + s.mainAt (Destination::osc1Pitch + o, k) - 5.0f);
+            incrementExponent[(size_t) o] = last;
+            increment[(size_t) o] = value;
         }
     }
 
@@ -430,13 +450,13 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     for (int r = 0; r < 3; ++r)
         if (routeFed[r] || (r > 0 && ! atRest[r - 1]))
             for (int side = 0; side < 2; ++side)
-                std::fill (s.sums[r][side], s.sums[r][side] + padded, 0.0f);
+                clearRow (s.sums[r][side], padded);
     for (int side = 0; side < 2; ++side)
     {
         if (p.ensembleOn)
-            std::fill (s.ensembleIn[side], s.ensembleIn[side] + padded, 0.0f);
+            clearRow (s.ensembleIn[side], padded);
         if (p.phaserOn)
-            std::fill (s.phaserIn[side], s.phaserIn[side] + padded, 0.0f);
+            clearRow (s.phaserIn[side], padded);
     }
     for (int c = 0; c < channelCount; ++c)
     {
@@ -521,10 +541,10 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
     // 13. Phaser.
     if (p.phaserOn)
     {
+        const float* lfo = p.phaserLfo != nullptr ? p.phaserLfo + start : kSilence;
         for (int k = 0; k < length; ++k)
         {
-            const float lfo = p.phaserLfo != nullptr ? p.phaserLfo[start + k] : 0.0f;
-            const auto [pl, pr] = phaser.process (s.phaserIn[0][k], s.phaserIn[1][k], lfo, p.phaserMod, p.phaserShift, p.phaserDepth);
+            const auto [pl, pr] = phaser.process (s.phaserIn[0][k], s.phaserIn[1][k], lfo[k], p.phaserMod, p.phaserShift, p.phaserDepth);
             s.sums[p.phaserRoute][0][k] += pl * p.phaserReturn * 0.1f;
             s.sums[p.phaserRoute][1][k] += pr * p.phaserReturn * 0.1f;
         }
