@@ -46,13 +46,14 @@ inline Float4 oddLanes (Float4 a, Float4 b) noexcept
 #endif
 }
 
-// first = table[at[l]] and second = table[at[l] + 1] in every lane l, read as four pairs.
+// first = table[at[l]] and second = table[at[l] + 1] in every lane l (at[l] >= 0), read as
+// four pairs; the indices taken as unsigned need no sign extension.
 inline void loadPairs (const float* table, Int4 at, Float4& first, Float4& second) noexcept
 {
     using Pairs = long long __attribute__ ((vector_size (16)));
     long long pair[4];
     for (int l = 0; l < 4; ++l)
-        std::memcpy (&pair[l], table + at[l], sizeof (pair[l]));
+        std::memcpy (&pair[l], table + (std::uint32_t) at[l], sizeof (pair[l]));
     const auto low = (Float4) Pairs { pair[0], pair[1] };
     const auto high = (Float4) Pairs { pair[2], pair[3] };
     first = evenLanes (low, high);
@@ -122,21 +123,5 @@ inline void transposeFour (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexc
     r2 = __builtin_shuffle (t2, t3, Int4 { 0, 1, 4, 5 });
     r3 = __builtin_shuffle (t2, t3, Int4 { 2, 3, 6, 7 });
 #endif
-}
-
-// loadPairs through memory: the four indices stored once and read back as plain integers,
-// which costs fewer instructions than taking them out of the register lane by lane.
-inline void loadPairsThroughMemory (const float* table, Int4 at, Float4& first, Float4& second) noexcept
-{
-    alignas (16) std::uint32_t index[4];
-    std::memcpy (index, &at, sizeof (index));
-    using Pairs = long long __attribute__ ((vector_size (16)));
-    long long pair[4];
-    for (int l = 0; l < 4; ++l)
-        std::memcpy (&pair[l], table + index[l], sizeof (pair[l]));
-    const auto low = (Float4) Pairs { pair[0], pair[1] };
-    const auto high = (Float4) Pairs { pair[2], pair[3] };
-    first = evenLanes (low, high);
-    second = oddLanes (low, high);
 }
 }

@@ -166,7 +166,7 @@ private:
         const Float4 held = minFour (maxFour (x, Float4 {}), Float4 {} + (float) (kWavetableLength - 1));
         const Int4 index = truncateToInt (held);
         Float4 a, b;
-        loadPairsThroughMemory (table, start + index, a, b);
+        loadPairs (table, start + index, a, b);
         return a + (b - a) * (x - toFloat (index));
     }
 
