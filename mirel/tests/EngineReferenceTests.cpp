@@ -282,6 +282,9 @@ TEST (MirelEngineReferenceVoice, VoiceMatchesTheReferenceOverSettings)
         { "levels modulated through zero", [] (VoiceParams& p) { p.mainMatrix.push_back ({ Source::lfo1, Destination::mix1Level, 2.0f }); p.mainMatrix.push_back ({ Source::lfo2, Destination::mix1Level + 3, 3.0f }); } },
         { "silent mixer", [] (VoiceParams& p) { for (auto& m : p.mix) m.level = 0.0f; } },
         { "long attack", [] (VoiceParams& p) { p.amp = { 6.0f, 5.0f, 3.0f, 5.0f }; p.lfoDelay = { 0.05f, 0.1f, 0.0f, 0.2f }; } },
+        { "noise heard only through the ring", [] (VoiceParams& p) { p.mix[3].level = 0.0f; p.ringIn1 = 3; } },
+        { "noise unheard, Osc 3 without levels", [] (VoiceParams& p) { p.mix[3].level = 0.0f; p.green.fill (0.0f); p.red.fill (0.0f); } },
+        { "Env 3 as Env 2", [] (VoiceParams& p) { p.envelope[2] = p.envelope[1]; } },
     };
 
     double worst = -400.0;

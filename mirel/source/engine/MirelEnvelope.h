@@ -79,20 +79,82 @@ struct Envelope
         return level;
     }
 
-    // out[k] = step() for k = 0 .. n - 1; a held stage fills the rest at once.
-    void run (float* out, int n) noexcept
+    // out[k] = step() for k = 0 .. n - 1, each stage in its own loop; a held stage fills
+    // the rest at once.
+    void run (float* out, int n) noexcept { runUntilIdle (out, n, false); }
+
+    // The same, but when `stopAtIdle` it ends after the sample at which the envelope goes
+    // idle; returns how many samples it wrote.
+    int runUntilIdle (float* out, int n, bool stopAtIdle = true) noexcept
     {
-        Envelope e = *this; // a local copy that the stores to out cannot alias
+        int s = stage;
+        float l = level;
         int k = 0;
-        for (; k < n && e.stage != sustainStage && e.stage != idle; ++k)
-            out[k] = e.step();
-        if (k < n)
+        while (k < n)
         {
-            if (e.stage == sustainStage)
-                e.level = e.sustain;
-            std::fill (out + k, out + n, e.level);
+            if (s == attack)
+            {
+                const float increment = attackStep;
+                for (; k < n; ++k)
+                {
+                    l += increment;
+                    if (l >= 1.0f)
+                    {
+                        l = 1.0f;
+                        s = decay;
+                        out[k++] = l;
+                        break;
+                    }
+                    out[k] = l;
+                }
+            }
+            else if (s == decay)
+            {
+                const float target = sustain, coefficient = decayCoef;
+                for (; k < n; ++k)
+                {
+                    l = (l - target) * coefficient + target;
+                    if (std::abs (l - target) < 0.0005f)
+                    {
+                        l = target;
+                        s = sustainStage;
+                        out[k++] = l;
+                        break;
+                    }
+                    out[k] = l;
+                }
+            }
+            else if (s == releaseStage)
+            {
+                const float coefficient = releaseCoef;
+                for (; k < n; ++k)
+                {
+                    l *= coefficient;
+                    if (l < 0.0002f)
+                    {
+                        l = 0.0f;
+                        s = idle;
+                        out[k++] = l;
+                        break;
+                    }
+                    out[k] = l;
+                }
+                if (s == idle && stopAtIdle)
+                    break;
+            }
+            else
+            {
+                if (s == sustainStage)
+                    l = sustain;
+                else if (s == idle && stopAtIdle)
+                    break;
+                std::fill (out + k, out + n, l);
+                k = n;
+            }
         }
-        *this = e;
+        stage = s;
+        level = l;
+        return k;
     }
 };
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MirelSimd.h"
+
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -36,6 +39,29 @@ struct PinkNoise
 
     // The generator form, scaled to about -1..1.
     float next() noexcept { return step() * 0.2f; }
+
+    // n steps whose sums nobody hears: the same seed and filter states as n calls of step(),
+    // the six poles side by side.
+    void advance (int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        Float4 first { b0, b1, b2, b3 }, second { b4, b5, 0.0f, 0.0f };
+        const Float4 firstPole { 0.99886f, 0.99332f, 0.969f, 0.8665f }, firstInput { 0.0555179f, 0.0750759f, 0.153852f, 0.3104856f };
+        const Float4 secondPole { 0.55f, -0.7616f, 0.0f, 0.0f }, secondInput { 0.5329522f, -0.016898f, 0.0f, 0.0f };
+        std::uint32_t s = seed;
+        float w = 0.0f;
+        for (int k = 0; k < n; ++k)
+        {
+            s = s * 1664525u + 1013904223u;
+            w = (float) (s >> 8) * (1.0f / 8388608.0f) - 1.0f;
+            first = firstPole * first + firstInput * w;
+            second = secondPole * second + secondInput * w;
+        }
+        seed = s;
+        b0 = first[0], b1 = first[1], b2 = first[2], b3 = first[3], b4 = second[0], b5 = second[1];
+        b6 = 0.115926f * w;
+    }
 };
 
 // juce::Random::nextFloat on its 48-bit seed, inline: the same draws in the same order.
@@ -44,5 +70,34 @@ inline float nextRandomFloat (std::int64_t& seed) noexcept
     seed = (std::int64_t) ((((std::uint64_t) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
     const float result = (float) (std::uint32_t) (seed >> 16) / 4294967296.0f;
     return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+// The seed after n more draws of nextRandomFloat (n = 0 .. 32), in one step: n draws
+// compose to seed x multiplier[n] + addend[n] modulo 2^48.
+struct RandomSkip
+{
+    static constexpr int kMaxDraws = 32;
+    static constexpr std::uint64_t kMask = 0xffffffffffffULL;
+    std::array<std::uint64_t, kMaxDraws + 1> multiplier {}, addend {};
+
+    constexpr RandomSkip()
+    {
+        multiplier[0] = 1;
+        for (int n = 1; n <= kMaxDraws; ++n)
+        {
+            multiplier[(size_t) n] = (multiplier[(size_t) n - 1] * 0x5deece66dULL) & kMask;
+            addend[(size_t) n] = (addend[(size_t) n - 1] * 0x5deece66dULL + 11) & kMask;
+        }
+    }
+};
+
+inline void skipRandomDraws (std::int64_t& seed, int n) noexcept
+{
+    static constexpr RandomSkip skip;
+    for (; n > 0; n -= RandomSkip::kMaxDraws)
+    {
+        const int step = n < RandomSkip::kMaxDraws ? n : RandomSkip::kMaxDraws;
+        seed = (std::int64_t) ((((std::uint64_t) seed) * skip.multiplier[(size_t) step] + skip.addend[(size_t) step]) & RandomSkip::kMask);
+    }
 }
 }

@@ -19,6 +19,9 @@ struct UnisonOscillator
     // The products (lane increment x 48000) for which each lane's level holds: above the
     // floor, at most the ceiling. Empty until the first update.
     Float4 levelFloor[2] {}, levelCeiling[2] {};
+    // Oscillator increments at which every lane's level was found to hold. The products
+    // grow with the increment, so every increment between these two holds as well.
+    float holdsFrom = std::numeric_limits<float>::infinity(), holdsTo = -std::numeric_limits<float>::infinity();
     int levelWave = -1;
     int count = 1;
     float rootCount = 1.0f;
@@ -44,7 +47,21 @@ struct UnisonOscillator
             inUse[0] = newInUse[0];
             inUse[1] = newInUse[1];
             increment = std::numeric_limits<float>::quiet_NaN();
+            holdsFrom = std::numeric_limits<float>::infinity();
+            holdsTo = -std::numeric_limits<float>::infinity();
         }
+    }
+
+    // setUnison with UnisonRatios::set worked out again only when the count or detune changes.
+    void setUnison (int voices, float detune) noexcept
+    {
+        if (voices == unisonVoices && detune == unisonDetune)
+            return;
+        unisonVoices = voices;
+        unisonDetune = detune;
+        UnisonRatios unison;
+        unison.set (voices, detune);
+        setUnison (unison);
     }
 
     void load (const std::array<float, kMaxUnison>& phases) noexcept
@@ -64,20 +81,64 @@ struct UnisonOscillator
         if (newIncrement == increment && newWave == wave)
             return;
         wave = newWave;
+        retune (newIncrement);
+    }
+
+    int groups() const noexcept { return count > 4 ? 2 : 1; }
+
+    // n samples (at most 32) into out; advances the phases. `table` is the store's first
+    // sample; increments[k] is sample k's oscillator increment (increments[0] for every
+    // sample when `constant`); where reset is given, reset[k] restarts the lanes in use
+    // before sample k. Each lane reads and advances as in renderWavetableOscillator; the
+    // lanes of four samples at a time are then added in lane order.
+    void renderSlice (const float* table, int newWave, const float* increments, bool constant, const bool* reset,
+                      float* out, int n) noexcept
+    {
+        update (newWave, increments[0]);
+        const bool twoGroups = count > 4;
+        if (constant)
+        {
+            if (reset == nullptr)
+                twoGroups ? run<2, false, false> (table, increments, reset, out, n) : run<1, false, false> (table, increments, reset, out, n);
+            else
+                twoGroups ? run<2, false, true> (table, increments, reset, out, n) : run<1, false, true> (table, increments, reset, out, n);
+        }
+        else
+        {
+            if (reset == nullptr)
+                twoGroups ? run<2, true, false> (table, increments, reset, out, n) : run<1, true, false> (table, increments, reset, out, n);
+            else
+                twoGroups ? run<2, true, true> (table, increments, reset, out, n) : run<1, true, true> (table, increments, reset, out, n);
+        }
+    }
+
+private:
+    int unisonVoices = -1;
+    float unisonDetune = std::numeric_limits<float>::quiet_NaN();
+
+    // A new increment: the lane increments follow, and the levels where they no longer hold.
+    void retune (float newIncrement) noexcept
+    {
         increment = newIncrement;
         const int w = wave < 0 ? 0 : (wave >= kWavetableWaves ? kWavetableWaves - 1 : wave);
+        for (int g = 0; g < 2; ++g)
+            laneIncrement[g] = increment * ratio[g];
+        if (w == levelWave && increment >= holdsFrom && increment <= holdsTo)
+            return;
+
         // mipLevelFor lane by lane: one level up for each threshold the product is not under.
         constexpr float thresholds[kWavetableLevels - 1] = { 23.4375f, 46.875f, 93.75f, 187.5f, 375.0f,
                                                              750.0f, 1500.0f, 3000.0f, 6000.0f };
         constexpr float infinity = std::numeric_limits<float>::infinity();
+        bool changed = w != levelWave;
         for (int g = 0; g < groups(); ++g)
         {
-            laneIncrement[g] = increment * ratio[g];
             const Float4 product = laneIncrement[g] * 48000.0f;
             const Int4 holds = (product > levelFloor[g]) & (product <= levelCeiling[g]);
             if (w == levelWave && allLanes (holds))
                 continue;
 
+            changed = true;
             Int4 level = Int4 {} + (kWavetableLevels - 1);
             for (const float threshold : thresholds)
                 level += product <= threshold; // -1 where it is
@@ -89,38 +150,132 @@ struct UnisonOscillator
             }
         }
         levelWave = w;
+        if (changed)
+            holdsFrom = holdsTo = increment;
+        else
+        {
+            holdsFrom = increment < holdsFrom ? increment : holdsFrom;
+            holdsTo = increment > holdsTo ? increment : holdsTo;
+        }
     }
 
-    int groups() const noexcept { return count > 4 ? 2 : 1; }
-
-    // One sample; advances the phases. `table` is the store's first sample.
-    float render (const float* table, bool reset) noexcept
+    // readWavetableLevel in every lane, the index held to 0 .. 2047.
+    static Float4 read (const float* table, Int4 start, Float4 ph) noexcept
     {
-        float sum = 0.0f;
-        for (int g = 0; g < groups(); ++g)
+        const Float4 x = ph * (float) kWavetableLength;
+        const Float4 held = minFour (maxFour (x, Float4 {}), Float4 {} + (float) (kWavetableLength - 1));
+        const Int4 index = truncateToInt (held);
+        Float4 a, b;
+        loadPairs (table, start + index, a, b);
+        return a + (b - a) * (x - toFloat (index));
+    }
+
+    // phase += increment, less its integer part where it reached 1.
+    static Float4 advance (Float4 ph, Float4 increment) noexcept
+    {
+        ph += increment;
+        return ph - keepWhere (ph >= 1.0f, toFloat (truncateToInt (ph)));
+    }
+
+    // renderSlice with the lane groups, moving increments and hard sync known.
+    template <int Groups, bool Moving, bool Sync>
+    void run (const float* table, const float* increments, const bool* reset, float* out, int n) noexcept
+    {
+        const int lanesInUse = count < 1 ? 1 : (count > kMaxUnison ? kMaxUnison : count);
+        Float4 ph[Groups], step[Groups], ratios[Groups];
+        Int4 start[Groups], used[Groups];
+        for (int g = 0; g < Groups; ++g)
         {
-            Float4& ph = phase[g];
-            if (reset)
-                ph = inUse[g] ? Float4 {} : ph;
-
-            // readWavetableLevel in every lane, the index held to 0 .. 2047.
-            const Float4 x = ph * (float) kWavetableLength;
-            Float4 held = x > 0.0f ? x : Float4 {};
-            held = held < (float) (kWavetableLength - 1) ? held : Float4 {} + (float) (kWavetableLength - 1);
-            const Int4 index = truncateToInt (held);
-            const Int4 at = tableStart[g] + index;
-            Float4 a, b;
-            loadPairs (table, at, a, b);
-            Float4 value = a + (b - a) * (x - toFloat (index));
-            value = inUse[g] ? value : Float4 {};
-
-            // Added lane after lane, as the scalar loop does; unused lanes add exact zeros.
-            sum = (((sum + value[0]) + value[1]) + value[2]) + value[3];
-
-            ph += laneIncrement[g];
-            ph = ph >= 1.0f ? ph - toFloat (truncateToInt (ph)) : ph;
+            ph[g] = phase[g];
+            step[g] = laneIncrement[g];
+            ratios[g] = ratio[g];
+            start[g] = tableStart[g];
+            used[g] = inUse[g];
         }
-        return sum * 5.0f / rootCount;
+        const float scale = rootCount;
+        // The levels are those of the current wave (renderSlice's update saw to it): an
+        // increment within the range that holds only needs new lane increments.
+        float current = increment, from = holdsFrom, to = holdsTo;
+
+        // Sample k into row s of the four-sample block.
+        const auto sample = [&] (int k, Float4 (&rows)[Groups][4], int s)
+        {
+            if constexpr (Moving)
+            {
+                const float next = increments[k];
+                if (! (next == current))
+                {
+                    current = next;
+                    if (next >= from && next <= to)
+                    {
+                        for (int g = 0; g < Groups; ++g)
+                            step[g] = next * ratios[g];
+                    }
+                    else
+                    {
+                        retune (next);
+                        from = holdsFrom;
+                        to = holdsTo;
+                        for (int g = 0; g < Groups; ++g)
+                        {
+                            step[g] = laneIncrement[g];
+                            start[g] = tableStart[g];
+                        }
+                    }
+                }
+            }
+            if constexpr (Sync)
+                if (reset[k])
+                    for (int g = 0; g < Groups; ++g)
+                        ph[g] = keepWhere (~used[g], ph[g]);
+            for (int g = 0; g < Groups; ++g)
+            {
+                rows[g][s] = read (table, start[g], ph[g]);
+                ph[g] = advance (ph[g], step[g]);
+            }
+        };
+        // Rows of samples to rows of lanes, added in lane order; the lanes past the count
+        // are left out (they would add exact zeros).
+        const auto mixBlock = [&] (Float4 (&rows)[Groups][4])
+        {
+            transposeFour (rows[0][0], rows[0][1], rows[0][2], rows[0][3]);
+            Float4 sum = Float4 {} + rows[0][0];
+            for (int l = 1; l < lanesInUse && l < 4; ++l)
+                sum += rows[0][l];
+            if constexpr (Groups > 1)
+            {
+                transposeFour (rows[1][0], rows[1][1], rows[1][2], rows[1][3]);
+                for (int l = 4; l < lanesInUse; ++l)
+                    sum += rows[1][l - 4];
+            }
+            return sum * 5.0f / scale;
+        };
+
+        int k0 = 0;
+        for (; k0 + 4 <= n; k0 += 4)
+        {
+            Float4 rows[Groups][4];
+            sample (k0, rows, 0);
+            sample (k0 + 1, rows, 1);
+            sample (k0 + 2, rows, 2);
+            sample (k0 + 3, rows, 3);
+            storeFour (out + k0, mixBlock (rows));
+        }
+        if (k0 < n)
+        {
+            Float4 rows[Groups][4] {};
+            for (int s = 0; k0 + s < n; ++s)
+                sample (k0 + s, rows, s);
+            const Float4 result = mixBlock (rows);
+            for (int s = 0; k0 + s < n; ++s)
+                out[k0 + s] = result[s];
+        }
+        for (int g = 0; g < Groups; ++g)
+        {
+            phase[g] = ph[g];
+            laneIncrement[g] = step[g];
+        }
+        increment = current;
     }
 };
 }

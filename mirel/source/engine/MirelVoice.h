@@ -68,16 +68,7 @@ struct Voice
     std::array<float, 3> increment {};
     std::array<UnisonOscillator, 2> lanes {};        // Osc 1 and Osc 2
 
-    // Per-sample signals of one slice between the render passes.
     static constexpr int kSliceLength = 32;
-    struct SliceBus
-    {
-        float sums[3][2][kSliceLength];  // [route][side]: direct, Filter 1 in, Filter 2 in
-        float ensembleIn[2][kSliceLength], phaserIn[2][kSliceLength];
-        float amp[kSliceLength];
-        int refreshAt[kSliceLength / 8 + 1];      // samples where the filter coefficients refresh
-        float refreshModulation[kSliceLength / 8 + 1][2];
-    };
 
     bool isFree() const noexcept { return ampEnvelope.isIdle(); }
 
