@@ -133,4 +133,35 @@ namespace KeyboardRange
     // Programs per test, so that ctest spreads a bank over the cores.
     constexpr int kGroupSize = 16;
     constexpr int groupsFor (int programs) { return (programs + kGroupSize - 1) / kGroupSize; }
+
+    // The Render of one program on a render harness (testing/RenderHarness.h): the program
+    // chosen, the engine prepared afresh, the notes struck at sample 0; the first
+    // measuredChannels channels of the output.
+    template <typename Rig>
+    Render renderOf (Rig& rig, int program, int measuredChannels)
+    {
+        return [&rig, program, measuredChannels] (const std::vector<int>& notes, int samples)
+        {
+            rig.processor.setCurrentProgram (program);
+            rig.restart();
+            std::vector<typename Rig::Event> events;
+            for (int note : notes)
+                events.push_back (Rig::noteOn (0, note));
+            auto out = rig.renderChannels (samples, events);
+            out.resize ((size_t) measuredChannels);
+            return out;
+        };
+    }
+
+    // Checks the programs of one group (kGroupSize programs from group * kGroupSize) of a
+    // bank of programCount; nameOf names a program in the failures.
+    template <typename Rig>
+    void expectGroupWithinRules (Rig& rig, int group, int programCount, int measuredChannels,
+                                 const std::function<std::string (int)>& nameOf, const std::vector<Distorting>& distorting)
+    {
+        const int first = group * kGroupSize;
+        for (int program = first; program < std::min (programCount, first + kGroupSize); ++program)
+            expectWithinRules (nameOf (program), measure (renderOf (rig, program, measuredChannels), rig.rate),
+                               distortingReason (distorting, program));
+    }
 }
