@@ -1,4 +1,4 @@
-#include "OrganTestRig.h"
+#include "BrossvaneRig.h"
 #include "HostileHostChecks.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@ TEST (BrossvaneRender, EachDrawbarSoundsItsHarmonic)
 {
     for (int row = 0; row < kNumDrawbars; ++row)
     {
-        OrganTestRig rig;
+        BrossvaneRig rig;
         rig.makeDry();
         rig.set (ParamRow::volume, 0.1f);
         rig.set (row, 10.0f);
-        const auto out = rig.render (22050, { OrganTestRig::noteOn (0, kNote) });
+        const auto out = rig.render (22050, { BrossvaneRig::noteOn (0, kNote) });
 
         const int expected = kHarmonicNumbers[row];
         const double level = toneLevel (out, harmonicHz (expected), rig.rate, 4410);
@@ -36,12 +36,12 @@ TEST (BrossvaneRender, FirstThreeDrawbarsSound220_440_660Hz)
     const double expectedHz[3] = { 220.0, 440.0, 660.0 };
     for (int row = 0; row < 3; ++row)
     {
-        OrganTestRig rig;
+        BrossvaneRig rig;
         rig.makeDry();
         rig.set (ParamRow::volume, 0.1f);
         rig.set (row, 10.0f);
-        const auto out = rig.render (22050, { OrganTestRig::noteOn (0, kNote) });
-        EXPECT_NEAR (zeroCrossingFrequency (out, rig.rate, 4410), expectedHz[row], 0.5) << row;
+        const auto out = rig.render (22050, { BrossvaneRig::noteOn (0, kNote) });
+        EXPECT_NEAR (frequency (out, rig.rate, 4410), expectedHz[row], 0.5) << row;
     }
 }
 
@@ -54,11 +54,11 @@ TEST (BrossvaneRender, PercussionLoAndHiSoundTheirPartialAndDecay)
     };
     for (const auto& c : { Case { 1.0f, 4 }, Case { 2.0f, 6 } })
     {
-        OrganTestRig rig;
+        BrossvaneRig rig;
         rig.makeDry();
         rig.set (ParamRow::volume, 0.1f);
         rig.set (ParamRow::percussion, c.mode);
-        const auto out = rig.render (44100, { OrganTestRig::noteOn (0, kNote) });
+        const auto out = rig.render (44100, { BrossvaneRig::noteOn (0, kNote) });
 
         const double early = toneLevel (out, harmonicHz (c.harmonic), rig.rate, 441, 4410);
         const double late = toneLevel (out, harmonicHz (c.harmonic), rig.rate, 39690, 44100);
@@ -71,49 +71,49 @@ TEST (BrossvaneRender, PercussionLoAndHiSoundTheirPartialAndDecay)
     }
 
     // Note 127 sums three harmonics, so its percussion partial is silent.
-    OrganTestRig rig;
+    BrossvaneRig rig;
     rig.makeDry();
     rig.set (ParamRow::percussion, 2.0f);
-    const auto out = rig.render (8192, { OrganTestRig::noteOn (0, 127) });
+    const auto out = rig.render (8192, { BrossvaneRig::noteOn (0, 127) });
     EXPECT_LT (rms (out), 1.0e-6);
 }
 
 TEST (BrossvaneRender, KeyClickWithAllDrawbarsDown)
 {
-    OrganTestRig rig;
+    BrossvaneRig rig;
     rig.makeDry();
     rig.set (ParamRow::click, 2.5f);
-    const auto out = rig.render (44100, { OrganTestRig::noteOn (0, 60) });
+    const auto out = rig.render (44100, { BrossvaneRig::noteOn (0, 60) });
     EXPECT_GT (rms (out, 0, 2205), 1.0e-4);     // the first 50 ms
     EXPECT_LT (rms (out, 22050, 44100), 1.0e-7); // gone while the key is still held
 
-    OrganTestRig quiet;
+    BrossvaneRig quiet;
     quiet.makeDry();
-    const auto none = quiet.render (8192, { OrganTestRig::noteOn (0, 60) });
+    const auto none = quiet.render (8192, { BrossvaneRig::noteOn (0, 60) });
     EXPECT_EQ (rms (none), 0.0);
 }
 
 TEST (BrossvaneRender, TransistorOffsetDecaysThroughTheDcBlocker)
 {
-    OrganTestRig rig;
+    BrossvaneRig rig;
     rig.makeDry();
     rig.set (ParamRow::transistor, 2.0f);
     rig.set (ParamRow::volume, 0.5f);
     rig.set (ParamRow::hiPass, 0.0f);
-    const auto out = rig.render (88200, { OrganTestRig::noteOn (0, 60) });
+    const auto out = rig.render (88200, { BrossvaneRig::noteOn (0, 60) });
     EXPECT_GT (rms (out, 0, 2205), 1.0e-4);
     EXPECT_LT (rms (out, 80000, 88200), rms (out, 0, 2205) * 0.01);
 }
 
 TEST (BrossvaneRender, ReleaseRunsToIdle)
 {
-    OrganTestRig rig;
+    BrossvaneRig rig;
     rig.makeDry();
     rig.set (0, 10.0f);
-    rig.render (22050, { OrganTestRig::noteOn (0, 60) });
+    rig.render (22050, { BrossvaneRig::noteOn (0, 60) });
     EXPECT_EQ (rig.heldVoices(), 1);
 
-    rig.render (44100, { OrganTestRig::noteOff (0, 60) }); // 1.0 s of release
+    rig.render (44100, { BrossvaneRig::noteOff (0, 60) }); // 1.0 s of release
     EXPECT_EQ (rig.activeVoices(), 1);
     EXPECT_EQ (rig.heldVoices(), 0);
     rig.render (11025); // 1.25 s
@@ -123,14 +123,14 @@ TEST (BrossvaneRender, ReleaseRunsToIdle)
 
 TEST (BrossvaneRender, TwelveHeldKeysAtMost)
 {
-    OrganTestRig rig;
-    std::vector<OrganTestRig::Event> events;
+    BrossvaneRig rig;
+    std::vector<BrossvaneRig::Event> events;
     for (int i = 0; i < 12; ++i)
-        events.push_back (OrganTestRig::noteOn (0, 40 + i));
+        events.push_back (BrossvaneRig::noteOn (0, 40 + i));
     rig.render (256, events);
     EXPECT_EQ (rig.heldVoices(), 12);
 
-    rig.render (256, { OrganTestRig::noteOn (0, 70) });
+    rig.render (256, { BrossvaneRig::noteOn (0, 70) });
     EXPECT_EQ (rig.heldVoices(), 12);
     EXPECT_EQ (rig.activeVoices(), 13);
     const auto& voices = rig.processor.voices.voices;
@@ -140,16 +140,16 @@ TEST (BrossvaneRender, TwelveHeldKeysAtMost)
 
     // Three more fill the bank: 16 sounding, 12 held; striking the releasing notes again
     // restarts their voices, holding all 16.
-    rig.render (256, { OrganTestRig::noteOn (0, 71), OrganTestRig::noteOn (0, 72), OrganTestRig::noteOn (0, 73) });
+    rig.render (256, { BrossvaneRig::noteOn (0, 71), BrossvaneRig::noteOn (0, 72), BrossvaneRig::noteOn (0, 73) });
     EXPECT_EQ (rig.activeVoices(), 16);
     EXPECT_EQ (rig.heldVoices(), 12);
-    rig.render (256, { OrganTestRig::noteOn (0, 40), OrganTestRig::noteOn (0, 41), OrganTestRig::noteOn (0, 42),
-                       OrganTestRig::noteOn (0, 43) });
+    rig.render (256, { BrossvaneRig::noteOn (0, 40), BrossvaneRig::noteOn (0, 41), BrossvaneRig::noteOn (0, 42),
+                       BrossvaneRig::noteOn (0, 43) });
     EXPECT_EQ (rig.heldVoices(), 16);
     EXPECT_EQ (voices[0].note, 40);
 
     // Now a new note releases the oldest held voice (note 44) and takes it.
-    rig.render (256, { OrganTestRig::noteOn (0, 90) });
+    rig.render (256, { BrossvaneRig::noteOn (0, 90) });
     EXPECT_EQ (voices[4].note, 90);
     EXPECT_TRUE (voices[4].held);
     EXPECT_EQ (rig.heldVoices(), 16);
@@ -159,11 +159,11 @@ TEST (BrossvaneRender, RestrikingASoundingNoteRestartsItsVoice)
 {
     for (bool releasedFirst : { false, true })
     {
-        OrganTestRig rig;
-        rig.render (4096, { OrganTestRig::noteOn (0, 60) });
+        BrossvaneRig rig;
+        rig.render (4096, { BrossvaneRig::noteOn (0, 60) });
         if (releasedFirst)
-            rig.render (256, { OrganTestRig::noteOff (0, 60) });
-        rig.render (32, { OrganTestRig::noteOn (0, 60) });
+            rig.render (256, { BrossvaneRig::noteOff (0, 60) });
+        rig.render (32, { BrossvaneRig::noteOn (0, 60) });
         EXPECT_EQ (rig.activeVoices(), 1);
         const auto& v = rig.processor.voices.voices[0];
         EXPECT_TRUE (v.held);
@@ -174,29 +174,29 @@ TEST (BrossvaneRender, RestrikingASoundingNoteRestartsItsVoice)
 
 TEST (BrossvaneRender, VelocityIsIgnored)
 {
-    OrganTestRig soft, hard;
-    EXPECT_EQ (soft.render (8192, { OrganTestRig::noteOn (10, 64, 1) }),
-               hard.render (8192, { OrganTestRig::noteOn (10, 64, 127) }));
+    BrossvaneRig soft, hard;
+    EXPECT_EQ (soft.render (8192, { BrossvaneRig::noteOn (10, 64, 1) }),
+               hard.render (8192, { BrossvaneRig::noteOn (10, 64, 127) }));
 }
 
 TEST (BrossvaneRender, SustainPedal)
 {
-    OrganTestRig rig;
-    rig.render (256, { OrganTestRig::controller (0, 64, 127), OrganTestRig::noteOn (0, 60), OrganTestRig::noteOn (0, 64),
-                       OrganTestRig::noteOff (100, 60), OrganTestRig::noteOff (100, 64) });
+    BrossvaneRig rig;
+    rig.render (256, { BrossvaneRig::controller (0, 64, 127), BrossvaneRig::noteOn (0, 60), BrossvaneRig::noteOn (0, 64),
+                       BrossvaneRig::noteOff (100, 60), BrossvaneRig::noteOff (100, 64) });
     EXPECT_EQ (rig.heldVoices(), 2);
     EXPECT_TRUE (rig.processor.sustainedNotes[60]);
 
     // A re-struck note clears its mark and restarts its voice.
-    rig.render (256, { OrganTestRig::noteOn (0, 60) });
+    rig.render (256, { BrossvaneRig::noteOn (0, 60) });
     EXPECT_FALSE (rig.processor.sustainedNotes[60]);
     EXPECT_TRUE (rig.processor.sustainedNotes[64]);
 
     // prepareToPlay silences the voices and clears the marks but keeps pedal and bend.
     {
-        OrganTestRig other;
-        other.render (256, { OrganTestRig::controller (0, 64, 127), OrganTestRig::bend (0, 0), OrganTestRig::noteOn (0, 50),
-                             OrganTestRig::noteOff (10, 50) });
+        BrossvaneRig other;
+        other.render (256, { BrossvaneRig::controller (0, 64, 127), BrossvaneRig::pitchBend (0, 0), BrossvaneRig::noteOn (0, 50),
+                             BrossvaneRig::noteOff (10, 50) });
         other.processor.prepareToPlay (48000.0, 128);
         EXPECT_TRUE (other.processor.sustainPedal);
         EXPECT_FLOAT_EQ (other.processor.pitchBend, -1.0f);
@@ -204,7 +204,7 @@ TEST (BrossvaneRender, SustainPedal)
         EXPECT_EQ (other.activeVoices(), 0);
     }
 
-    rig.render (256, { OrganTestRig::controller (0, 64, 0) });
+    rig.render (256, { BrossvaneRig::controller (0, 64, 0) });
     EXPECT_FALSE (rig.processor.sustainPedal);
     EXPECT_FALSE (rig.processor.sustainedNotes[64]);
     EXPECT_EQ (rig.heldVoices(), 1); // 60 is still down
@@ -215,10 +215,10 @@ TEST (BrossvaneRender, AllNotesAndAllSoundOffSilenceAtOnce)
 {
     for (int cc : { 120, 123 })
     {
-        OrganTestRig rig;
-        rig.render (256, { OrganTestRig::controller (0, 64, 100), OrganTestRig::noteOn (0, 60), OrganTestRig::noteOn (0, 67),
-                           OrganTestRig::noteOff (10, 67) });
-        rig.render (256, { OrganTestRig::controller (0, cc, 0) });
+        BrossvaneRig rig;
+        rig.render (256, { BrossvaneRig::controller (0, 64, 100), BrossvaneRig::noteOn (0, 60), BrossvaneRig::noteOn (0, 67),
+                           BrossvaneRig::noteOff (10, 67) });
+        rig.render (256, { BrossvaneRig::controller (0, cc, 0) });
         EXPECT_EQ (rig.activeVoices(), 0) << cc;
         EXPECT_TRUE (rig.processor.sustainPedal) << cc;
         EXPECT_FALSE (rig.processor.sustainedNotes[67]) << cc;
@@ -230,18 +230,18 @@ TEST (BrossvaneRender, PitchBendRange)
     const std::pair<int, float> cases[] = { { 0, -1.0f }, { 8192, 0.0f }, { 16383, 8191.0f / 8192.0f }, { 4096, -0.5f } };
     for (const auto& [value, octaves] : cases)
     {
-        OrganTestRig rig;
-        rig.render (64, { OrganTestRig::bend (0, value) });
+        BrossvaneRig rig;
+        rig.render (64, { BrossvaneRig::pitchBend (0, value) });
         EXPECT_FLOAT_EQ (rig.processor.pitchBend, octaves) << value;
     }
 
     // Bend down one octave: the 16' drawbar of note 69 sounds 110 Hz.
-    OrganTestRig rig;
+    BrossvaneRig rig;
     rig.makeDry();
     rig.set (ParamRow::volume, 0.1f);
     rig.set (0, 10.0f);
-    const auto out = rig.render (22050, { OrganTestRig::bend (0, 0), OrganTestRig::noteOn (0, 69) });
-    EXPECT_NEAR (zeroCrossingFrequency (out, rig.rate, 4410), 110.0, 0.5);
+    const auto out = rig.render (22050, { BrossvaneRig::pitchBend (0, 0), BrossvaneRig::noteOn (0, 69) });
+    EXPECT_NEAR (frequency (out, rig.rate, 4410), 110.0, 0.5);
 }
 
 TEST (BrossvaneRender, VibratoRatesAndDepthsPerMode)
@@ -258,7 +258,7 @@ TEST (BrossvaneRender, VibratoRatesAndDepthsPerMode)
     };
     for (const auto& c : cases)
     {
-        OrganTestRig rig (48000.0, 48000);
+        BrossvaneRig rig (48000.0, 48000);
         rig.set (ParamRow::vibrato, c.mode);
         rig.set (ParamRow::vibRate, c.rate);
         rig.set (ParamRow::vibDepth, c.depth);
@@ -280,17 +280,17 @@ TEST (BrossvaneRender, VibratoRatesAndDepthsPerMode)
 
 TEST (BrossvaneRender, VibratoMovesTheToneButNotThePercussion)
 {
-    OrganTestRig rig;
+    BrossvaneRig rig;
     rig.makeDry();
     rig.set (ParamRow::volume, 0.1f);
     rig.set (ParamRow::vibrato, 3.0f);
     rig.set (0, 10.0f);
-    const auto out = rig.render (44100, { OrganTestRig::noteOn (0, 69) });
+    const auto out = rig.render (44100, { BrossvaneRig::noteOn (0, 69) });
     // Over one vibrato cycle the zero-crossing rate swings by about +-0.04 octave.
     double low = 1.0e9, high = 0.0;
     for (int start = 4410; start + 1470 < 44100; start += 735)
     {
-        const double hz = zeroCrossingFrequency (out, rig.rate, (size_t) start, (size_t) start + 1470);
+        const double hz = frequency (out, rig.rate, (size_t) start, (size_t) start + 1470);
         low = std::min (low, hz);
         high = std::max (high, hz);
     }
@@ -311,19 +311,19 @@ TEST (BrossvaneRender, VibratoMovesTheToneButNotThePercussion)
 TEST (BrossvaneRender, NotesStartAtTheirSlice)
 {
     const std::pair<int, int> cases[] = { { 40, 32 }, { 0, 0 }, { 31, 0 }, { 95, 64 }, { 96, 96 }, { 99, 96 } };
-    for (const auto& [at, onset] : cases)
+    for (const auto& [at, first] : cases)
     {
-        OrganTestRig rig (44100.0, 100);
+        BrossvaneRig rig (44100.0, 100);
         rig.makeDry();
         rig.set (ParamRow::click, 2.5f);
-        const auto out = rig.render (100, { OrganTestRig::noteOn (at, 60) });
-        EXPECT_EQ (onsetSample (out, 0.0f), onset) << at;
+        const auto out = rig.render (100, { BrossvaneRig::noteOn (at, 60) });
+        EXPECT_EQ (onset (out, 0.0f), first) << at;
     }
 }
 
 TEST (BrossvaneRender, ShortAndStrayMidiIsHarmless)
 {
-    OrganTestRig rig;
+    BrossvaneRig rig;
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     const juce::uint8 shortNoteOn[] = { 0x90, 60 };
@@ -345,7 +345,7 @@ TEST (BrossvaneRender, ShortAndStrayMidiIsHarmless)
 
 TEST (BrossvaneRender, OutputStaysBoundedAndExtraChannelsAreCleared)
 {
-    OrganTestRig rig (44100.0, 512);
+    BrossvaneRig rig (44100.0, 512);
     for (int i = 0; i < kNumDrawbars; ++i)
         rig.set (i, 10.0f);
     rig.set (ParamRow::volume, 0.5f);
@@ -405,14 +405,14 @@ TEST (BrossvaneRender, MidiMessagesActByStatusAloneWhateverTheChannel)
 
     for (const auto& c : cases)
     {
-        OrganTestRig rig;
+        BrossvaneRig rig;
         const int programBefore = rig.processor.getCurrentProgram();
         const float volumeBefore = rig.get (ParamRow::volume);
         for (const auto* block : { &c.first, &c.second })
         {
-            std::vector<OrganTestRig::Event> events;
+            std::vector<BrossvaneRig::Event> events;
             for (const auto& bytes : *block)
-                events.push_back ({ 0, bytes });
+                events.push_back ({ 0, juce::MidiMessage (bytes.data(), (int) bytes.size()) });
             rig.render (256, events);
         }
         EXPECT_EQ (rig.heldVoices(), c.held) << c.what;
@@ -425,7 +425,7 @@ TEST (BrossvaneRender, MidiMessagesActByStatusAloneWhateverTheChannel)
 
 TEST (BrossvaneRender, EventsPastTheBlockAreDropped)
 {
-    OrganTestRig rig (44100.0, 64);
+    BrossvaneRig rig (44100.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 64);
@@ -443,7 +443,7 @@ TEST (BrossvaneRender, EventsPastTheBlockAreDropped)
 
 TEST (BrossvaneRender, NotesFromTheOnScreenKeyboardPlay)
 {
-    OrganTestRig rig;
+    BrossvaneRig rig;
     rig.processor.keyboardState.noteOn (3, 62, 0.8f);
     rig.render (256);
     ASSERT_EQ (rig.heldVoices(), 1);
@@ -486,8 +486,8 @@ TEST (BrossvaneRender, AnOversizedBlockGrowsTheBuffersOnceAndPlays)
 
 TEST (BrossvaneRender, AnEmptyBlockIsHarmless)
 {
-    OrganTestRig rig;
-    rig.render (256, { OrganTestRig::noteOn (0, 64) });
+    BrossvaneRig rig;
+    rig.render (256, { BrossvaneRig::noteOn (0, 64) });
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100), 0);

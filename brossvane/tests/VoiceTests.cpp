@@ -1,5 +1,5 @@
 #include "FastMath.h"
-#include "OrganTestRig.h"
+#include "BrossvaneRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MirelRenderHelper.h"
+#include "MirelRig.h"
 #include "HostileHostChecks.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace
 {
-using R = MirelRender;
+using R = MirelRig;
 
 struct StoppedHost : juce::AudioPlayHead
 {
@@ -54,16 +54,16 @@ TEST (MirelBlockProcessing, BlockLongerThanPreparedRendersLikePreparedBlocks)
             r->set ("Echo Mix", c.echoMix);
             r->set ("Echo Time", 0.01f);
         }
-        const std::vector<R::Event> notes = { R::on (0, 60), R::on (0, 64) };
-        const auto a = small.render (4096, notes);
-        const auto b = large.render (4096, notes);
+        const std::vector<R::Event> notes = { R::noteOn (0, 60), R::noteOn (0, 64) };
+        const auto a = small.renderChannels (4096, notes);
+        const auto b = large.renderChannels (4096, notes);
         double peak = 0.0;
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < 4096; ++n)
             {
-                ASSERT_TRUE (std::isfinite (b.getSample (ch, n)));
-                ASSERT_NEAR (a.getSample (ch, n), b.getSample (ch, n), 1.0e-4f) << "channel " << ch << " sample " << n;
-                peak = std::max (peak, (double) std::abs (b.getSample (ch, n)));
+                ASSERT_TRUE (std::isfinite (b[ch][n]));
+                ASSERT_NEAR (a[ch][n], b[ch][n], 1.0e-4f) << "channel " << ch << " sample " << n;
+                peak = std::max (peak, (double) std::abs (b[ch][n]));
             }
         EXPECT_GT (peak, 1.0e-3);
     }
@@ -86,11 +86,11 @@ TEST (MirelBlockProcessing, PreparingAgainRestartsTheSoundButKeepsControllersAnd
     r.set ("Amp Release", 4.0f);
     // The notes follow a silent stretch, long enough for the reverb's own gain smoothing
     // (which a reset of the reverb leaves alone) to reach its settings.
-    const std::vector<R::Event> notes = { R::on (2048, 60), R::on (2088, 67), R::off (5000, 60) };
-    const auto first = r.render (8000, notes);
+    const std::vector<R::Event> notes = { R::noteOn (2048, 60), R::noteOn (2088, 67), R::noteOff (5000, 60) };
+    const auto first = r.renderChannels (8000, notes);
 
     // Controllers and a queued key, then a second preparation mid-sound.
-    r.render (128, { R::cc (0, 1, 127), R::cc (0, 64, 127), R::on (0, 72), R::off (10, 72),
+    r.render (128, { R::controller (0, 1, 127), R::controller (0, 64, 127), R::noteOn (0, 72), R::noteOff (10, 72),
                      { 20, juce::MidiMessage::pitchWheel (1, 12000) }, { 20, juce::MidiMessage::channelPressureChange (1, 90) } });
     ASSERT_FALSE (r.processor.sustainedKeys.empty());
     const float wheel = r.processor.modWheel, bend = r.processor.pitchBend, pressure = r.processor.channelPressure;
@@ -108,14 +108,14 @@ TEST (MirelBlockProcessing, PreparingAgainRestartsTheSoundButKeepsControllersAnd
         EXPECT_TRUE (v.isFree());
 
     // With the controllers back at rest, the same notes give the same samples as the first time.
-    r.render (128, { R::cc (0, 1, 0), R::cc (0, 64, 0), { 0, juce::MidiMessage::pitchWheel (1, 8192) },
+    r.render (128, { R::controller (0, 1, 0), R::controller (0, 64, 0), { 0, juce::MidiMessage::pitchWheel (1, 8192) },
                      { 0, juce::MidiMessage::channelPressureChange (1, 0) } });
     r.processor.prepareToPlay (48000.0, 128);
-    const auto again = r.render (8000, notes);
-    EXPECT_GT (rmsOf (again, 2048), 1.0e-3);
+    const auto again = r.renderChannels (8000, notes);
+    EXPECT_GT (rms (again[0], 2048), 1.0e-3);
     for (int c = 0; c < 2; ++c)
         for (int n = 0; n < 8000; ++n)
-            ASSERT_EQ (first.getSample (c, n), again.getSample (c, n)) << "channel " << c << " sample " << n;
+            ASSERT_EQ (first[c][n], again[c][n]) << "channel " << c << " sample " << n;
 }
 
 TEST (MirelBlockProcessing, StoppedHostGivesItsTempoButNotItsPosition)

@@ -1,4 +1,4 @@
-#include "MirelRenderHelper.h"
+#include "MirelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace
 {
-using R = MirelRender;
+using R = MirelRig;
 
 int voicesOnKey (const MirelProcessor& p, int key, bool gated)
 {
@@ -22,10 +22,10 @@ TEST (MirelNoteHandling, OneNoteOffReleasesEveryVoiceOfItsKey)
     R r;
     r.plainPatch();
     r.set ("Amp Release", 10.0f);
-    r.render (1024, { R::on (0, 60), R::on (64, 60), R::on (128, 64) });
+    r.render (1024, { R::noteOn (0, 60), R::noteOn (64, 60), R::noteOn (128, 64) });
     EXPECT_EQ (voicesOnKey (r.processor, 60, true), 2);
 
-    r.render (256, { R::off (0, 60) });
+    r.render (256, { R::noteOff (0, 60) });
     EXPECT_EQ (voicesOnKey (r.processor, 60, true), 0);
     EXPECT_EQ (voicesOnKey (r.processor, 60, false), 2); // both still sound their release
     EXPECT_EQ (voicesOnKey (r.processor, 64, true), 1);
@@ -76,16 +76,16 @@ TEST (MirelNoteHandling, ReleasesOfKeysNoVoicePlaysChangeNothing)
         r->plainPatch();
         r->set ("Amp Release", 5.0f);
     }
-    const std::vector<R::Event> common = { R::on (0, 60), R::on (0, 67) };
+    const std::vector<R::Event> common = { R::noteOn (0, 60), R::noteOn (0, 67) };
     auto extra = common;
-    for (const auto& e : { R::off (300, 61), R::off (300, 127), R::cc (500, 64, 127), R::cc (700, 64, 0), R::off (900, 0) })
+    for (const auto& e : { R::noteOff (300, 61), R::noteOff (300, 127), R::controller (500, 64, 127), R::controller (700, 64, 0), R::noteOff (900, 0) })
         extra.push_back (e);
 
-    const auto a = plain.render (2048, common);
-    const auto b = touched.render (2048, extra);
+    const auto a = plain.renderChannels (2048, common);
+    const auto b = touched.renderChannels (2048, extra);
     for (int c = 0; c < 2; ++c)
         for (int n = 0; n < 2048; ++n)
-            ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << "channel " << c << " sample " << n;
+            ASSERT_EQ (a[c][n], b[c][n]) << "channel " << c << " sample " << n;
     EXPECT_EQ (touched.processor.voiceBank.countGated(), 2);
     EXPECT_TRUE (touched.processor.sustainedKeys.empty());
 }
@@ -107,19 +107,19 @@ TEST (MirelNoteHandling, MonoRepeatsAndReturnsKeepTheirKeysVelocity)
         const auto& voice = r.processor.voiceBank.voices[0];
 
         // A second note-on of the only held key: it already sounds, so nothing restarts.
-        r.render (9000, { R::on (0, 60, 127) });
+        r.render (9000, { R::noteOn (0, 60, 127) });
         ASSERT_NE (voice.ampEnvelope.stage, mirel::Envelope::attack);
         const auto age = voice.age;
-        r.render (256, { R::on (0, 60, 40) });
+        r.render (256, { R::noteOn (0, 60, 40) });
         EXPECT_NE (voice.ampEnvelope.stage, mirel::Envelope::attack);
         EXPECT_EQ (voice.age, age);
         EXPECT_FLOAT_EQ (r.processor.voiceBank.keyVelocity[60], 40.0f / 127.0f * 10.0f);
 
         // A newer key plays with its velocity; releasing it returns to 60 with 60's own.
-        r.render (9000, { R::on (0, 64, 20) });
+        r.render (9000, { R::noteOn (0, 64, 20) });
         EXPECT_EQ (voice.note, 64);
         EXPECT_FLOAT_EQ (voice.velocity, 20.0f / 127.0f * 10.0f);
-        r.render (256, { R::off (0, 64) });
+        r.render (256, { R::noteOff (0, 64) });
         EXPECT_EQ (voice.note, 60);
         EXPECT_FLOAT_EQ (voice.velocity, 40.0f / 127.0f * 10.0f);
         EXPECT_EQ (voice.ampEnvelope.stage == mirel::Envelope::attack, c.retrigger);
@@ -134,9 +134,9 @@ TEST (MirelNoteHandling, SustainPedalHoldsFromValue64Up)
     {
         R r;
         r.plainPatch();
-        r.render (256, { R::cc (0, 64, 127), R::cc (10, 64, c.value) });
+        r.render (256, { R::controller (0, 64, 127), R::controller (10, 64, c.value) });
         EXPECT_EQ (r.processor.sustainPedal, c.down) << c.value;
-        r.render (256, { R::on (0, 60), R::off (100, 60) });
+        r.render (256, { R::noteOn (0, 60), R::noteOff (100, 60) });
         EXPECT_EQ (r.processor.voiceBank.countGated(), c.down ? 1 : 0) << c.value;
     }
 }

@@ -1,4 +1,4 @@
-#include "MirelRenderHelper.h"
+#include "MirelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace
 {
-using R = MirelRender;
+using R = MirelRig;
 
 int gatedVoices (const MirelProcessor& p)
 {
@@ -28,7 +28,7 @@ struct FakePlayHead : juce::AudioPlayHead
 };
 }
 
-TEST (MirelRender, NotesStartAtTheSliceThatHoldsThem)
+TEST (MirelRig, NotesStartAtTheSliceThatHoldsThem)
 {
     // White noise sounds from its first sample, so the onset shows the slice start.
     struct Case { int eventSample; int onset; };
@@ -39,8 +39,8 @@ TEST (MirelRender, NotesStartAtTheSliceThatHoldsThem)
         r.plainPatch();
         r.set ("Mix 1 Level", 0.0f);
         r.set ("Mix 4 Level", 10.0f);
-        const auto out = r.render (64, { R::on (c.eventSample, 60) });
-        EXPECT_EQ (firstNonZero (out), c.onset) << c.eventSample;
+        const auto out = r.renderChannels (64, { R::noteOn (c.eventSample, 60) });
+        EXPECT_EQ (onset (out[0], 0.0f), c.onset) << c.eventSample;
     }
 
     // Events at or beyond the block's end are dropped with the rest of the buffer.
@@ -57,11 +57,11 @@ TEST (MirelRender, NotesStartAtTheSliceThatHoldsThem)
     EXPECT_EQ (soundingVoices (r.processor), 0);
 }
 
-TEST (MirelRender, EmptyBlockRendersNothingAndKeepsTheMeters)
+TEST (MirelRig, EmptyBlockRendersNothingAndKeepsTheMeters)
 {
     R r;
     r.plainPatch();
-    r.render (4800, { R::on (0, 69) });
+    r.render (4800, { R::noteOn (0, 69) });
     const float meter = r.processor.meterDb[0].load();
     EXPECT_GT (meter, -30.0f);
 
@@ -74,14 +74,14 @@ TEST (MirelRender, EmptyBlockRendersNothingAndKeepsTheMeters)
     EXPECT_EQ (soundingVoices (r.processor), 1);
 }
 
-TEST (MirelRender, SeventhHeldNoteTakesTheOldestVoiceWhileThreeAreFree)
+TEST (MirelRig, SeventhHeldNoteTakesTheOldestVoiceWhileThreeAreFree)
 {
     R r;
     r.plainPatch();
     r.set ("Amp Release", 10.0f);
     std::vector<R::Event> events;
     for (int i = 0; i < 7; ++i)
-        events.push_back (R::on (i * 64, 60 + i));
+        events.push_back (R::noteOn (i * 64, 60 + i));
     r.render (1024, events);
 
     const auto& voices = r.processor.voiceBank.voices;
@@ -93,44 +93,44 @@ TEST (MirelRender, SeventhHeldNoteTakesTheOldestVoiceWhileThreeAreFree)
     EXPECT_EQ (gatedVoices (r.processor), 6);
 
     // Released voices serve new notes before held ones: release 61, strike 70.
-    r.render (256, { R::off (0, 61), R::on (64, 70) });
+    r.render (256, { R::noteOff (0, 61), R::noteOn (64, 70) });
     EXPECT_EQ (voices[6].note, 70); // a free voice first
-    r.render (256, { R::on (0, 71), R::on (0, 72), R::on (0, 73) });
+    r.render (256, { R::noteOn (0, 71), R::noteOn (0, 72), R::noteOn (0, 73) });
     EXPECT_EQ (gatedVoices (r.processor), 6); // never more than six held
 }
 
-TEST (MirelRender, ReleasedVoiceIsReusedWhenNoneIsFree)
+TEST (MirelRig, ReleasedVoiceIsReusedWhenNoneIsFree)
 {
     R r;
     r.plainPatch();
     r.set ("Amp Release", 10.0f);
     std::vector<R::Event> events;
     for (int i = 0; i < 5; ++i)
-        events.push_back (R::on (i * 32, 60 + i));
+        events.push_back (R::noteOn (i * 32, 60 + i));
     for (int i = 0; i < 5; ++i)
-        events.push_back (R::off (200 + i * 32, 60 + i));
+        events.push_back (R::noteOff (200 + i * 32, 60 + i));
     for (int i = 0; i < 4; ++i)
-        events.push_back (R::on (400 + i * 32, 70 + i));
+        events.push_back (R::noteOn (400 + i * 32, 70 + i));
     r.render (1024, events); // nine voices busy: five released tails, four held
 
-    r.render (256, { R::on (0, 80) });
+    r.render (256, { R::noteOn (0, 80) });
     EXPECT_EQ (r.processor.voiceBank.voices[0].note, 80); // the oldest released voice
     EXPECT_TRUE (r.processor.voiceBank.voices[0].gate);
 }
 
-TEST (MirelRender, SustainPedalQueuesReleases)
+TEST (MirelRig, SustainPedalQueuesReleases)
 {
     R r;
     r.plainPatch();
     r.set ("Amp Release", 3.0f);
     // Pedal down, 60 released (queued), 62 released twice (queued twice), 60 struck again.
-    r.render (2048, { R::cc (0, 64, 127), R::on (0, 60), R::on (0, 62), R::off (256, 60), R::off (300, 62),
-                      R::off (310, 62), R::on (600, 60) });
+    r.render (2048, { R::controller (0, 64, 127), R::noteOn (0, 60), R::noteOn (0, 62), R::noteOff (256, 60), R::noteOff (300, 62),
+                      R::noteOff (310, 62), R::noteOn (600, 60) });
     EXPECT_EQ (gatedVoices (r.processor), 3);
     EXPECT_EQ (r.processor.sustainedKeys, (std::vector<int> { 62, 62 }));
 
     // Lifting the pedal releases 62 but not the restruck 60.
-    r.render (256, { R::cc (0, 64, 0) });
+    r.render (256, { R::controller (0, 64, 0) });
     EXPECT_TRUE (r.processor.sustainedKeys.empty());
     EXPECT_EQ (gatedVoices (r.processor), 2); // 60's first voice was struck once and queued: released too
     int held60 = 0;
@@ -139,24 +139,24 @@ TEST (MirelRender, SustainPedalQueuesReleases)
     EXPECT_EQ (held60, 2);
 }
 
-TEST (MirelRender, AllNotesOffControllersSilenceAtOnceAndKeepThePedal)
+TEST (MirelRig, AllNotesOffControllersSilenceAtOnceAndKeepThePedal)
 {
     for (const int controller : { 120, 123 })
     {
         R r;
         r.plainPatch();
         r.set ("Amp Release", 10.0f);
-        r.render (1024, { R::cc (0, 64, 127), R::on (0, 60), R::on (0, 64), R::off (100, 60) });
+        r.render (1024, { R::controller (0, 64, 127), R::noteOn (0, 60), R::noteOn (0, 64), R::noteOff (100, 60) });
         EXPECT_EQ (soundingVoices (r.processor), 2);
-        const auto out = r.render (512, { R::cc (0, controller, 0) });
+        const auto out = r.renderChannels (512, { R::controller (0, controller, 0) });
         EXPECT_EQ (soundingVoices (r.processor), 0) << controller;
         EXPECT_TRUE (r.processor.sustainPedal);
         EXPECT_TRUE (r.processor.sustainedKeys.empty());
-        EXPECT_LT (std::abs (out.getSample (0, 511)), 1e-3f); // only the DC blocker's and reverb's tails remain
+        EXPECT_LT (std::abs (out[0][511]), 1e-3f); // only the DC blocker's and reverb's tails remain
     }
 }
 
-TEST (MirelRender, BendRangeByMeasuredFrequency)
+TEST (MirelRig, BendRangeByMeasuredFrequency)
 {
     struct Case { float range; int d1, d2; double semitones; };
     const Case cases[] = { { 10.0f, 127, 127, 12.0 * 8191.0 / 8192.0 }, { 10.0f, 0, 64, 0.0 }, { 2.0f, 0, 0, -2.0 },
@@ -166,22 +166,22 @@ TEST (MirelRender, BendRangeByMeasuredFrequency)
         R r;
         r.plainPatch();
         r.set ("Bend Range", c.range);
-        const auto out = r.render (24000, { R::on (0, 69), { 100, juce::MidiMessage::pitchWheel (1, c.d2 * 128 + c.d1) } });
-        EXPECT_NEAR (measureFrequency (out, 48000.0, 2400), 440.0 * std::pow (2.0, c.semitones / 12.0), 0.05) << c.range;
+        const auto out = r.renderChannels (24000, { R::noteOn (0, 69), { 100, juce::MidiMessage::pitchWheel (1, c.d2 * 128 + c.d1) } });
+        EXPECT_NEAR (frequency (out[0], 48000.0, 2400), 440.0 * std::pow (2.0, c.semitones / 12.0), 0.05) << c.range;
     }
 }
 
-TEST (MirelRender, MonoPriorityLegatoAndRetrigger)
+TEST (MirelRig, MonoPriorityLegatoAndRetrigger)
 {
     struct Step { R::Event event; int expectedNote; bool restarted; };
     struct Case { const char* what; float priority; bool retrigger; std::vector<Step> steps; };
     const std::vector<Case> cases = {
-        { "low", 1.0f, false, { { R::on (0, 60), 60, true }, { R::on (0, 64), 60, false }, { R::off (0, 60), 64, false } } },
-        { "low, retrigger", 1.0f, true, { { R::on (0, 60), 60, true }, { R::on (0, 64), 60, false }, { R::off (0, 60), 64, true } } },
-        { "high", 2.0f, false, { { R::on (0, 60), 60, true }, { R::on (0, 64), 64, false }, { R::off (0, 60), 64, false } } },
-        { "last", 3.0f, false, { { R::on (0, 64), 64, true }, { R::on (0, 60), 60, false }, { R::off (0, 60), 64, false } } },
-        { "last, retrigger", 3.0f, true, { { R::on (0, 64), 64, true }, { R::on (0, 60), 60, true }, { R::off (0, 60), 64, true } } },
-        { "off acts as last", 0.0f, false, { { R::on (0, 64), 64, true }, { R::on (0, 67), 67, false } } },
+        { "low", 1.0f, false, { { R::noteOn (0, 60), 60, true }, { R::noteOn (0, 64), 60, false }, { R::noteOff (0, 60), 64, false } } },
+        { "low, retrigger", 1.0f, true, { { R::noteOn (0, 60), 60, true }, { R::noteOn (0, 64), 60, false }, { R::noteOff (0, 60), 64, true } } },
+        { "high", 2.0f, false, { { R::noteOn (0, 60), 60, true }, { R::noteOn (0, 64), 64, false }, { R::noteOff (0, 60), 64, false } } },
+        { "last", 3.0f, false, { { R::noteOn (0, 64), 64, true }, { R::noteOn (0, 60), 60, false }, { R::noteOff (0, 60), 64, false } } },
+        { "last, retrigger", 3.0f, true, { { R::noteOn (0, 64), 64, true }, { R::noteOn (0, 60), 60, true }, { R::noteOff (0, 60), 64, true } } },
+        { "off acts as last", 0.0f, false, { { R::noteOn (0, 64), 64, true }, { R::noteOn (0, 67), 67, false } } },
     };
     for (const auto& c : cases)
     {
@@ -211,28 +211,28 @@ TEST (MirelRender, MonoPriorityLegatoAndRetrigger)
     r.plainPatch();
     r.set ("Mono/Poly", 0.0f);
     r.set ("Amp Attack", 3.0f);
-    r.render (9000, { R::on (0, 60) });
-    r.render (256, { R::off (0, 60) });
+    r.render (9000, { R::noteOn (0, 60) });
+    r.render (256, { R::noteOff (0, 60) });
     EXPECT_EQ (r.processor.voiceBank.voices[0].ampEnvelope.stage, mirel::Envelope::releaseStage);
-    r.render (256, { R::on (0, 62) });
+    r.render (256, { R::noteOn (0, 62) });
     EXPECT_EQ (r.processor.voiceBank.voices[0].ampEnvelope.stage, mirel::Envelope::attack);
 }
 
-TEST (MirelRender, ModeSwitchSilencesAtTheNextBlockEvenUnderThePedal)
+TEST (MirelRig, ModeSwitchSilencesAtTheNextBlockEvenUnderThePedal)
 {
     R r;
     r.plainPatch();
     r.set ("Amp Release", 10.0f);
-    r.render (1024, { R::cc (0, 64, 127), R::on (0, 60), R::on (0, 64) });
+    r.render (1024, { R::controller (0, 64, 127), R::noteOn (0, 60), R::noteOn (0, 64) });
     EXPECT_EQ (soundingVoices (r.processor), 2);
     r.set ("Mono/Poly", 0.0f);
     r.render (256);
     EXPECT_EQ (soundingVoices (r.processor), 0);
-    r.render (256, { R::on (0, 67) });
+    r.render (256, { R::noteOn (0, 67) });
     EXPECT_EQ (r.processor.voiceBank.voices[0].note, 67);
 }
 
-TEST (MirelRender, SampleAndHoldFollowsTheClock)
+TEST (MirelRig, SampleAndHoldFollowsTheClock)
 {
     // Without a play head: 120 bpm, one step per beat = 24000 samples, running across blocks.
     R r;
@@ -295,15 +295,15 @@ TEST (MirelRender, SampleAndHoldFollowsTheClock)
         info.setPpqPosition (ppq);
         info.setBpm (std::numeric_limits<double>::infinity());
         head.position = info;
-        const auto out = hosted.render (512, { R::on (0, 60) });
+        const auto out = hosted.renderChannels (512, { R::noteOn (0, 60) });
         for (int k = 0; k < 512; ++k)
-            ASSERT_TRUE (std::isfinite (out.getSample (0, k)));
+            ASSERT_TRUE (std::isfinite (out[0][k]));
         ASSERT_TRUE (std::isfinite (hosted.processor.modulationBuffer.getSample (4, 100)));
     }
     hosted.processor.setPlayHead (nullptr);
 }
 
-TEST (MirelRender, EchoDelayFeedbackAndPingPong)
+TEST (MirelRig, EchoDelayFeedbackAndPingPong)
 {
     mirel::Echo echo;
     echo.prepare (1000.0);
@@ -343,7 +343,7 @@ TEST (MirelRender, EchoDelayFeedbackAndPingPong)
 
 // The echo and the reverb read their own four controls; a prepared processor binds them, and
 // a unit without a binding reads 0 for each.
-TEST (MirelRender, EffectUnitsReadTheirOwnControls)
+TEST (MirelRig, EffectUnitsReadTheirOwnControls)
 {
     struct Case { float time, repeats, mix, pingPong, size, width, damp, reverbMix; };
     const Case cases[] = { { 0.01f, 5.0f, 10.0f, 0.0f, 10.0f, 10.0f, 0.0f, 0.0f },
@@ -395,7 +395,7 @@ TEST (MirelRender, EffectUnitsReadTheirOwnControls)
 }
 
 // A whole juce::MidiMessage dispatches like its bytes.
-TEST (MirelRender, MidiMessagesDispatchLikeTheirBytes)
+TEST (MirelRig, MidiMessagesDispatchLikeTheirBytes)
 {
     R r;
     r.plainPatch();
@@ -415,7 +415,7 @@ TEST (MirelRender, MidiMessagesDispatchLikeTheirBytes)
 
 // The output is tanh of the DC-blocked sum of echo, dry voice mix and reverb (which holds
 // its own dry share) times trim x 0.0155, side by side.
-TEST (MirelRender, OutputStageSumsEchoMixAndReverbThenBlocksAndSaturates)
+TEST (MirelRig, OutputStageSumsEchoMixAndReverbThenBlocksAndSaturates)
 {
     struct Case { float trim, echoMix, reverbMix, volume; };
     const Case cases[] = { { 1.0f, 0.0f, -5.0f, 5.0f }, { 2.5f, 6.0f, -2.0f, 8.0f }, { 40.0f, 10.0f, 0.0f, 10.0f } };
@@ -428,7 +428,7 @@ TEST (MirelRender, OutputStageSumsEchoMixAndReverbThenBlocksAndSaturates)
         r.set ("Reverb Mix", c.reverbMix);
         r.set ("Volume", c.volume);
         r.set ("Mix 1 Pan", 3.0f);
-        r.render (512, { R::on (0, 64) });
+        r.render (512, { R::noteOn (0, 64) });
         r.processor.trim.store (c.trim);
 
         auto blockers = r.processor.outputDcBlockers;
@@ -457,16 +457,16 @@ TEST (MirelRender, OutputStageSumsEchoMixAndReverbThenBlocksAndSaturates)
     }
 }
 
-TEST (MirelRender, MetersFallTwentyDecibelsPerSecondToTheFloor)
+TEST (MirelRig, MetersFallTwentyDecibelsPerSecondToTheFloor)
 {
     R r;
     r.plainPatch();
     r.set ("Amp Release", 0.0f);
-    r.render (4800, { R::on (0, 69) });
+    r.render (4800, { R::noteOn (0, 69) });
     const float loud = r.processor.meterDb[0].load();
     EXPECT_NEAR (loud, 20.0f * std::log10 (std::tanh (15.0f * 0.5f * 0.0155f * r.processor.trim.load())), 0.3f);
 
-    r.render (4800, { R::off (0, 69) }); // silent after the short release and the reverb's dry path
+    r.render (4800, { R::noteOff (0, 69) }); // silent after the short release and the reverb's dry path
     const float start = r.processor.meterDb[0].load();
     r.render (24000);
     EXPECT_NEAR (r.processor.meterDb[0].load(), std::max (start - 10.0f, -60.0f), 0.01f);
@@ -475,18 +475,19 @@ TEST (MirelRender, MetersFallTwentyDecibelsPerSecondToTheFloor)
     EXPECT_EQ (r.processor.meterDb[1].load(), -60.0f);
 }
 
-TEST (MirelRender, ExtraOutputChannelsAreSilent)
+TEST (MirelRig, ExtraOutputChannelsAreSilent)
 {
     R r;
     r.plainPatch();
-    const auto out = r.render (2048, { R::on (0, 60) }, 4);
-    EXPECT_GT (rmsOf (out, 0, 0), 0.01);
-    EXPECT_GT (rmsOf (out, 0, 1), 0.01);
-    EXPECT_EQ (rmsOf (out, 0, 2), 0.0);
-    EXPECT_EQ (rmsOf (out, 0, 3), 0.0);
+    r.channels = 4;
+    const auto out = r.renderChannels (2048, { R::noteOn (0, 60) });
+    EXPECT_GT (rms (out[0], 0), 0.01);
+    EXPECT_GT (rms (out[1], 0), 0.01);
+    EXPECT_EQ (rms (out[2], 0), 0.0);
+    EXPECT_EQ (rms (out[3], 0), 0.0);
 }
 
-TEST (MirelRender, OutputStaysFiniteAndBoundedForAnyMidi)
+TEST (MirelRig, OutputStaysFiniteAndBoundedForAnyMidi)
 {
     // Every factory program (a few), driven hard with a random score including malformed bytes.
     juce::Random random (7);
@@ -520,7 +521,7 @@ TEST (MirelRender, OutputStaysFiniteAndBoundedForAnyMidi)
     }
 }
 
-TEST (MirelRender, RandomPatchesStayFinite)
+TEST (MirelRig, RandomPatchesStayFinite)
 {
     // Any in-range parameter values, the range ends included, with a busy score.
     juce::Random random (11);

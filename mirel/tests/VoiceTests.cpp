@@ -1,4 +1,5 @@
 #include "MirelProcessor.h"
+#include "RenderHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -45,38 +46,8 @@ struct VoiceFixture
     }
 };
 
-// Frequency by interpolated rising zero crossings over samples from..end.
-double measureFrequency (const std::vector<float>& x, size_t from = 2400)
-{
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t n = from + 1; n < x.size(); ++n)
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
-        {
-            const double t = (double) (n - 1) + x[n - 1] / (double) (x[n - 1] - x[n]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    return crossings > 1 ? (crossings - 1) * kRate / (last - first) : 0.0;
-}
-
-double rms (const std::vector<float>& x, size_t from = 2400)
-{
-    double sum = 0.0;
-    for (size_t n = from; n < x.size(); ++n)
-        sum += (double) x[n] * x[n];
-    return std::sqrt (sum / (double) std::max<size_t> (x.size() - from, 1));
-}
-
-float peak (const std::vector<float>& x, size_t from = 2400)
-{
-    float m = 0.0f;
-    for (size_t n = from; n < x.size(); ++n)
-        m = std::max (m, std::abs (x[n]));
-    return m;
-}
+// Measurements skip the first 50 ms, where the voice settles.
+constexpr size_t kSettled = 2400;
 
 int stepsWhile (Envelope& e, int stage, int limit = 2000000)
 {
@@ -198,8 +169,8 @@ TEST (MirelVoice, PitchByMeasuredFrequency)
         }
         f.start (c.key);
         f.render (24000);
-        EXPECT_NEAR (measureFrequency (f.left), c.hz, c.hz * 1e-4);
-        EXPECT_NEAR (peak (f.left), 5.0f, 0.05f); // a single sine lane or harmonic at level 10 peaks at 5
+        EXPECT_NEAR (frequency (f.left, kRate, kSettled), c.hz, c.hz * 1e-4);
+        EXPECT_NEAR (peak (f.left, kSettled), 5.0f, 0.05f); // a single sine lane or harmonic at level 10 peaks at 5
     }
 }
 
@@ -238,7 +209,7 @@ TEST (MirelVoice, MatrixRoutesPitchPanAndHarmonics)
     wheel.p.wheel = 10.0f;
     wheel.start (33);
     wheel.render (24000);
-    EXPECT_NEAR (measureFrequency (wheel.left), 55.0 * 32.0, 0.2);
+    EXPECT_NEAR (frequency (wheel.left, kRate, kSettled), 55.0 * 32.0, 0.2);
 
     // "Velocity > Mix 1 Pan" at 99: +4.95 at velocity 10, +0.04 at velocity 5.04 (key velocity 64).
     struct PanCase { float velocity; double leftShare; };
@@ -249,7 +220,7 @@ TEST (MirelVoice, MatrixRoutesPitchPanAndHarmonics)
         f.p.panMatrix = { { Source::velocity, 0, 0.99f } };
         f.start (69, c.velocity);
         f.render (9600);
-        EXPECT_NEAR (rms (f.left) / rms (f.right), c.leftShare, 1e-3) << c.velocity;
+        EXPECT_NEAR (rms (f.left, kSettled) / rms (f.right, kSettled), c.leftShare, 1e-3) << c.velocity;
     }
 
     // "Osc 3 Wave" modulation of 20 or more: harmonics = 2 x red - green.
@@ -431,7 +402,7 @@ TEST (MirelVoice, ReleaseEndingMidSliceFreesTheVoice)
     EXPECT_EQ (peak (f.left, 0), 0.0f);
     f.start (72);
     f.render (4800);
-    EXPECT_NEAR (measureFrequency (f.left, 0), 523.25, 0.1);
+    EXPECT_NEAR (frequency (f.left, kRate, 0), 523.25, 0.1);
 }
 
 TEST (MirelVoice, LfoDelayFadesIn)
