@@ -159,3 +159,48 @@ TEST (MirelBlockProcessing, NanFromTheHostKeepsEachParametersLastFiniteValue)
 {
     hostile_host::expectNanParametersKeepTheLastFiniteValues<MirelProcessor>();
 }
+TEST (MirelBlockProcessing, NotesStartAtTheSliceThatHoldsThem)
+{
+    // White noise sounds from its first sample, so the onset shows the slice start.
+    struct Case { int eventSample; int onset; };
+    const Case cases[] = { { 40, 32 }, { 31, 0 }, { 32, 32 }, { 63, 32 }, { 0, 0 } };
+    for (const auto& c : cases)
+    {
+        R r (48000.0, 64);
+        r.plainPatch();
+        r.set ("Mix 1 Level", 0.0f);
+        r.set ("Mix 4 Level", 10.0f);
+        const auto out = r.renderChannels (64, { R::noteOn (c.eventSample, 60) });
+        EXPECT_EQ (onset (out[0], 0.0f), c.onset) << c.eventSample;
+    }
+
+    // Events at or beyond the block's end are dropped with the rest of the buffer.
+    R r (48000.0, 64);
+    r.plainPatch();
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 64);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 500);
+    r.processor.processBlock (block, midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (soundingVoices (r.processor), 0);
+    r.render (256);
+    EXPECT_EQ (soundingVoices (r.processor), 0);
+}
+
+TEST (MirelBlockProcessing, EmptyBlockRendersNothingAndKeepsTheMeters)
+{
+    R r;
+    r.plainPatch();
+    r.render (4800, { R::noteOn (0, 69) });
+    const float meter = r.processor.meterDb[0].load();
+    EXPECT_GT (meter, -30.0f);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0);
+    r.processor.processBlock (empty, midi);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (r.processor.meterDb[0].load(), meter);
+    EXPECT_EQ (soundingVoices (r.processor), 1);
+}

@@ -46,3 +46,14 @@ struct MirelRig : RenderHarness<MirelProcessor>
         set ("Noise Colour", -5.0f);
     }
 };
+
+// Voices whose key is down, and voices sounding at all (held or in their release).
+inline int gatedVoices (const MirelProcessor& p) { return p.voiceBank.countGated(); }
+
+inline int soundingVoices (const MirelProcessor& p)
+{
+    int count = 0;
+    for (const auto& v : p.voiceBank.voices)
+        count += v.isFree() ? 0 : 1;
+    return count;
+}
