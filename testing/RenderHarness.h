@@ -190,6 +190,17 @@ inline double rms (const std::vector<float>& x, size_t from = 0, size_t to = ren
     return to > from ? std::sqrt (sum / (double) (to - from)) : 0.0;
 }
 
+// RMS over the samples [from, to) of every channel together.
+inline double rms (const Channels& x, size_t from, size_t to = render_measure::kEnd)
+{
+    double sum = 0.0;
+    size_t count = 0;
+    for (const auto& channel : x)
+        for (size_t i = from; i < std::min (to, channel.size()); ++i, ++count)
+            sum += (double) channel[i] * channel[i];
+    return count > 0 ? std::sqrt (sum / (double) count) : 0.0;
+}
+
 inline float peak (const std::vector<float>& x, size_t from = 0, size_t to = render_measure::kEnd)
 {
     to = render_measure::clampEnd (x, to);
