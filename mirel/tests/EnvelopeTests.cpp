@@ -1,4 +1,4 @@
-#include "MirelProcessor.h"
+#include "engine/MirelEnvelope.h"
 
 #include <gtest/gtest.h>
 

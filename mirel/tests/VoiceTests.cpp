@@ -1,5 +1,5 @@
-#include "MirelProcessor.h"
-#include "RenderHarness.h"
+#include "SignalMeasures.h"
+#include "engine/MirelVoice.h"
 
 #include <gtest/gtest.h>
 
