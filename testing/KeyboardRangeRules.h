@@ -7,6 +7,8 @@
 // A program plainly meant to distort is excused from the clipping rule alone.
 #pragma once
 
+#include "RenderHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,6 @@ namespace KeyboardRange
     constexpr float kClipLevel = 0.98f;
     constexpr double kMostAboveTriadDb = 10.0, kMostRiseDb = 4.0;
 
-    // Channels of the output, each holding the same number of samples.
-    using Channels = std::vector<std::vector<float>>;
     // Plays the notes together at velocity 100 from a fresh engine for the given samples.
     using Render = std::function<Channels (const std::vector<int>& notes, int samples)>;
 
@@ -35,18 +35,8 @@ namespace KeyboardRange
         const char* reason;
     };
 
-    inline double decibels (double x) { return 20.0 * std::log10 (std::max (x, 1.0e-9)); }
-
-    // RMS over every channel's samples [from, to).
-    inline double rms (const Channels& x, size_t from, size_t to)
-    {
-        double sum = 0.0;
-        size_t count = 0;
-        for (const auto& channel : x)
-            for (size_t i = from; i < std::min (to, channel.size()); ++i, ++count)
-                sum += (double) channel[i] * channel[i];
-        return count > 0 ? std::sqrt (sum / (double) count) : 0.0;
-    }
+    // Levels in dB; silence reads as -180 dB.
+    constexpr double kSilenceFloor = 1.0e-9;
 
     struct NoteFigures
     {
@@ -68,8 +58,8 @@ namespace KeyboardRange
         ProgramFigures f;
         const auto window = (size_t) (kLevelSeconds * rate), hold = (size_t) (kHoldSeconds * rate);
         const auto triad = render ({ 60, 64, 67 }, (int) hold);
-        f.triadDb = decibels (rms (triad, 0, window));
-        f.riseDb = decibels (rms (triad, hold - window, hold)) - f.triadDb;
+        f.triadDb = decibels (rms (triad, 0, window), kSilenceFloor);
+        f.riseDb = decibels (rms (triad, hold - window, hold), kSilenceFloor) - f.triadDb;
 
         for (int note = kFirstNote; note <= kLastNote; note += kNoteStep)
         {
@@ -82,7 +72,7 @@ namespace KeyboardRange
                     n.clipped += std::abs (v) >= kClipLevel ? 1 : 0;
                     n.peak = std::max (n.peak, std::abs (v));
                 }
-            n.aboveTriadDb = decibels (rms (x, 0, x.front().size())) - f.triadDb;
+            n.aboveTriadDb = decibels (rms (x, 0, x.front().size()), kSilenceFloor) - f.triadDb;
             f.notes.push_back (n);
         }
         return f;
@@ -133,4 +123,35 @@ namespace KeyboardRange
     // Programs per test, so that ctest spreads a bank over the cores.
     constexpr int kGroupSize = 16;
     constexpr int groupsFor (int programs) { return (programs + kGroupSize - 1) / kGroupSize; }
+
+    // The Render of one program on a render harness (testing/RenderHarness.h): the program
+    // chosen, the engine prepared afresh, the notes struck at sample 0; the first
+    // measuredChannels channels of the output.
+    template <typename Rig>
+    Render renderOf (Rig& rig, int program, int measuredChannels)
+    {
+        return [&rig, program, measuredChannels] (const std::vector<int>& notes, int samples)
+        {
+            rig.processor.setCurrentProgram (program);
+            rig.restart();
+            std::vector<typename Rig::Event> events;
+            for (int note : notes)
+                events.push_back (Rig::noteOn (0, note));
+            auto out = rig.renderChannels (samples, events);
+            out.resize ((size_t) measuredChannels);
+            return out;
+        };
+    }
+
+    // Checks the programs of one group (kGroupSize programs from group * kGroupSize) of a
+    // bank of programCount; nameOf names a program in the failures.
+    template <typename Rig>
+    void expectGroupWithinRules (Rig& rig, int group, int programCount, int measuredChannels,
+                                 const std::function<std::string (int)>& nameOf, const std::vector<Distorting>& distorting)
+    {
+        const int first = group * kGroupSize;
+        for (int program = first; program < std::min (programCount, first + kGroupSize); ++program)
+            expectWithinRules (nameOf (program), measure (renderOf (rig, program, measuredChannels), rig.rate),
+                               distortingReason (distorting, program));
+    }
 }

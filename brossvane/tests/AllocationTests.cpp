@@ -1,7 +1,6 @@
-#include "OrganTestRig.h"
+#include "BrossvaneRig.h"
 
-#include "AllocationCounter.h"
-#include "HostileHostChecks.h"
+#include "AudioThreadAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +28,12 @@ TEST (BrossvaneAudioThread, SteadyStateProcessBlockAllocatesNothing)
         processor.processBlock (buffer, none);
     }
 
-    long counted = 0;
-    {
-        CountAllocations counter;
-        for (auto& m : midi)
-            processor.processBlock (buffer, m);
-        counted = counter.count();
-    }
-    EXPECT_EQ (counted, 0);
+    EXPECT_EQ (audio_thread::allocationsOver (processor, buffer, midi, CountAllocations::Threads::all), 0);
 }
 
 TEST (BrossvaneAudioThread, LongSystemExclusiveMessagesAllocateNothing)
 {
-    BrossvaneProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    for (auto& midi : hostile_host::notesAmongSystemExclusive (50, 256)) // warm up
-        processor.processBlock (buffer, midi);
-
-    auto score = hostile_host::notesAmongSystemExclusive (100, 256);
-    long counted = 0;
-    {
-        CountAllocations counter (CountAllocations::Threads::thisOne);
-        for (auto& midi : score)
-            processor.processBlock (buffer, midi);
-        counted = counter.count();
-    }
-    EXPECT_EQ (counted, 0);
+    audio_thread::expectLongSystemExclusiveAllocatesNothing<BrossvaneProcessor>();
 }
 
 TEST (BrossvaneAudioThread, KeyboardStateSeesNotesAmongSystemExclusive)

@@ -1,4 +1,4 @@
-#include "OrganTestRig.h"
+#include "BrossvaneRig.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST (BrossvaneEffects, OutputStageIsTrimDcBlockerAndTanh)
     // the processor's output must be tanh of the blocked, trimmed effect output.
     for (float trim : { 0.4145f, 1.0f, 2.295f })
     {
-        OrganTestRig rig (48000.0, 256);
+        BrossvaneRig rig (48000.0, 256);
         rig.processor.trim = trim;
         EffectSection fx;
         fx.prepare (48000.0, 256);

@@ -1,7 +1,7 @@
 // The engine against its reference copy (tests/reference): the vectorised render must
 // match it sample by sample within -100 dB of the render's peak.
 #include "FastMath.h"
-#include "OrganTestRig.h"
+#include "BrossvaneRig.h"
 #include "reference/ReferenceOrgan.h"
 
 #include <gtest/gtest.h>

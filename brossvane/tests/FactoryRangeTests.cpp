@@ -1,5 +1,5 @@
 #include "KeyboardRangeRules.h"
-#include "OrganTestRig.h"
+#include "BrossvaneRig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +18,10 @@ namespace
 TEST_P (BrossvaneFactoryRange, ProgramsStayWithinLevelRules)
 {
     ASSERT_EQ (KeyboardRange::groupsFor (kNumFactoryPrograms), kGroups);
-    OrganTestRig rig;
-    const int first = GetParam() * KeyboardRange::kGroupSize;
-    for (int program = first; program < std::min (kNumFactoryPrograms, first + KeyboardRange::kGroupSize); ++program)
-    {
-        const auto render = [&] (const std::vector<int>& notes, int samples)
-        {
-            rig.processor.setCurrentProgram (program);
-            rig.processor.prepareToPlay (rig.rate, rig.blockSize);
-            std::vector<OrganTestRig::Event> events;
-            for (int note : notes)
-                events.push_back (OrganTestRig::noteOn (0, note));
-            KeyboardRange::Channels channels (2);
-            channels[0] = rig.render (samples, events, 2, &channels[1]);
-            return channels;
-        };
-        const auto figures = KeyboardRange::measure (render, rig.rate);
-        KeyboardRange::expectWithinRules (std::to_string (program) + " " + kFactoryPrograms[program].name, figures,
-                                          KeyboardRange::distortingReason (kDistorting, program));
-    }
+    BrossvaneRig rig;
+    KeyboardRange::expectGroupWithinRules (
+        rig, GetParam(), kNumFactoryPrograms, 2,
+        [] (int program) { return std::to_string (program) + " " + kFactoryPrograms[program].name; }, kDistorting);
 }
 
 INSTANTIATE_TEST_SUITE_P (ProgramGroups, BrossvaneFactoryRange, ::testing::Range (0, kGroups));

@@ -1,5 +1,6 @@
 #include "FastMath.h"
-#include "OrganTestRig.h"
+#include "OrganVoice.h"
+#include "SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST (BrossvaneVoice, HarmonicSeriesMatchesDirectSum)
             for (auto& l : levels)
                 l = level (random);
             double expected = 0.0;
-            const double theta = 2.0 * juce::MathConstants<double>::pi * phase;
+            const double theta = 2.0 * render_measure::kPi * phase;
             for (int k = 1; k <= count; ++k)
                 expected += levels[k - 1] * std::sin (k * theta);
             EXPECT_NEAR (sumHarmonicSeries (phase, levels, count), expected, 2.0e-3) << count << " " << phase;

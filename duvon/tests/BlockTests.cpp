@@ -1,4 +1,4 @@
-#include "DuvonRender.h"
+#include "DuvonRig.h"
 #include "HostileHostChecks.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +13,15 @@ TEST (DuvonBlock, MidiTakesEffectAtTheStartOfItsSlice)
 
     for (const auto& c : cases)
     {
-        DuvonRender r (48000.0, c.blockSize);
-        const auto out = r.render (c.blockSize, { DuvonRender::noteOn (c.eventAt, 69) });
-        const int first = firstSound (out, 0.0f);
+        DuvonRig r (48000.0, c.blockSize);
+        const auto out = r.render (c.blockSize, { DuvonRig::noteOn (c.eventAt, 69) });
+        const int first = onset (out, 0.0f);
         EXPECT_GE (first, c.soundFrom) << c.eventAt;
         EXPECT_LT (first, c.soundFrom + 3) << c.eventAt;
     }
 
     // An event past the block's end is dropped with the rest of the buffer.
-    DuvonRender r (48000.0, 64);
+    DuvonRig r (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 64);
@@ -44,8 +44,8 @@ TEST (DuvonBlock, ControllersAndVelocity)
 
     for (const auto& c : cases)
     {
-        DuvonRender r;
-        r.render (4800, { DuvonRender::noteOn (0, 60), DuvonRender::noteOn (0, 64) });
+        DuvonRig r;
+        r.render (4800, { DuvonRig::noteOn (0, 60), DuvonRig::noteOn (0, 64) });
         r.render (256, { { 10, juce::MidiMessage::controllerEvent (c.channel, c.controller, 0) } });
         int sounding = 0;
         for (const auto& v : r.processor.engine.voices)
@@ -54,17 +54,17 @@ TEST (DuvonBlock, ControllersAndVelocity)
     }
 
     // Velocity 0 is a note-off; any other velocity sounds the same.
-    DuvonRender soft, loud, off;
+    DuvonRig soft, loud, off;
     const auto a = soft.render (4800, { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1) } });
     const auto b = loud.render (4800, { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) } });
     EXPECT_EQ (a, b);
-    off.render (256, { DuvonRender::noteOn (0, 60), { 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0) } });
+    off.render (256, { DuvonRig::noteOn (0, 60), { 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0) } });
     EXPECT_FALSE (off.processor.engine.voices[0].held);
 }
 
 TEST (DuvonOutputStage, BlocksDcSaturatesAndClearsExtraChannels)
 {
-    DuvonRender r (48000.0, 480);
+    DuvonRig r (48000.0, 480);
     r.processor.trim = 1.0f;
     juce::AudioBuffer<float> buffer (4, 480);
     std::vector<float> mono (480);
@@ -105,13 +105,14 @@ TEST (DuvonOutputStage, BlocksDcSaturatesAndClearsExtraChannels)
 
 TEST (DuvonOutputStage, EveryFactoryProgramStaysBoundedAndFinite)
 {
-    DuvonRender r (48000.0, 512);
+    DuvonRig r (48000.0, 512);
+    r.channels = 4;
     for (int program = 0; program < r.processor.getNumPrograms(); program += 7)
     {
         r.processor.setCurrentProgram (program);
-        const auto out = r.render (9600, { DuvonRender::noteOn (0, 36), DuvonRender::noteOn (0, 60),
-                                           DuvonRender::noteOn (0, 96), DuvonRender::noteOff (8000, 36),
-                                           DuvonRender::noteOff (8000, 60), DuvonRender::noteOff (8000, 96) }, 4);
+        const auto out = r.render (9600, { DuvonRig::noteOn (0, 36), DuvonRig::noteOn (0, 60),
+                                           DuvonRig::noteOn (0, 96), DuvonRig::noteOff (8000, 36),
+                                           DuvonRig::noteOff (8000, 60), DuvonRig::noteOff (8000, 96) });
         for (float x : out)
             ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 1.0f) << program;
         r.render (48000); // let the notes die
@@ -120,8 +121,8 @@ TEST (DuvonOutputStage, EveryFactoryProgramStaysBoundedAndFinite)
 
 TEST (DuvonBlock, PrepareResetsTheEngineAndOversizedBlocksStillRender)
 {
-    DuvonRender r (48000.0, 256);
-    r.render (48000, { DuvonRender::noteOn (0, 60), { 0, juce::MidiMessage::pitchWheel (1, 12000) } });
+    DuvonRig r (48000.0, 256);
+    r.render (48000, { DuvonRig::noteOn (0, 60), { 0, juce::MidiMessage::pitchWheel (1, 12000) } });
     ASSERT_TRUE (r.processor.engine.voices[0].held);
     const float bend = r.processor.pitchBend;
 
@@ -155,7 +156,7 @@ TEST (DuvonBlock, AllSixteenChannelsAreTreatedAlike)
 {
     for (int channel : { 1, 9, 16 })
     {
-        DuvonRender r;
+        DuvonRig r;
         r.render (256, { { 0, juce::MidiMessage::noteOn (channel, 60, (juce::uint8) 100) },
                          { 0, juce::MidiMessage::pitchWheel (channel, 0) } });
         EXPECT_TRUE (r.processor.engine.voices[0].held) << channel;
@@ -170,8 +171,8 @@ TEST (DuvonBlock, AllSixteenChannelsAreTreatedAlike)
 
 TEST (DuvonBlock, BendHoldsAcrossBlocksUntilTheNextWheelMessage)
 {
-    DuvonRender r (48000.0, 96);
-    r.render (96, { DuvonRender::noteOn (0, 69), { 70, juce::MidiMessage::pitchWheel (1, 16383) } });
+    DuvonRig r (48000.0, 96);
+    r.render (96, { DuvonRig::noteOn (0, 69), { 70, juce::MidiMessage::pitchWheel (1, 16383) } });
     EXPECT_FLOAT_EQ (r.processor.snapshot.bend, 8191.0f / 8192.0f);
 
     // Later blocks rebuild the snapshot with the bend still in place.
@@ -185,8 +186,8 @@ TEST (DuvonBlock, BendHoldsAcrossBlocksUntilTheNextWheelMessage)
 
 TEST (DuvonBlock, BypassedBlocksAreSilentButFollowTheKeys)
 {
-    DuvonRender r (48000.0, 256);
-    r.render (2560, { DuvonRender::noteOn (0, 60) });
+    DuvonRig r (48000.0, 256);
+    r.render (2560, { DuvonRig::noteOn (0, 60) });
     ASSERT_TRUE (r.processor.engine.voices[0].held);
 
     juce::AudioBuffer<float> buffer (2, 256);
@@ -254,7 +255,7 @@ TEST (DuvonOutputStage, EverySettingAtItsEndsStaysFiniteAndBounded)
     juce::Random random (20261216);
     for (const auto& c : cases)
     {
-        DuvonRender r (c.rate, 512);
+        DuvonRig r (c.rate, 512);
         for (int row = 0; row < kNumParameters; ++row)
         {
             const auto& info = kParameterTable[(size_t) row];
@@ -270,10 +271,10 @@ TEST (DuvonOutputStage, EverySettingAtItsEndsStaysFiniteAndBounded)
             r.set (row, 0.0f);
 
         const int len = (int) (c.rate * 0.3);
-        const auto out = r.render (len, { DuvonRender::noteOn (0, 0), DuvonRender::noteOn (0, 127),
-                                          DuvonRender::noteOn (0, 60), { 0, juce::MidiMessage::pitchWheel (1, 16383) },
-                                          DuvonRender::noteOff (len / 2, 0), DuvonRender::noteOff (len / 2, 127),
-                                          DuvonRender::noteOff (len / 2, 60) });
+        const auto out = r.render (len, { DuvonRig::noteOn (0, 0), DuvonRig::noteOn (0, 127),
+                                          DuvonRig::noteOn (0, 60), { 0, juce::MidiMessage::pitchWheel (1, 16383) },
+                                          DuvonRig::noteOff (len / 2, 0), DuvonRig::noteOff (len / 2, 127),
+                                          DuvonRig::noteOff (len / 2, 60) });
         for (float x : out)
             ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 1.0f) << c.what;
 

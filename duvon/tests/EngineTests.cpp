@@ -1,4 +1,4 @@
-#include "DuvonRender.h"
+#include "DuvonRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DuvonRender.h"
+#include "DuvonRig.h"
 #include "KeyboardRangeRules.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +21,10 @@ TEST_P (DuvonFactoryRange, ProgramsStayWithinLevelRules)
 {
     const auto& bank = DuvonProcessor::getFactoryPrograms();
     ASSERT_EQ (KeyboardRange::groupsFor ((int) bank.size()), kGroups);
-    DuvonRender rig;
-    const int first = GetParam() * KeyboardRange::kGroupSize;
-    for (int program = first; program < std::min ((int) bank.size(), first + KeyboardRange::kGroupSize); ++program)
-    {
-        const auto render = [&] (const std::vector<int>& notes, int samples)
-        {
-            rig.processor.setCurrentProgram (program);
-            rig.processor.prepareToPlay (rig.rate, rig.blockSize);
-            std::vector<DuvonRender::Event> events;
-            for (int note : notes)
-                events.push_back (DuvonRender::noteOn (0, note));
-            return KeyboardRange::Channels { rig.render (samples, events) };
-        };
-        const auto figures = KeyboardRange::measure (render, rig.rate);
-        KeyboardRange::expectWithinRules (std::to_string (program) + " " + bank[(size_t) program].name.toStdString(),
-                                          figures, KeyboardRange::distortingReason (kDistorting, program));
-    }
+    DuvonRig rig;
+    KeyboardRange::expectGroupWithinRules (
+        rig, GetParam(), (int) bank.size(), 1,
+        [&] (int program) { return std::to_string (program) + " " + bank[(size_t) program].name.toStdString(); }, kDistorting);
 }
 
 INSTANTIATE_TEST_SUITE_P (ProgramGroups, DuvonFactoryRange, ::testing::Range (0, kGroups));
@@ -47,19 +34,19 @@ INSTANTIATE_TEST_SUITE_P (ProgramGroups, DuvonFactoryRange, ::testing::Range (0,
 TEST (DuvonFactoryPhrase, OverlappingNotesStayClean)
 {
     const auto& bank = DuvonProcessor::getFactoryPrograms();
-    std::vector<DuvonRender::Event> phrase;
+    std::vector<DuvonRig::Event> phrase;
     const int notes[] { 60, 62, 64, 65, 67, 69, 71, 72, 74, 72, 71, 69, 67, 65, 64, 62, 60 };
     for (int k = 0; k < (int) std::size (notes); ++k)
     {
-        phrase.push_back (DuvonRender::noteOn (k * 12000, notes[k]));
-        phrase.push_back (DuvonRender::noteOff (k * 12000 + 11000, notes[k]));
+        phrase.push_back (DuvonRig::noteOn (k * 12000, notes[k]));
+        phrase.push_back (DuvonRig::noteOff (k * 12000 + 11000, notes[k]));
     }
 
-    DuvonRender rig;
+    DuvonRig rig;
     for (int program = 0; program < (int) bank.size(); ++program)
     {
         rig.processor.setCurrentProgram (program);
-        rig.processor.prepareToPlay (rig.rate, rig.blockSize);
+        rig.restart();
         const auto x = rig.render (6 * 48000, phrase);
         const auto clipped = std::count_if (x.begin(), x.end(), [] (float v) { return std::abs (v) >= KeyboardRange::kClipLevel; });
         EXPECT_EQ (clipped, 0) << program << " " << bank[(size_t) program].name;

@@ -1,7 +1,7 @@
 // The engine against the scalar reference engine (reference/): the same parameters and
 // notes must give the same sound within -100 dB of the render's peak, sample by sample.
 
-#include "DuvonRender.h"
+#include "DuvonRig.h"
 #include "ReferenceProcessor.h"
 #include "ReferenceSynthEngine.h"
 
@@ -34,9 +34,9 @@ namespace
 
     // A held triad, a low and a high note, then a fast phrase that overlaps itself and
     // steals voices; three seconds at 48 kHz.
-    std::vector<DuvonRender::Event> fixedScore()
+    std::vector<DuvonRig::Event> fixedScore()
     {
-        using R = DuvonRender;
+        using R = DuvonRig;
         std::vector<R::Event> score;
         for (int note : { 60, 64, 67 })
         {
@@ -57,25 +57,12 @@ namespace
         return score;
     }
 
-    std::vector<float> renderReference (int program, int count, const std::vector<DuvonRender::Event>& events)
+    std::vector<float> renderReference (int program, int count, const std::vector<DuvonRig::Event>& events)
     {
         constexpr int blockSize = 256;
         ReferenceProcessor p (48000.0, blockSize);
         p.shell.setCurrentProgram (program);
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        std::vector<float> out;
-        for (int start = 0; start < count; start += blockSize)
-        {
-            midi.clear();
-            for (const auto& e : events)
-                if (e.sample >= start && e.sample < start + blockSize)
-                    midi.addEvent (e.message, e.sample - start);
-            p.processBlock (buffer, midi);
-            for (int i = 0; i < blockSize; ++i)
-                out.push_back (buffer.getSample (0, i));
-        }
-        return out;
+        return renderBlocks (p, blockSize, 2, count, events)[0];
     }
 }
 
@@ -93,7 +80,7 @@ TEST_P (DuvonReferenceFactory, EveryProgramMatchesThroughTheBlockLoop)
     int worstProgram = -1;
     for (int program = GetParam(); program < programs; program += 4)
     {
-        DuvonRender r (48000.0, 256);
+        DuvonRig r (48000.0, 256);
         r.processor.setCurrentProgram (program);
         const auto engine = r.render (length, score);
         const auto ref = renderReference (program, length, score);

@@ -1,4 +1,4 @@
-#include "DuvonRender.h"
+#include "DuvonRig.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ namespace
     };
 
     // Block indices (of 32-sample blocks) at which the sequencer moved in Clock mode.
-    std::vector<int> clockSteps (DuvonRender& r, int blocks, FakePlayHead* head = nullptr)
+    std::vector<int> clockSteps (DuvonRig& r, int blocks, FakePlayHead* head = nullptr)
     {
         std::vector<int> moves;
         juce::AudioBuffer<float> buffer (2, 32);
@@ -49,7 +49,7 @@ namespace
         return moves;
     }
 
-    void silentClockVoice (DuvonRender& r, int divide)
+    void silentClockVoice (DuvonRig& r, int divide)
     {
         r.set (Row::runMode, 0.0f);
         r.set (Row::clockDivide, (float) divide);
@@ -79,16 +79,8 @@ namespace
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
 
-    bool allFinite (const std::vector<float>& x)
-    {
-        for (auto v : x)
-            if (! std::isfinite (v))
-                return false;
-        return true;
-    }
-
     // Clock mode with gates shorter than any step used here, so every gate is a new edge.
-    void clockVoice (DuvonRender& r, int divide)
+    void clockVoice (DuvonRig& r, int divide)
     {
         r.set (Row::runMode, 0.0f);
         r.set (Row::clockDivide, (float) divide);
@@ -96,7 +88,7 @@ namespace
     }
 
     // Sample positions (block starts) at which the sequencer moved.
-    std::vector<int> stepMoves (DuvonRender& r, int samples)
+    std::vector<int> stepMoves (DuvonRig& r, int samples)
     {
         std::vector<int> moves;
         juce::AudioBuffer<float> buffer (2, r.blockSize);
@@ -119,7 +111,7 @@ TEST (DuvonStepClock, FreeClockAt120Bpm)
 
     for (const auto& c : cases)
     {
-        DuvonRender r (48000.0, 32);
+        DuvonRig r (48000.0, 32);
         silentClockVoice (r, c.divide);
         const int blocks = (int) (c.secondsPerStep * 4.5 * 48000.0 / 32.0);
         const auto moves = clockSteps (r, blocks);
@@ -133,7 +125,7 @@ TEST (DuvonStepClock, FreeClockAt120Bpm)
     }
 
     // Positions run 0 .. 7 and back to 0 once per bar at clock divide 1.
-    DuvonRender r (48000.0, 32);
+    DuvonRig r (48000.0, 32);
     silentClockVoice (r, 1);
     const auto moves = clockSteps (r, 8 * 3000 + 100);
     EXPECT_EQ (moves.size(), 8u);
@@ -142,7 +134,7 @@ TEST (DuvonStepClock, FreeClockAt120Bpm)
 
 TEST (DuvonStepClock, FollowsAPlayingHost)
 {
-    DuvonRender r (48000.0, 32);
+    DuvonRig r (48000.0, 32);
     silentClockVoice (r, 16);
     FakePlayHead head;
     r.processor.setPlayHead (&head);
@@ -157,7 +149,7 @@ TEST (DuvonStepClock, FollowsAPlayingHost)
     EXPECT_EQ (moves[3], 563); // 18016
 
     // Starting part-way: no gate until the step changes after the first one.
-    DuvonRender late (48000.0, 32);
+    DuvonRig late (48000.0, 32);
     silentClockVoice (late, 4);
     FakePlayHead lateHead;
     late.processor.setPlayHead (&lateHead);
@@ -196,7 +188,7 @@ TEST (DuvonStepClock, HostTempoIsClampedAndAMissingOrUnusableOneGives120)
 
     for (const auto& c : cases)
     {
-        DuvonRender r (48000.0, 64);
+        DuvonRig r (48000.0, 64);
         r.set (Row::lfoARate, 4.0f); // "1/1": one cycle per beat
         EdgePlayHead head;
         head.hasPosition = c.hasPosition;
@@ -205,7 +197,7 @@ TEST (DuvonStepClock, HostTempoIsClampedAndAMissingOrUnusableOneGives120)
         if (c.playing)
             head.ppq = 0.0;
         r.processor.setPlayHead (&head);
-        const auto out = r.render (64, { DuvonRender::noteOn (0, 60) });
+        const auto out = r.render (64, { DuvonRig::noteOn (0, 60) });
         EXPECT_DOUBLE_EQ (r.processor.snapshot.lfoRateHz[0], c.expectedBpm / 60.0) << c.what;
         EXPECT_TRUE (std::isfinite (r.processor.freeStepPhase)) << c.what;
         EXPECT_TRUE (allFinite (out)) << c.what;
@@ -216,12 +208,12 @@ TEST (DuvonStepClock, HostTempoIsClampedAndAMissingOrUnusableOneGives120)
 TEST (DuvonStepClock, ABadTempoBlockLeavesTheClockAndSoundIntact)
 {
     // One block with an unusable tempo must not stop the clock or poison later blocks.
-    DuvonRender r (48000.0, 32);
+    DuvonRig r (48000.0, 32);
     clockVoice (r, 4);
     EdgePlayHead head;
     head.bpm = notANumber;
     r.processor.setPlayHead (&head);
-    r.render (32, { DuvonRender::noteOn (0, 60) });
+    r.render (32, { DuvonRig::noteOn (0, 60) });
 
     head.bpm = 120.0;
     const auto moves = stepMoves (r, 48000 * 2 + 64);
@@ -238,7 +230,7 @@ TEST (DuvonStepClock, StoppedHostsClampedTempoDrivesTheFreeClock)
 
     for (const auto& c : cases)
     {
-        DuvonRender r (48000.0, 32);
+        DuvonRig r (48000.0, 32);
         clockVoice (r, 4);
         EdgePlayHead head;
         head.bpm = c.hostBpm;
@@ -266,7 +258,7 @@ TEST (DuvonStepClock, SyncedClockGatesOnlyAtUsableStepPositions)
 
     for (const auto& c : cases)
     {
-        DuvonRender r (48000.0, 32);
+        DuvonRig r (48000.0, 32);
         clockVoice (r, 4);
         EdgePlayHead head;
         head.playing = true;
@@ -290,7 +282,7 @@ TEST (DuvonStepClock, ClockDivideRoundsHalvesToEvenAndClamps)
 
     for (const auto& c : cases)
     {
-        DuvonRender r (48000.0, 32);
+        DuvonRig r (48000.0, 32);
         r.processor.rawParameters[(size_t) Row::clockDivide]->store (c.raw);
         r.render (32);
         EXPECT_NEAR (r.processor.freeStepPhase, 32.0 / 48000.0 * 2.0 * c.divide / 4.0, 1.0e-12) << c.raw;

@@ -1,4 +1,4 @@
-#include "DuvonRender.h"
+#include "DuvonRig.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ namespace
 
     // A render whose four filters sit narrowly on one pitch, so the output follows the
     // oscillator component nearest to it.
-    struct PitchRender : DuvonRender
+    struct PitchRender : DuvonRig
     {
-        PitchRender() : DuvonRender (48000.0, 256)
+        PitchRender() : DuvonRig (48000.0, 256)
         {
             for (int row : { Row::env1Amount, Row::env2Amount, Row::env3Amount, Row::env4Amount,
                              Row::lfo1, Row::lfo2, Row::lfo3, Row::lfo4, Row::seq1, Row::seq2, Row::seq3, Row::seq4,
@@ -50,7 +50,7 @@ namespace
         double frequencyOf (int note)
         {
             const auto out = render (48000, { noteOn (0, note) });
-            return measuredFrequency (out, rate, 12000);
+            return frequency (out, rate, 12000);
         }
     };
 }
@@ -93,9 +93,9 @@ TEST (DuvonVoicePitch, PitchWheelEndsBendAnOctave)
         r.set (Row::sub, 0.0f);
         r.tuneFilters (5.0f + c.bend);
         const auto wheel = juce::MidiMessage::pitchWheel (1, c.msb * 128 + c.lsb);
-        const auto out = r.render (48000, { { 0, wheel }, DuvonRender::noteOn (0, 69) });
+        const auto out = r.render (48000, { { 0, wheel }, DuvonRig::noteOn (0, 69) });
         EXPECT_FLOAT_EQ (r.processor.pitchBend, c.bend);
-        EXPECT_NEAR (measuredFrequency (out, r.rate, 12000), c.hz, c.hz * 0.003) << c.msb;
+        EXPECT_NEAR (frequency (out, r.rate, 12000), c.hz, c.hz * 0.003) << c.msb;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "KeyboardRangeRules.h"
-#include "MirelRenderHelper.h"
+#include "MirelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +17,12 @@ namespace
 // triad level, no swell of a held chord; sixteen programs per test.
 TEST_P (MirelFactoryRange, ProgramsStayWithinLevelRules)
 {
-    MirelRender rig;
+    MirelRig rig;
     const int count = rig.processor.getNumPrograms();
     ASSERT_EQ (KeyboardRange::groupsFor (count), kGroups);
-    const int first = GetParam() * KeyboardRange::kGroupSize;
-    for (int program = first; program < std::min (count, first + KeyboardRange::kGroupSize); ++program)
-    {
-        const auto render = [&] (const std::vector<int>& notes, int samples)
-        {
-            rig.processor.setCurrentProgram (program);
-            rig.processor.prepareToPlay (rig.rate, rig.blockSize);
-            std::vector<MirelRender::Event> events;
-            for (int note : notes)
-                events.push_back (MirelRender::on (0, note));
-            const auto out = rig.render (samples, events);
-            KeyboardRange::Channels channels;
-            for (int c = 0; c < out.getNumChannels(); ++c)
-                channels.emplace_back (out.getReadPointer (c), out.getReadPointer (c) + out.getNumSamples());
-            return channels;
-        };
-        const auto figures = KeyboardRange::measure (render, rig.rate);
-        KeyboardRange::expectWithinRules (rig.processor.getProgramName (program).toStdString(), figures,
-                                          KeyboardRange::distortingReason (kDistorting, program));
-    }
+    KeyboardRange::expectGroupWithinRules (
+        rig, GetParam(), count, 2,
+        [&] (int program) { return rig.processor.getProgramName (program).toStdString(); }, kDistorting);
 }
 
 INSTANTIATE_TEST_SUITE_P (ProgramGroups, MirelFactoryRange, ::testing::Range (0, kGroups));

@@ -1,4 +1,4 @@
-#include "MirelRenderHelper.h"
+#include "MirelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 
 namespace
 {
-using R = MirelRender;
+using R = MirelRig;
 
 // Power of one frequency in channel 0 from sample `from` on (Goertzel).
-double powerAt (const juce::AudioBuffer<float>& b, double rate, double frequency, int from)
+double powerAt (const Channels& b, double rate, double hz, int from)
 {
-    const double w = 2.0 * M_PI * frequency / rate, c = 2.0 * std::cos (w);
+    const double w = 2.0 * M_PI * hz / rate, c = 2.0 * std::cos (w);
     double s1 = 0.0, s2 = 0.0;
-    for (int n = from; n < b.getNumSamples(); ++n)
+    for (size_t n = (size_t) from; n < b[0].size(); ++n)
     {
-        const double s0 = b.getSample (0, n) + c * s1 - s2;
+        const double s0 = b[0][n] + c * s1 - s2;
         s2 = s1;
         s1 = s0;
     }
@@ -47,7 +47,7 @@ TEST (MirelMixPath, DryEffectsHoldTheVoiceMixTwice)
     r.set ("Echo Mix", 0.0f);
     r.set ("Reverb Mix", -5.0f);
     r.set ("Mix 1 Pan", -2.0f);
-    r.render (4096, { R::on (0, 62) });
+    r.render (4096, { R::noteOn (0, 62) });
     const float trim = r.processor.trim.load();
     auto blockers = r.processor.outputDcBlockers;
 
@@ -77,7 +77,7 @@ TEST (MirelMixPath, DryEnsembleReturnAddsItsSendToTheDirectSum)
     const Case cases[] = { { 10.0f, 10.0f, 2.0 }, { 10.0f, 5.0f, 1.5 }, { 5.0f, 10.0f, 1.5 }, { 0.0f, 10.0f, 1.0 }, { 10.0f, 0.0f, 1.0 } };
     R reference;
     reference.plainPatch();
-    const auto plain = reference.render (19 * 256, { R::on (0, 69) });
+    const auto plain = reference.renderChannels (19 * 256, { R::noteOn (0, 69) });
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.send) + " " + juce::String (c.ret));
@@ -87,7 +87,7 @@ TEST (MirelMixPath, DryEnsembleReturnAddsItsSendToTheDirectSum)
         r.set ("Ensemble Return", c.ret);
         r.set ("Ensemble Mix", 0.0f);
         r.set ("Ensemble Return Route", 0.0f); // direct
-        const auto out = r.render (19 * 256, { R::on (0, 69) });
+        const auto out = r.renderChannels (19 * 256, { R::noteOn (0, 69) });
         // Before the output stage's tanh: compare the voice mixes of the last block.
         const auto& mix = r.processor.voiceMixBuffer;
         const auto& base = reference.processor.voiceMixBuffer;
@@ -99,7 +99,7 @@ TEST (MirelMixPath, DryEnsembleReturnAddsItsSendToTheDirectSum)
                 largest = std::max (largest, (double) std::abs (base.getSample (side, k)));
             }
         EXPECT_GT (largest, 0.1);
-        EXPECT_GT (rmsOf (out, 2400), 0.5 * rmsOf (plain, 2400));
+        EXPECT_GT (rms (out[0], 2400), 0.5 * rms (plain[0], 2400));
     }
 }
 
@@ -118,14 +118,14 @@ TEST (MirelMixPath, SyncedOsc2RepeatsAtOsc1sPeriod)
         r.set ("Osc 2 Tune Range", 2.0f); // free
         r.set ("Osc 2 Tune", 0.25f);      // a quarter octave up
         r.set ("Osc 2 Sync", sync ? 10.0f : 0.0f);
-        return r.render (48000 + 4800, { R::on (0, 69) });
+        return r.renderChannels (48000 + 4800, { R::noteOn (0, 69) });
     };
     const auto free = play (false);
-    const double own = measureFrequency (free, 48000.0, 4800);
+    const double own = frequency (free[0], 48000.0, 4800);
     ASSERT_GT (std::abs (own - 440.0), 20.0);
     EXPECT_GT (powerAt (free, 48000.0, own, 4800), 100.0 * powerAt (free, 48000.0, 440.0, 4800));
 
     const auto synced = play (true);
-    EXPECT_GT (rmsOf (synced, 4800), 1.0e-3);
+    EXPECT_GT (rms (synced[0], 4800), 1.0e-3);
     EXPECT_LT (powerAt (synced, 48000.0, own, 4800), 0.01 * powerAt (synced, 48000.0, 440.0, 4800));
 }

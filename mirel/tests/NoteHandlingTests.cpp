@@ -1,12 +1,13 @@
-#include "MirelRenderHelper.h"
+#include "MirelRig.h"
 
 #include <gtest/gtest.h>
 
-// Note, pedal and keyboard-state messages through the processor, read off the voice bank.
+// Note, pedal, controller and keyboard-state messages through the processor, read off the
+// voice bank: which voice a note takes, mono priority, the pedal, all-notes-off, the bend.
 
 namespace
 {
-using R = MirelRender;
+using R = MirelRig;
 
 int voicesOnKey (const MirelProcessor& p, int key, bool gated)
 {
@@ -22,10 +23,10 @@ TEST (MirelNoteHandling, OneNoteOffReleasesEveryVoiceOfItsKey)
     R r;
     r.plainPatch();
     r.set ("Amp Release", 10.0f);
-    r.render (1024, { R::on (0, 60), R::on (64, 60), R::on (128, 64) });
+    r.render (1024, { R::noteOn (0, 60), R::noteOn (64, 60), R::noteOn (128, 64) });
     EXPECT_EQ (voicesOnKey (r.processor, 60, true), 2);
 
-    r.render (256, { R::off (0, 60) });
+    r.render (256, { R::noteOff (0, 60) });
     EXPECT_EQ (voicesOnKey (r.processor, 60, true), 0);
     EXPECT_EQ (voicesOnKey (r.processor, 60, false), 2); // both still sound their release
     EXPECT_EQ (voicesOnKey (r.processor, 64, true), 1);
@@ -76,16 +77,16 @@ TEST (MirelNoteHandling, ReleasesOfKeysNoVoicePlaysChangeNothing)
         r->plainPatch();
         r->set ("Amp Release", 5.0f);
     }
-    const std::vector<R::Event> common = { R::on (0, 60), R::on (0, 67) };
+    const std::vector<R::Event> common = { R::noteOn (0, 60), R::noteOn (0, 67) };
     auto extra = common;
-    for (const auto& e : { R::off (300, 61), R::off (300, 127), R::cc (500, 64, 127), R::cc (700, 64, 0), R::off (900, 0) })
+    for (const auto& e : { R::noteOff (300, 61), R::noteOff (300, 127), R::controller (500, 64, 127), R::controller (700, 64, 0), R::noteOff (900, 0) })
         extra.push_back (e);
 
-    const auto a = plain.render (2048, common);
-    const auto b = touched.render (2048, extra);
+    const auto a = plain.renderChannels (2048, common);
+    const auto b = touched.renderChannels (2048, extra);
     for (int c = 0; c < 2; ++c)
         for (int n = 0; n < 2048; ++n)
-            ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << "channel " << c << " sample " << n;
+            ASSERT_EQ (a[c][n], b[c][n]) << "channel " << c << " sample " << n;
     EXPECT_EQ (touched.processor.voiceBank.countGated(), 2);
     EXPECT_TRUE (touched.processor.sustainedKeys.empty());
 }
@@ -107,19 +108,19 @@ TEST (MirelNoteHandling, MonoRepeatsAndReturnsKeepTheirKeysVelocity)
         const auto& voice = r.processor.voiceBank.voices[0];
 
         // A second note-on of the only held key: it already sounds, so nothing restarts.
-        r.render (9000, { R::on (0, 60, 127) });
+        r.render (9000, { R::noteOn (0, 60, 127) });
         ASSERT_NE (voice.ampEnvelope.stage, mirel::Envelope::attack);
         const auto age = voice.age;
-        r.render (256, { R::on (0, 60, 40) });
+        r.render (256, { R::noteOn (0, 60, 40) });
         EXPECT_NE (voice.ampEnvelope.stage, mirel::Envelope::attack);
         EXPECT_EQ (voice.age, age);
         EXPECT_FLOAT_EQ (r.processor.voiceBank.keyVelocity[60], 40.0f / 127.0f * 10.0f);
 
         // A newer key plays with its velocity; releasing it returns to 60 with 60's own.
-        r.render (9000, { R::on (0, 64, 20) });
+        r.render (9000, { R::noteOn (0, 64, 20) });
         EXPECT_EQ (voice.note, 64);
         EXPECT_FLOAT_EQ (voice.velocity, 20.0f / 127.0f * 10.0f);
-        r.render (256, { R::off (0, 64) });
+        r.render (256, { R::noteOff (0, 64) });
         EXPECT_EQ (voice.note, 60);
         EXPECT_FLOAT_EQ (voice.velocity, 40.0f / 127.0f * 10.0f);
         EXPECT_EQ (voice.ampEnvelope.stage == mirel::Envelope::attack, c.retrigger);
@@ -134,9 +135,9 @@ TEST (MirelNoteHandling, SustainPedalHoldsFromValue64Up)
     {
         R r;
         r.plainPatch();
-        r.render (256, { R::cc (0, 64, 127), R::cc (10, 64, c.value) });
+        r.render (256, { R::controller (0, 64, 127), R::controller (10, 64, c.value) });
         EXPECT_EQ (r.processor.sustainPedal, c.down) << c.value;
-        r.render (256, { R::on (0, 60), R::off (100, 60) });
+        r.render (256, { R::noteOn (0, 60), R::noteOff (100, 60) });
         EXPECT_EQ (r.processor.voiceBank.countGated(), c.down ? 1 : 0) << c.value;
     }
 }
@@ -152,4 +153,181 @@ TEST (MirelNoteHandling, KeyboardStateKeysSoundAndReleaseLikeMidiNotes)
     r.processor.keyboardState.noteOff (1, 60, 0.0f);
     r.render (256);
     EXPECT_EQ (voicesOnKey (r.processor, 60, true), 0);
+}
+
+TEST (MirelVoiceAllocation, SeventhHeldNoteTakesTheOldestVoiceWhileThreeAreFree)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 10.0f);
+    std::vector<R::Event> events;
+    for (int i = 0; i < 7; ++i)
+        events.push_back (R::noteOn (i * 64, 60 + i));
+    r.render (1024, events);
+
+    const auto& voices = r.processor.voiceBank.voices;
+    EXPECT_EQ (voices[0].note, 66); // the first note's voice, taken over
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ (voices[(size_t) i].note, 60 + i);
+    for (int i = 6; i < 9; ++i)
+        EXPECT_TRUE (voices[(size_t) i].isFree()) << i;
+    EXPECT_EQ (gatedVoices (r.processor), 6);
+
+    // Released voices serve new notes before held ones: release 61, strike 70.
+    r.render (256, { R::noteOff (0, 61), R::noteOn (64, 70) });
+    EXPECT_EQ (voices[6].note, 70); // a free voice first
+    r.render (256, { R::noteOn (0, 71), R::noteOn (0, 72), R::noteOn (0, 73) });
+    EXPECT_EQ (gatedVoices (r.processor), 6); // never more than six held
+}
+
+TEST (MirelVoiceAllocation, ReleasedVoiceIsReusedWhenNoneIsFree)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 10.0f);
+    std::vector<R::Event> events;
+    for (int i = 0; i < 5; ++i)
+        events.push_back (R::noteOn (i * 32, 60 + i));
+    for (int i = 0; i < 5; ++i)
+        events.push_back (R::noteOff (200 + i * 32, 60 + i));
+    for (int i = 0; i < 4; ++i)
+        events.push_back (R::noteOn (400 + i * 32, 70 + i));
+    r.render (1024, events); // nine voices busy: five released tails, four held
+
+    r.render (256, { R::noteOn (0, 80) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].note, 80); // the oldest released voice
+    EXPECT_TRUE (r.processor.voiceBank.voices[0].gate);
+}
+
+TEST (MirelVoiceAllocation, MonoVoicePlaysThePriorityNoteAndRestartsOnlyWhenTold)
+{
+    struct Step { R::Event event; int expectedNote; bool restarted; };
+    struct Case { const char* what; float priority; bool retrigger; std::vector<Step> steps; };
+    const std::vector<Case> cases = {
+        { "low", 1.0f, false, { { R::noteOn (0, 60), 60, true }, { R::noteOn (0, 64), 60, false }, { R::noteOff (0, 60), 64, false } } },
+        { "low, retrigger", 1.0f, true, { { R::noteOn (0, 60), 60, true }, { R::noteOn (0, 64), 60, false }, { R::noteOff (0, 60), 64, true } } },
+        { "high", 2.0f, false, { { R::noteOn (0, 60), 60, true }, { R::noteOn (0, 64), 64, false }, { R::noteOff (0, 60), 64, false } } },
+        { "last", 3.0f, false, { { R::noteOn (0, 64), 64, true }, { R::noteOn (0, 60), 60, false }, { R::noteOff (0, 60), 64, false } } },
+        { "last, retrigger", 3.0f, true, { { R::noteOn (0, 64), 64, true }, { R::noteOn (0, 60), 60, true }, { R::noteOff (0, 60), 64, true } } },
+        { "off acts as last", 0.0f, false, { { R::noteOn (0, 64), 64, true }, { R::noteOn (0, 67), 67, false } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        R r;
+        r.plainPatch();
+        r.set ("Mono/Poly", 0.0f);
+        r.set ("Note Priority", c.priority);
+        r.set ("Mono Retrigger", c.retrigger ? 10.0f : 0.0f);
+        r.set ("Amp Attack", 3.0f); // 0.137 s from 0 to 1; a restart climbs from the sustain at 0.5
+        r.set ("Amp Sustain", 5.0f);
+        r.render (256);
+        for (const auto& step : c.steps)
+        {
+            r.render (256, { step.event });
+            const auto& voice = r.processor.voiceBank.voices[0];
+            EXPECT_EQ (voice.note, step.expectedNote);
+            EXPECT_EQ (voice.ampEnvelope.stage == mirel::Envelope::attack, step.restarted);
+            r.render (8192); // let the attack finish
+        }
+        for (size_t i = 1; i < 9; ++i)
+            EXPECT_TRUE (r.processor.voiceBank.voices[i].isFree());
+    }
+
+    // All keys up: the voice releases; the next note is not legato.
+    R r;
+    r.plainPatch();
+    r.set ("Mono/Poly", 0.0f);
+    r.set ("Amp Attack", 3.0f);
+    r.render (9000, { R::noteOn (0, 60) });
+    r.render (256, { R::noteOff (0, 60) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].ampEnvelope.stage, mirel::Envelope::releaseStage);
+    r.render (256, { R::noteOn (0, 62) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].ampEnvelope.stage, mirel::Envelope::attack);
+}
+
+TEST (MirelVoiceAllocation, ModeSwitchSilencesAtTheNextBlockEvenUnderThePedal)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 10.0f);
+    r.render (1024, { R::controller (0, 64, 127), R::noteOn (0, 60), R::noteOn (0, 64) });
+    EXPECT_EQ (soundingVoices (r.processor), 2);
+    r.set ("Mono/Poly", 0.0f);
+    r.render (256);
+    EXPECT_EQ (soundingVoices (r.processor), 0);
+    r.render (256, { R::noteOn (0, 67) });
+    EXPECT_EQ (r.processor.voiceBank.voices[0].note, 67);
+}
+
+TEST (MirelMidiControllers, SustainPedalQueuesReleases)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Amp Release", 3.0f);
+    // Pedal down, 60 released (queued), 62 released twice (queued twice), 60 struck again.
+    r.render (2048, { R::controller (0, 64, 127), R::noteOn (0, 60), R::noteOn (0, 62), R::noteOff (256, 60), R::noteOff (300, 62),
+                      R::noteOff (310, 62), R::noteOn (600, 60) });
+    EXPECT_EQ (gatedVoices (r.processor), 3);
+    EXPECT_EQ (r.processor.sustainedKeys, (std::vector<int> { 62, 62 }));
+
+    // Lifting the pedal releases 62 but not the restruck 60.
+    r.render (256, { R::controller (0, 64, 0) });
+    EXPECT_TRUE (r.processor.sustainedKeys.empty());
+    EXPECT_EQ (gatedVoices (r.processor), 2); // 60's first voice was struck once and queued: released too
+    int held60 = 0;
+    for (const auto& v : r.processor.voiceBank.voices)
+        held60 += (v.gate && v.note == 60) ? 1 : 0;
+    EXPECT_EQ (held60, 2);
+}
+
+TEST (MirelMidiControllers, AllNotesOffControllersSilenceAtOnceAndKeepThePedal)
+{
+    for (const int controller : { 120, 123 })
+    {
+        R r;
+        r.plainPatch();
+        r.set ("Amp Release", 10.0f);
+        r.render (1024, { R::controller (0, 64, 127), R::noteOn (0, 60), R::noteOn (0, 64), R::noteOff (100, 60) });
+        EXPECT_EQ (soundingVoices (r.processor), 2);
+        const auto out = r.renderChannels (512, { R::controller (0, controller, 0) });
+        EXPECT_EQ (soundingVoices (r.processor), 0) << controller;
+        EXPECT_TRUE (r.processor.sustainPedal);
+        EXPECT_TRUE (r.processor.sustainedKeys.empty());
+        EXPECT_LT (std::abs (out[0][511]), 1e-3f); // only the DC blocker's and reverb's tails remain
+    }
+}
+
+TEST (MirelMidiControllers, WheelBendsThePitchOverTheBendRange)
+{
+    struct Case { float range; int d1, d2; double semitones; };
+    const Case cases[] = { { 10.0f, 127, 127, 12.0 * 8191.0 / 8192.0 }, { 10.0f, 0, 64, 0.0 }, { 2.0f, 0, 0, -2.0 },
+                           { 0.77f, 127, 127, 8191.0 / 8192.0 }, { 0.0f, 0, 0, 0.0 } };
+    for (const auto& c : cases)
+    {
+        R r;
+        r.plainPatch();
+        r.set ("Bend Range", c.range);
+        const auto out = r.renderChannels (24000, { R::noteOn (0, 69), { 100, juce::MidiMessage::pitchWheel (1, c.d2 * 128 + c.d1) } });
+        EXPECT_NEAR (frequency (out[0], 48000.0, 2400), 440.0 * std::pow (2.0, c.semitones / 12.0), 0.05) << c.range;
+    }
+}
+
+// A whole juce::MidiMessage dispatches like its bytes.
+TEST (MirelMidiControllers, MidiMessagesDispatchLikeTheirBytes)
+{
+    R r;
+    r.plainPatch();
+    r.set ("Bend Range", 10.0f);
+    r.processor.updateVoiceParams (r.processor.voiceParams);
+    auto& p = r.processor;
+    p.handleMidiMessage (juce::MidiMessage::noteOn (5, 60, (juce::uint8) 127));
+    EXPECT_EQ (gatedVoices (p), 1);
+    EXPECT_FLOAT_EQ (p.voiceBank.keyVelocity[60], 10.0f);
+    p.handleMidiMessage (juce::MidiMessage::pitchWheel (3, 0x3FFF));
+    EXPECT_FLOAT_EQ (p.voiceParams.bend, 8191.0f / 8192.0f);
+    p.handleMidiMessage (juce::MidiMessage::pitchWheel (3, 64 * 128));
+    EXPECT_EQ (p.voiceParams.bend, 0.0f);
+    p.handleMidiMessage (juce::MidiMessage::noteOn (9, 60, (juce::uint8) 0));
+    EXPECT_EQ (gatedVoices (p), 0);
 }

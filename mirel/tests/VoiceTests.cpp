@@ -1,4 +1,5 @@
-#include "MirelProcessor.h"
+#include "SignalMeasures.h"
+#include "engine/MirelVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -45,135 +46,10 @@ struct VoiceFixture
     }
 };
 
-// Frequency by interpolated rising zero crossings over samples from..end.
-double measureFrequency (const std::vector<float>& x, size_t from = 2400)
-{
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t n = from + 1; n < x.size(); ++n)
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
-        {
-            const double t = (double) (n - 1) + x[n - 1] / (double) (x[n - 1] - x[n]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    return crossings > 1 ? (crossings - 1) * kRate / (last - first) : 0.0;
+// Measurements skip the first 50 ms, where the voice settles.
+constexpr size_t kSettled = 2400;
 }
 
-double rms (const std::vector<float>& x, size_t from = 2400)
-{
-    double sum = 0.0;
-    for (size_t n = from; n < x.size(); ++n)
-        sum += (double) x[n] * x[n];
-    return std::sqrt (sum / (double) std::max<size_t> (x.size() - from, 1));
-}
-
-float peak (const std::vector<float>& x, size_t from = 2400)
-{
-    float m = 0.0f;
-    for (size_t n = from; n < x.size(); ++n)
-        m = std::max (m, std::abs (x[n]));
-    return m;
-}
-
-int stepsWhile (Envelope& e, int stage, int limit = 2000000)
-{
-    int n = 0;
-    while (e.stage == stage && n < limit)
-    {
-        e.step();
-        ++n;
-    }
-    return n;
-}
-}
-
-//==============================================================================
-TEST (MirelEnvelope, AttackTimesIncludingNegativeRows)
-{
-    struct Case { float attack; double seconds; };
-    const Case cases[] = { { -1.0f, 0.002 }, { 0.0f, 0.002 }, { 2.0f, 0.042 }, { 5.0f, 0.627 }, { 10.0f, 5.002 } };
-    for (const auto& c : cases)
-    {
-        Envelope e;
-        e.setup (c.attack, 0.0f, 5.0f, 0.0f, kRate);
-        e.start();
-        const int samples = stepsWhile (e, Envelope::attack);
-        EXPECT_NEAR (samples, c.seconds * kRate, c.seconds * kRate * 0.002 + 1.0) << c.attack;
-        EXPECT_EQ (e.level, 1.0f);
-        EXPECT_EQ (e.stage, Envelope::decay);
-    }
-}
-
-TEST (MirelEnvelope, DecayAndReleaseTimeConstantsAndEndThresholds)
-{
-    struct Case { float value; double tauDecay; double tauRelease; };
-    const Case cases[] = { { 0.0f, 0.002 * 0.4 + 0.03, 0.002 * 0.4 + 0.01 }, { 5.0f, 0.627 * 0.4 + 0.03, 0.627 * 0.4 + 0.01 } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.value);
-        Envelope e;
-        e.setup (0.0f, c.value, 0.0f, c.value, kRate);
-        e.start();
-        stepsWhile (e, Envelope::attack);
-
-        // Decay towards 0: e^-1 after one time constant; it ends once within 0.0005 of the sustain.
-        const int tau = (int) std::lround (c.tauDecay * kRate);
-        for (int n = 0; n < tau; ++n)
-            e.step();
-        EXPECT_NEAR (e.level, std::exp (-1.0), 2e-3);
-        float before = e.level;
-        while (e.stage == Envelope::decay)
-        {
-            before = e.level;
-            e.step();
-        }
-        EXPECT_GE (std::abs (before), 0.0005f);
-        EXPECT_EQ (e.level, 0.0f);
-        EXPECT_EQ (e.stage, Envelope::sustainStage);
-
-        // Release from 1 ends below 0.0002, after ln(5000) time constants.
-        Envelope r;
-        r.setup (0.0f, 0.0f, 10.0f, c.value, kRate);
-        r.start();
-        stepsWhile (r, Envelope::attack);
-        r.release();
-        const int samples = stepsWhile (r, Envelope::releaseStage);
-        EXPECT_NEAR (samples, std::log (5000.0) * c.tauRelease * kRate, 2.0 + samples * 0.002);
-        EXPECT_EQ (r.level, 0.0f);
-        EXPECT_TRUE (r.isIdle());
-    }
-}
-
-TEST (MirelEnvelope, ReleaseDuringAttackFallsFromTheLevelReached)
-{
-    Envelope e;
-    e.setup (5.0f, 0.0f, 10.0f, 2.0f, kRate);
-    e.start();
-    for (int n = 0; n < 3000; ++n)
-        e.step();
-    const float reached = e.level;
-    EXPECT_NEAR (reached, 3000.0f / (0.627f * 48000.0f), 1e-3f);
-    e.release();
-    const float fallen = e.step();
-    EXPECT_FLOAT_EQ (fallen, reached * e.releaseCoef);
-
-    // A restart climbs from where the level stands, and the sustain clamps to 0..1.
-    e.setup (0.0f, 0.0f, 12.0f, 0.0f, kRate);
-    e.start();
-    EXPECT_FLOAT_EQ (e.step(), fallen + e.attackStep);
-    EXPECT_EQ (e.sustain, 1.0f);
-    e.setup (0.0f, 0.0f, -1.0f, 0.0f, kRate);
-    EXPECT_EQ (e.sustain, 0.0f);
-
-    Envelope idle;
-    idle.release();
-    EXPECT_TRUE (idle.isIdle());
-}
-
-//==============================================================================
 TEST (MirelVoice, PitchByMeasuredFrequency)
 {
     struct Case { int key; float tune; float bend; float osc3Octave; bool useOsc3; double hz; };
@@ -198,8 +74,8 @@ TEST (MirelVoice, PitchByMeasuredFrequency)
         }
         f.start (c.key);
         f.render (24000);
-        EXPECT_NEAR (measureFrequency (f.left), c.hz, c.hz * 1e-4);
-        EXPECT_NEAR (peak (f.left), 5.0f, 0.05f); // a single sine lane or harmonic at level 10 peaks at 5
+        EXPECT_NEAR (frequency (f.left, kRate, kSettled), c.hz, c.hz * 1e-4);
+        EXPECT_NEAR (peak (f.left, kSettled), 5.0f, 0.05f); // a single sine lane or harmonic at level 10 peaks at 5
     }
 }
 
@@ -238,7 +114,7 @@ TEST (MirelVoice, MatrixRoutesPitchPanAndHarmonics)
     wheel.p.wheel = 10.0f;
     wheel.start (33);
     wheel.render (24000);
-    EXPECT_NEAR (measureFrequency (wheel.left), 55.0 * 32.0, 0.2);
+    EXPECT_NEAR (frequency (wheel.left, kRate, kSettled), 55.0 * 32.0, 0.2);
 
     // "Velocity > Mix 1 Pan" at 99: +4.95 at velocity 10, +0.04 at velocity 5.04 (key velocity 64).
     struct PanCase { float velocity; double leftShare; };
@@ -249,7 +125,7 @@ TEST (MirelVoice, MatrixRoutesPitchPanAndHarmonics)
         f.p.panMatrix = { { Source::velocity, 0, 0.99f } };
         f.start (69, c.velocity);
         f.render (9600);
-        EXPECT_NEAR (rms (f.left) / rms (f.right), c.leftShare, 1e-3) << c.velocity;
+        EXPECT_NEAR (rms (f.left, kSettled) / rms (f.right, kSettled), c.leftShare, 1e-3) << c.velocity;
     }
 
     // "Osc 3 Wave" modulation of 20 or more: harmonics = 2 x red - green.
@@ -431,7 +307,7 @@ TEST (MirelVoice, ReleaseEndingMidSliceFreesTheVoice)
     EXPECT_EQ (peak (f.left, 0), 0.0f);
     f.start (72);
     f.render (4800);
-    EXPECT_NEAR (measureFrequency (f.left, 0), 523.25, 0.1);
+    EXPECT_NEAR (frequency (f.left, kRate, 0), 523.25, 0.1);
 }
 
 TEST (MirelVoice, LfoDelayFadesIn)
@@ -457,145 +333,3 @@ TEST (MirelVoice, LfoDelayFadesIn)
     EXPECT_EQ (f.voice.time, 0.0);
 }
 
-//==============================================================================
-namespace
-{
-float setRow (MirelProcessor& processor, const char* name, float value)
-{
-    const int row = MirelProcessor::findParameterRow (name);
-    EXPECT_GE (row, 0) << name;
-    processor.setParameterByIndex (row, value);
-    return processor.rawParameters[(size_t) row]->load();
-}
-}
-
-TEST (MirelVoiceParams, TuneRangesWavesAndCounts)
-{
-    MirelProcessor processor;
-    struct Case { float tune; float range; float expected; };
-    const Case cases[] = { { 0.6f, 0.0f, 1.0f }, { -0.5f, 0.0f, -1.0f }, { 0.4f, 0.0f, 0.0f }, { 0.6f, 1.0f, 7.0f / 12.0f },
-                           { -0.3f, 1.0f, -4.0f / 12.0f }, { 0.6f, 2.0f, 0.6f } };
-    for (const auto& c : cases)
-    {
-        setRow (processor, "Osc 2 Tune", c.tune);
-        setRow (processor, "Osc 2 Tune Range", c.range);
-        processor.updateVoiceParams (processor.voiceParams);
-        EXPECT_NEAR (processor.voiceParams.osc[1].tune, c.expected, 1e-6f) << c.tune << " range " << c.range;
-    }
-
-    setRow (processor, "Osc 1 Wave", 10.0f);
-    setRow (processor, "Osc 2 Wave", 0.9f);
-    setRow (processor, "Osc 1 Voices", 4.4f);
-    setRow (processor, "Osc 2 Sync", 5.0f);
-    setRow (processor, "Osc 3 Octave", 0.0f);
-    setRow (processor, "Filter Routing", 4.9f);
-    setRow (processor, "Mono/Poly", 0.0f);
-    processor.updateVoiceParams (processor.voiceParams);
-    const auto& p = processor.voiceParams;
-    EXPECT_EQ (p.osc[0].wave, 10);
-    EXPECT_EQ (p.osc[1].wave, 0);
-    EXPECT_EQ (p.osc[0].voices, 4);
-    EXPECT_FALSE (p.osc[0].sync); // Osc 1 has no sync row
-    EXPECT_TRUE (p.osc[1].sync);
-    EXPECT_EQ (p.osc3Octave, -2.0f);
-    EXPECT_FALSE (p.series);
-    EXPECT_TRUE (p.mono);
-}
-
-TEST (MirelVoiceParams, MatrixListsHoldTheNonZeroCellsInSourceOrder)
-{
-    MirelProcessor processor;
-    const auto& map = MirelProcessor::getModuleIndexMap();
-    for (int r = 0; r < 11 * 11; ++r)
-        processor.setParameterByIndex (map[MirelModule::mainMatrix] + r, 0.0f);
-    for (int r = 0; r < 11 * 5; ++r)
-        processor.setParameterByIndex (map[MirelModule::panMatrix] + r, 0.0f);
-
-    setRow (processor, "S&H > Osc 2 Pitch", 4.0f);
-    setRow (processor, "Env 1 > Mix 5 Level", -37.0f);
-    setRow (processor, "Mod Wheel > Mix 5 Pan", 99.0f);
-    processor.updateVoiceParams (processor.voiceParams);
-
-    const auto& main = processor.voiceParams.mainMatrix;
-    ASSERT_EQ (main.size(), 2u);
-    EXPECT_EQ (main[0].source, 0);
-    EXPECT_EQ (main[0].destination, 10);
-    EXPECT_FLOAT_EQ (main[0].amount, -0.37f);
-    EXPECT_EQ (main[1].source, 7);
-    EXPECT_EQ (main[1].destination, 1);
-    EXPECT_FLOAT_EQ (main[1].amount, 0.04f);
-    ASSERT_EQ (processor.voiceParams.panMatrix.size(), 1u);
-    EXPECT_EQ (processor.voiceParams.panMatrix[0].source, 10);
-    EXPECT_EQ (processor.voiceParams.panMatrix[0].destination, 4);
-
-    // Rebuilding every block keeps the lists' storage.
-    const auto* storage = main.data();
-    for (int r = 0; r < 11 * 11; ++r)
-        processor.setParameterByIndex (map[MirelModule::mainMatrix] + r, 10.0f);
-    processor.updateVoiceParams (processor.voiceParams);
-    EXPECT_EQ (processor.voiceParams.mainMatrix.size(), 121u);
-    EXPECT_EQ (processor.voiceParams.mainMatrix.data(), storage);
-}
-
-TEST (MirelVoiceParams, EffectSwitchesBendAndGlide)
-{
-    MirelProcessor processor;
-    for (int j = 1; j <= 5; ++j)
-    {
-        setRow (processor, ("Mix " + juce::String (j) + " Ensemble Send").toRawUTF8(), 0.0f);
-        setRow (processor, ("Mix " + juce::String (j) + " Phaser Send").toRawUTF8(), 0.0f);
-    }
-    setRow (processor, "Ensemble Return", 5.0f);
-    setRow (processor, "Phaser Return", 0.0f);
-    setRow (processor, "Mix 3 Phaser Send", 2.0f);
-    processor.updateVoiceParams (processor.voiceParams);
-    EXPECT_FALSE (processor.voiceParams.ensembleOn); // a return without a send
-    EXPECT_FALSE (processor.voiceParams.phaserOn);   // a send without a return
-    setRow (processor, "Mix 2 Ensemble Send", 0.5f);
-    setRow (processor, "Phaser Return", 1.0f);
-    processor.updateVoiceParams (processor.voiceParams);
-    EXPECT_TRUE (processor.voiceParams.ensembleOn);
-    EXPECT_TRUE (processor.voiceParams.phaserOn);
-
-    struct BendCase { float range; float wheel; float octaves; };
-    const BendCase bends[] = { { 10.0f, 1.0f, 1.0f }, { 0.77f, 1.0f, 1.0f / 12.0f }, { 10.0f, -0.5f, -0.5f }, { 0.0f, 1.0f, 0.0f } };
-    for (const auto& c : bends)
-    {
-        setRow (processor, "Bend Range", c.range);
-        processor.pitchBend = c.wheel;
-        processor.updateVoiceParams (processor.voiceParams);
-        EXPECT_FLOAT_EQ (processor.voiceParams.bend, c.octaves) << c.range;
-    }
-
-    struct GlideCase { float portamento; float seconds; };
-    const GlideCase glides[] = { { 0.0f, 0.0f }, { 0.01f, 0.0f }, { 2.0f, 0.022f }, { 10.0f, 2.502f } };
-    for (const auto& c : glides)
-    {
-        setRow (processor, "Portamento", c.portamento);
-        processor.updateVoiceParams (processor.voiceParams);
-        EXPECT_NEAR (processor.voiceParams.glideTime, c.seconds, 1e-6f) << c.portamento;
-    }
-}
-
-TEST (MirelVoiceParams, RoutesAreHeldToDirectFilter1AndFilter2)
-{
-    struct ClampCase { int choice; int route; };
-    const ClampCase clamps[] = { { -4, Route::direct }, { 0, Route::direct }, { 1, Route::filter1 }, { 2, Route::filter2 }, { 3, Route::filter2 }, { 40, Route::filter2 } };
-    for (const auto& c : clamps)
-        EXPECT_EQ (MirelProcessor::clampRoute (c.choice), c.route) << c.choice;
-
-    // The mixer, ensemble and phaser route rows read as their choice index.
-    MirelProcessor processor;
-    setRow (processor, "Mix 1 Route", 0.0f);
-    setRow (processor, "Mix 4 Route", 2.0f);
-    setRow (processor, "Mix 5 Route", 1.0f);
-    setRow (processor, "Ensemble Return Route", 2.0f);
-    setRow (processor, "Phaser Return Route", 1.0f);
-    processor.updateVoiceParams (processor.voiceParams);
-    const auto& p = processor.voiceParams;
-    EXPECT_EQ (p.mix[0].route, Route::direct);
-    EXPECT_EQ (p.mix[3].route, Route::filter2);
-    EXPECT_EQ (p.mix[4].route, Route::filter1);
-    EXPECT_EQ (p.ensembleRoute, Route::filter2);
-    EXPECT_EQ (p.phaserRoute, Route::filter1);
-}

@@ -1,7 +1,6 @@
-#include "VantleRenderHelper.h"
+#include "VantleRig.h"
 
-#include "AllocationCounter.h"
-#include "HostileHostChecks.h"
+#include "AudioThreadAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +11,6 @@
 namespace
 {
     using namespace VantleRow;
-
-    int firstNonZero (const std::vector<float>& samples)
-    {
-        for (size_t i = 0; i < samples.size(); ++i)
-            if (samples[i] != 0.0f)
-                return (int) i;
-        return -1;
-    }
 
     bool anySounding (const VantleProcessor& p)
     {
@@ -36,32 +27,32 @@ TEST (VantleBlock, NotesStartAtTheirSlice)
     // A fresh note's first sample is 0, so sound shows one sample after the slice start.
     for (auto c : { Case { 0, 1 }, Case { 31, 1 }, Case { 32, 33 }, Case { 40, 33 }, Case { 99, 97 } })
     {
-        VantleRender r (48000.0, 100); // slices of 32, 32, 32 and 4
+        VantleRig r (48000.0, 100); // slices of 32, 32, 32 and 4
         r.cleanSine();
         r.set (osc1Wave, 1.0f);
-        r.noteOn (c.position, 60);
+        r.schedule (VantleRig::noteOn (c.position, 60));
         r.render (100);
-        EXPECT_EQ (firstNonZero (r.output), c.firstSample) << c.position;
+        EXPECT_EQ (onset (r.output[0], 0.0f), c.firstSample) << c.position;
     }
 }
 
 TEST (VantleBlock, NoteMessagesOnAnyChannelAndVelocityZero)
 {
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
-    r.noteOn (0, 60, 100, 10);
+    r.schedule (VantleRig::noteOn (0, 60, 100, 10));
     r.render (256);
     EXPECT_EQ (r.processor.voiceBank.voices[0].note, 60);
     EXPECT_TRUE (r.processor.voiceBank.voices[0].gate);
 
-    r.add (r.position, juce::MidiMessage::noteOn (3, 60, (juce::uint8) 0));
+    r.schedule ({ r.position, juce::MidiMessage::noteOn (3, 60, (juce::uint8) 0) });
     r.render (256);
     EXPECT_FALSE (r.processor.voiceBank.voices[0].gate);
 
-    r.add (r.position + 10, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
-    r.add (r.position + 10, juce::MidiMessage::programChange (1, 5));
-    r.add (r.position + 10, juce::MidiMessage::controllerEvent (1, 7, 0));
-    r.add (r.position + 10, juce::MidiMessage::channelPressureChange (1, 30));
+    r.schedule ({ r.position + 10, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
+    r.schedule ({ r.position + 10, juce::MidiMessage::programChange (1, 5) });
+    r.schedule ({ r.position + 10, juce::MidiMessage::controllerEvent (1, 7, 0) });
+    r.schedule ({ r.position + 10, juce::MidiMessage::channelPressureChange (1, 30) });
     r.render (256);
     EXPECT_EQ (r.processor.voiceBank.voices[1].note, 64);
     EXPECT_EQ (r.processor.getCurrentProgram(), 0);
@@ -71,37 +62,37 @@ TEST (VantleBlock, AllNotesOffAndAllSoundOffSilenceVoicesButNotTheEcho)
 {
     for (int controller : { 120, 123 })
     {
-        VantleRender r;
+        VantleRig r;
         r.cleanSine();
         r.set (ampRelease, 8.0f);
         r.set (echoAmount, 5.0f);
         r.set (echoRepeat, 8.0f);
         r.set (echoDelay, 0.1f);
         for (int note : { 60, 64, 67 })
-            r.noteOn (0, note);
-        r.add (9600 + 40, juce::MidiMessage::controllerEvent (2, controller, 0));
+            r.schedule (VantleRig::noteOn (0, note));
+        r.schedule ({ 9600 + 40, juce::MidiMessage::controllerEvent (2, controller, 0) });
         r.render (9600 + 64);
         EXPECT_FALSE (anySounding (r.processor)) << controller;
         EXPECT_TRUE (r.processor.voiceBank.heldNotes.empty());
         r.render (4800);
-        const int end = (int) r.output.size();
-        EXPECT_GT (r.rms (end - 2400, end), 1.0e-3) << "the echo rings on";
+        const int end = (int) r.output[0].size();
+        EXPECT_GT (rms (r.output[0], end - 2400, end), 1.0e-3) << "the echo rings on";
     }
 }
 
 TEST (VantleBlock, SwitchingMonoSilencesEveryVoice)
 {
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
     r.set (ampRelease, 8.0f);
-    r.noteOn (0, 60);
-    r.noteOn (0, 64);
+    r.schedule (VantleRig::noteOn (0, 60));
+    r.schedule (VantleRig::noteOn (0, 64));
     r.render (512);
     ASSERT_TRUE (anySounding (r.processor));
     r.set (mono, 10.0f);
     r.render (256);
     EXPECT_FALSE (anySounding (r.processor));
-    r.noteOn (r.position, 67);
+    r.schedule (VantleRig::noteOn (r.position, 67));
     r.render (256);
     EXPECT_EQ (r.processor.voiceBank.voices[0].note, 67);
     r.set (mono, 0.0f);
@@ -114,25 +105,25 @@ TEST (VantleBlock, PitchWheelEndsAndCentre)
     struct Case { int lsb, msb; float bend; };
     for (auto c : { Case { 0x7f, 0x7f, 8191.0f / 8192.0f }, Case { 0, 0x40, 0.0f }, Case { 0, 0, -1.0f } })
     {
-        VantleRender r;
+        VantleRig r;
         const juce::uint8 bytes[] = { 0xe5, (juce::uint8) c.lsb, (juce::uint8) c.msb };
-        r.add (0, juce::MidiMessage (bytes, 3));
+        r.schedule ({ 0, juce::MidiMessage (bytes, 3) });
         r.render (256);
         EXPECT_EQ (r.processor.pitchBend, c.bend);
         EXPECT_EQ (r.processor.snapshot.pitchBend, c.bend);
     }
 
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
-    r.add (0, juce::MidiMessage::pitchWheel (1, 0));
-    r.noteOn (0, 69);
+    r.schedule ({ 0, juce::MidiMessage::pitchWheel (1, 0) });
+    r.schedule (VantleRig::noteOn (0, 69));
     r.render (9600);
-    EXPECT_NEAR (r.frequency (2400, 9600), 220.0, 0.5);
+    EXPECT_NEAR (frequency (r.output[0], r.rate, 2400, 9600), 220.0, 0.5);
 }
 
 TEST (VantleBlock, EventsBeyondTheBlockAreDropped)
 {
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
@@ -181,13 +172,13 @@ TEST (VantleBlock, OutputStaysBoundedIdenticalAndClearsExtraChannels)
     EXPECT_TRUE (cleared);
 
     // At the program's own trim even a full-velocity chord stays below full scale.
-    VantleRender r;
+    VantleRig r;
     r.processor.setCurrentProgram (25);
     for (int note : { 36, 48, 60, 72, 84, 96 })
-        r.noteOn (0, note, 127);
+        r.schedule (VantleRig::noteOn (0, note, 127));
     r.render (48000);
     float peak = 0.0f;
-    for (float x : r.output)
+    for (float x : r.output[0])
         peak = std::max (peak, std::abs (x));
     EXPECT_LT (peak, 1.0f);
     EXPECT_GT (peak, 0.05f);
@@ -195,16 +186,16 @@ TEST (VantleBlock, OutputStaysBoundedIdenticalAndClearsExtraChannels)
 
 TEST (VantleBlock, SilentVoicesLeaveTailsThatDecay)
 {
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
-    r.noteOn (0, 60);
-    r.noteOff (4800, 60);
+    r.schedule (VantleRig::noteOn (0, 60));
+    r.schedule (VantleRig::noteOff (4800, 60));
     r.render (4800 * 3);
     EXPECT_FALSE (anySounding (r.processor));
     r.render (48000 * 2);
-    const int end = (int) r.output.size();
-    EXPECT_LT (r.rms (end - 4800, end), 1.0e-6);
-    EXPECT_FALSE (r.channelsDiffer);
+    const int end = (int) r.output[0].size();
+    EXPECT_LT (rms (r.output[0], end - 4800, end), 1.0e-6);
+    EXPECT_FALSE (r.output[0] != r.output[1]);
 }
 
 TEST (VantleEffectsUnit, EchoAndFlangerDelayAnImpulse)
@@ -241,12 +232,12 @@ TEST (VantleEffectsUnit, EchoAndFlangerDelayAnImpulse)
 
 TEST (VantleBlock, DisplayStepFollowsTheSequencer)
 {
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
     r.set (seqTrigger, 1.0f);
     EXPECT_EQ (r.processor.displayStep.load(), -1);
-    r.noteOn (0, 60);
-    r.noteOn (300, 62);
+    r.schedule (VantleRig::noteOn (0, 60));
+    r.schedule (VantleRig::noteOn (300, 62));
     r.render (256);
     EXPECT_EQ (r.processor.displayStep.load(), 0);
     r.render (256);
@@ -257,14 +248,14 @@ TEST (VantleBlock, DisplayStepFollowsTheSequencer)
 
 TEST (VantleBlock, PrepareResetsTheEngineButKeepsBendMonoAndAges)
 {
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
     r.set (mono, 10.0f);
     r.set (seqTrigger, 1.0f);
     r.set (echoAmount, 5.0f);
-    r.add (0, juce::MidiMessage::pitchWheel (1, 12288));
-    r.noteOn (0, 60);
-    r.noteOn (100, 64);
+    r.schedule ({ 0, juce::MidiMessage::pitchWheel (1, 12288) });
+    r.schedule (VantleRig::noteOn (0, 60));
+    r.schedule (VantleRig::noteOn (100, 64));
     r.render (2048);
     auto& p = r.processor;
     const auto age = p.voiceBank.voices[0].age;
@@ -287,7 +278,7 @@ TEST (VantleBlock, PrepareResetsTheEngineButKeepsBendMonoAndAges)
     EXPECT_NEAR (p.effects.dcBlocker.R, 1.0f - (float) (31.41592653589793 / 44100.0), 1.0e-9f);
 
     // The mono switch did not change across the prepare, so the next note plays at once.
-    r.noteOn (r.position, 67);
+    r.schedule (VantleRig::noteOn (r.position, 67));
     r.render (128);
     EXPECT_EQ (p.voiceBank.voices[0].note, 67);
 }
@@ -314,7 +305,7 @@ TEST (VantleBlock, SteadyStateAllocatesNothing)
     VantleProcessor processor;
     processor.setCurrentProgram (96); // keyed sequence with echo
     processor.prepareToPlay (48000.0, 256);
-    VantleRender::PlayHead head;
+    ManualPlayHead head;
     head.info.setBpm (128.0);
     head.info.setIsPlaying (true);
     processor.setPlayHead (&head);
@@ -337,9 +328,8 @@ TEST (VantleBlock, SteadyStateAllocatesNothing)
     for (int i = 0; i < 50; ++i)
         block (i);
 
-    long counted = 0;
+    const long counted = audio_thread::allocationsDuring (CountAllocations::Threads::all, [&]
     {
-        CountAllocations counter;
         for (int i = 50; i < 300; ++i)
         {
             // Mono on and off as well: the held-note list works within its reservation.
@@ -347,29 +337,14 @@ TEST (VantleBlock, SteadyStateAllocatesNothing)
                 processor.parameters.getParameter ("mono")->setValueNotifyingHost (1.0f);
             block (i);
         }
-        counted = counter.count();
-    }
+    });
     // The blocks' own MIDI is added before the render call; count only what processBlock did.
     EXPECT_EQ (counted, 0);
 }
 
 TEST (VantleBlock, LongSystemExclusiveMessagesAllocateNothing)
 {
-    VantleProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    for (auto& midi : hostile_host::notesAmongSystemExclusive (50, 256)) // warm up
-        processor.processBlock (buffer, midi);
-
-    auto score = hostile_host::notesAmongSystemExclusive (100, 256);
-    long counted = 0;
-    {
-        CountAllocations counter (CountAllocations::Threads::thisOne);
-        for (auto& midi : score)
-            processor.processBlock (buffer, midi);
-        counted = counter.count();
-    }
-    EXPECT_EQ (counted, 0);
+    audio_thread::expectLongSystemExclusiveAllocatesNothing<VantleProcessor>();
 }
 
 TEST (VantleBlock, KeyboardStateSeesNotesAmongSystemExclusive)
@@ -381,35 +356,35 @@ TEST (VantleBlock, DcBlockerPullsAConstantMixBackTowardZero)
 {
     // A pulse at about 2 Hz holds the mix constant for a quarter second at a time; the DC
     // blocker must pull each of those stretches back toward 0.
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
     r.set (VantleRow::osc1Wave, 3.0f);
     r.set (VantleRow::osc1Octave, 0.0f);
-    r.noteOn (0, 0);
+    r.schedule (VantleRig::noteOn (0, 0));
     r.render (r.samples (2.0));
 
     const int from = r.samples (0.5), to = r.samples (2.0);
     float peak = 0.0f;
     for (int i = from; i < to; ++i)
-        peak = std::max (peak, std::abs (r.output[(size_t) i]));
+        peak = std::max (peak, std::abs (r.output[0][(size_t) i]));
     ASSERT_GT (peak, 0.01f);
 
     int nearZero = 0;
     for (int i = from; i < to; ++i)
-        nearZero += std::abs (r.output[(size_t) i]) < 0.05f * peak ? 1 : 0;
+        nearZero += std::abs (r.output[0][(size_t) i]) < 0.05f * peak ? 1 : 0;
     EXPECT_GT (nearZero, (to - from) / 2);
 }
 
 TEST (VantleBlock, KeyboardStateNotesStartAndReleaseAVoiceLikeMidiNotes)
 {
-    VantleRender r;
+    VantleRig r;
     r.cleanSine();
     r.processor.keyboardState.noteOn (1, 60, 0.8f);
     r.render (256);
     const auto& voice = r.processor.voiceBank.voices[0];
     EXPECT_EQ (voice.note, 60);
     EXPECT_TRUE (voice.gate);
-    EXPECT_GT (r.rms (128, 256), 1.0e-3);
+    EXPECT_GT (rms (r.output[0], 128, 256), 1.0e-3);
 
     r.processor.keyboardState.noteOff (1, 60, 0.0f);
     r.render (256);

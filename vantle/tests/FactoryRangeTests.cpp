@@ -1,5 +1,5 @@
 #include "KeyboardRangeRules.h"
-#include "VantleRenderHelper.h"
+#include "VantleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -17,28 +17,12 @@ namespace
 // triad level, no swell of a held chord; sixteen programs per test.
 TEST_P (VantleFactoryRange, ProgramsStayWithinLevelRules)
 {
-    VantleRender rig;
+    VantleRig rig;
     const int count = rig.processor.getNumPrograms();
     ASSERT_EQ (KeyboardRange::groupsFor (count), kGroups);
-    const int first = GetParam() * KeyboardRange::kGroupSize;
-    for (int program = first; program < std::min (count, first + KeyboardRange::kGroupSize); ++program)
-    {
-        const auto render = [&] (const std::vector<int>& notes, int samples)
-        {
-            rig.processor.setCurrentProgram (program);
-            rig.processor.prepareToPlay (rig.sampleRate, rig.blockSize);
-            rig.events.clear();
-            rig.output.clear();
-            rig.position = 0;
-            for (int note : notes)
-                rig.noteOn (0, note);
-            rig.render (samples);
-            return KeyboardRange::Channels { rig.output };
-        };
-        const auto figures = KeyboardRange::measure (render, rig.sampleRate);
-        KeyboardRange::expectWithinRules (std::to_string (program) + " " + rig.processor.getProgramName (program).toStdString(),
-                                          figures, KeyboardRange::distortingReason (kDistorting, program));
-    }
+    KeyboardRange::expectGroupWithinRules (
+        rig, GetParam(), count, 1,
+        [&] (int program) { return std::to_string (program) + " " + rig.processor.getProgramName (program).toStdString(); }, kDistorting);
 }
 
 INSTANTIATE_TEST_SUITE_P (ProgramGroups, VantleFactoryRange, ::testing::Range (0, kGroups));

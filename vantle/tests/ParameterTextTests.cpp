@@ -1,4 +1,4 @@
-#include "VantleRenderHelper.h"
+#include "VantleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +199,7 @@ TEST (VantleParameterTable, SyncDefaultsToOffInTextAndSnapshot)
     EXPECT_EQ (row.defaultValue, 1.0f);
     EXPECT_EQ (VantleProcessor::parameterValueToText (VantleRow::sync, row.defaultValue), "Off");
 
-    VantleRender r;
+    VantleRig r;
     r.set (VantleRow::sync, row.defaultValue);
     r.processor.updateParameterSnapshot();
     EXPECT_FALSE (r.processor.snapshot.syncOn);

@@ -1,4 +1,4 @@
-#include "VantleRenderHelper.h"
+#include "VantleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +32,17 @@ TEST (VantleSeqDestination, StepTransposesTheRoutedOscillatorsByWholeSemitones)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        VantleRender r;
+        VantleRig r;
         r.cleanSine();
         r.set (VantleRow::seqTrigger, 1.0f); // the first note takes step 0
         r.set (VantleRow::seqDest, (float) c.destination);
         r.set (VantleRow::step1, c.stepValue);
         r.set (VantleRow::oscMix, c.oscMix);
-        r.noteOn (0, 69);
+        r.schedule (VantleRig::noteOn (0, 69));
         r.render (r.samples (0.3));
         ASSERT_EQ (r.processor.voiceBank.voices[0].step, 0);
         const double expected = 440.0 * std::pow (2.0, c.semitones / 12.0);
-        EXPECT_NEAR (r.frequency (r.samples (0.05), r.samples (0.3)), expected, expected * 1.0e-3);
+        EXPECT_NEAR (frequency (r.output[0], r.rate, r.samples (0.05), r.samples (0.3)), expected, expected * 1.0e-3);
     }
 }
 
@@ -50,15 +50,15 @@ TEST (VantleSeqDestination, AmpAddsAPulseOfStepPlusTwo)
 {
     auto render = [] (int destination, float stepValue)
     {
-        VantleRender r;
+        VantleRig r;
         r.cleanSine();
         r.set (VantleRow::seqTrigger, 1.0f);
         r.set (VantleRow::seqDest, (float) destination);
         r.set (VantleRow::step1, stepValue);
         r.set (VantleRow::seqDecay, 3.0f);
-        r.noteOn (0, 69);
+        r.schedule (VantleRig::noteOn (0, 69));
         r.render (r.samples (0.1));
-        return r.output;
+        return r.output[0];
     };
     auto rms = [] (const std::vector<float>& x, size_t from, size_t to)
     {
@@ -81,16 +81,16 @@ TEST (VantleSeqDestination, FilterMovesTheFilterByTwiceTheStep)
     // darkens it, moving it up changes it too; a step of 0 or another destination leaves it alone.
     auto levelWith = [] (int destination, float stepValue)
     {
-        VantleRender r;
+        VantleRig r;
         r.cleanSine();
         r.set (VantleRow::osc1Wave, 1.0f);
         r.set (VantleRow::cutoff, 1.0f); // centre 4 octaves above: 440 Hz
         r.set (VantleRow::seqTrigger, 1.0f);
         r.set (VantleRow::seqDest, (float) destination);
         r.set (VantleRow::step1, stepValue);
-        r.noteOn (0, 45);
+        r.schedule (VantleRig::noteOn (0, 45));
         r.render (r.samples (0.3));
-        return r.rms (r.samples (0.15), r.samples (0.3));
+        return rms (r.output[0], r.samples (0.15), r.samples (0.3));
     };
     const double level = levelWith ((int) VantleSeqDestination::off, 0.0f);
     const double down = levelWith ((int) VantleSeqDestination::filter, -1.0f);

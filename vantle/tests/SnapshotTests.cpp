@@ -1,4 +1,4 @@
-#include "VantleRenderHelper.h"
+#include "VantleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace
 
     struct Snap : ::testing::Test
     {
-        VantleRender r;
+        VantleRig r;
         const VantleParameterSnapshot& s = r.processor.snapshot;
 
         const VantleParameterSnapshot& with (int row, float value)
@@ -52,7 +52,7 @@ TEST_F (Snap, SwitchesAndGlide)
     EXPECT_FALSE (with (VantleRow::sync, 1.0f).syncOn);
     EXPECT_TRUE (with (seqTrigger, 1.0f).seqKeyed);
     EXPECT_FALSE (with (seqTrigger, 0.0f).seqKeyed);
-    EXPECT_TRUE (with (peak, 5.0f).peakOn);
+    EXPECT_TRUE (with (VantleRow::peak, 5.0f).peakOn);
     EXPECT_FALSE (with (mono, 4.99f).monoOn);
     EXPECT_TRUE (with (priority, 10.0f).highNotePriority);
     EXPECT_TRUE (with (retrigger, 6.0f).retriggerOn);

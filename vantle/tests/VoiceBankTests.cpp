@@ -1,4 +1,4 @@
-#include "VantleRenderHelper.h"
+#include "VantleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace
 
     struct Bank : ::testing::Test
     {
-        VantleRender r;
+        VantleRig r;
         VantleVoiceBank& bank = r.processor.voiceBank;
 
         void SetUp() override
@@ -34,9 +34,9 @@ namespace
         void play (std::initializer_list<int> notesOn, std::initializer_list<int> notesOff = {})
         {
             for (int n : notesOff)
-                r.noteOff (r.position, n);
+                r.schedule (VantleRig::noteOff (r.position, n));
             for (int n : notesOn)
-                r.noteOn (r.position, n);
+                r.schedule (VantleRig::noteOn (r.position, n));
             r.render (r.blockSize);
         }
     };
@@ -131,18 +131,18 @@ TEST_F (Bank, MonoPriorityPicksTheFallbackNoteByMeasuredPitch)
     struct Case { float priority; int expected; };
     for (auto c : { Case { 0.0f, 60 }, Case { 10.0f, 64 } })
     {
-        VantleRender m;
+        VantleRig m;
         m.cleanSine();
         m.set (mono, 10.0f);
         m.set (priority, c.priority);
         m.render (256);
-        m.noteOn (m.position, 60);
-        m.noteOn (m.position + 256, 64);
-        m.noteOn (m.position + 512, 67);
-        m.noteOff (m.position + 4800, 67);
+        m.schedule (VantleRig::noteOn (m.position, 60));
+        m.schedule (VantleRig::noteOn (m.position + 256, 64));
+        m.schedule (VantleRig::noteOn (m.position + 512, 67));
+        m.schedule (VantleRig::noteOff (m.position + 4800, 67));
         m.render (4800 + 9600);
-        const int from = (int) m.output.size() - 7200;
-        EXPECT_NEAR (m.frequency (from, (int) m.output.size()), VantleRender::noteHz (c.expected), 1.0) << c.priority;
+        const int from = (int) m.output[0].size() - 7200;
+        EXPECT_NEAR (frequency (m.output[0], m.rate, from, (int) m.output[0].size()), noteHz (c.expected), 1.0) << c.priority;
         EXPECT_EQ (m.processor.voiceBank.voices[0].note, c.expected);
         for (int i = 1; i < 6; ++i)
             EXPECT_FALSE (m.processor.voiceBank.voices[(size_t) i].isSounding());
@@ -153,26 +153,26 @@ TEST_F (Bank, MonoLegatoChangesPitchAndRetriggerRestartsTheEnvelopes)
 {
     for (float retrig : { 0.0f, 10.0f })
     {
-        VantleRender m;
+        VantleRig m;
         m.cleanSine();
         m.set (mono, 10.0f);
         m.set (retrigger, retrig);
         m.set (ampAttack, 4.0f); // 0.32 s from 0 to 1
         m.set (ampSustain, 5.0f);
         m.render (256);
-        m.noteOn (m.position, 57);
+        m.schedule (VantleRig::noteOn (m.position, 57));
         m.render (48000);
         auto& voice = m.processor.voiceBank.voices[0];
         ASSERT_EQ (voice.ampEnvelope.stage, VantleEnvelope::sustain);
-        m.noteOn (m.position, 69);
+        m.schedule (VantleRig::noteOn (m.position, 69));
         m.render (256);
         EXPECT_EQ (voice.ampEnvelope.stage, retrig > 5.0f ? VantleEnvelope::attack : VantleEnvelope::sustain);
         m.render (24000);
-        const int end = (int) m.output.size();
-        EXPECT_NEAR (m.frequency (end - 9600, end), 440.0, 1.0);
+        const int end = (int) m.output[0].size();
+        EXPECT_NEAR (frequency (m.output[0], m.rate, end - 9600, end), 440.0, 1.0);
 
         // Releasing the legato note while the first is still held falls back to it.
-        m.noteOff (m.position, 69);
+        m.schedule (VantleRig::noteOff (m.position, 69));
         m.render (9600);
         EXPECT_TRUE (voice.gate);
         EXPECT_EQ (voice.note, 57);
@@ -203,7 +203,7 @@ TEST_F (Bank, HeldNoteListNeverOutgrowsItsReservation)
     ASSERT_GE (capacity, 128u);
     for (int round = 0; round < 2; ++round)
         for (int note = 0; note < 128; ++note)
-            r.noteOn (r.position + note, note);
+            r.schedule (VantleRig::noteOn (r.position + note, note));
     r.render (256);
     EXPECT_EQ (bank.heldNotes.size(), 128u);
     EXPECT_EQ (bank.heldNotes.capacity(), capacity);
@@ -227,15 +227,15 @@ TEST_F (Bank, KeyedMonoLegatoStepsOnlyWithRetrigger)
 {
     for (float retrig : { 0.0f, 10.0f })
     {
-        VantleRender m;
+        VantleRig m;
         m.cleanSine();
         m.set (seqTrigger, 1.0f);
         m.set (mono, 10.0f);
         m.set (retrigger, retrig);
         m.render (256);
-        m.noteOn (m.position, 60);
-        m.noteOn (m.position + 256, 62);
-        m.noteOff (m.position + 512, 62);
+        m.schedule (VantleRig::noteOn (m.position, 60));
+        m.schedule (VantleRig::noteOn (m.position + 256, 62));
+        m.schedule (VantleRig::noteOff (m.position + 512, 62));
         m.render (768);
         EXPECT_EQ (m.processor.displayStep.load(), retrig > 5.0f ? 2 : 0);
     }
@@ -258,11 +258,11 @@ TEST (VantleClock, FreeRunningStepsFollowTheTempoAndIgnoreAStoppedHostPosition)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        VantleRender r (44100.0, 32);
+        VantleRig r (44100.0, 32);
         r.cleanSine();
         r.set (VantleRow::seqRate, 16.0f);
         r.set (VantleRow::seqTrigger, 0.0f);
-        VantleRender::PlayHead head;
+        ManualPlayHead head;
         head.info.setBpm (c.bpm);
         head.info.setIsPlaying (false);
         head.info.setPpqPosition (3.0); // ignored while the transport stands
@@ -291,10 +291,10 @@ TEST (VantleClock, FreeRunningStepsFollowTheTempoAndIgnoreAStoppedHostPosition)
 
 TEST (VantleClock, HostPositionAdvancesAtBoundariesAndOnceAtALoopJump)
 {
-    VantleRender r (48000.0, 480); // 10 ms blocks
+    VantleRig r (48000.0, 480); // 10 ms blocks
     r.cleanSine();
     r.set (VantleRow::seqRate, 16.0f); // sixteenth notes: 0.25 beat
-    VantleRender::PlayHead head;
+    ManualPlayHead head;
     head.info.setBpm (120.0);
     head.info.setIsPlaying (true);
     r.processor.setPlayHead (&head);
@@ -334,13 +334,13 @@ TEST (VantleClock, StepsReachNewAndSoundingVoicesOnlyAndAllNotesOffKeepsTheCount
     using namespace VantleRow;
     // Keyed: each new note takes the next step; the voices already sounding keep theirs.
     {
-        VantleRender r;
+        VantleRig r;
         r.cleanSine();
         r.set (seqTrigger, 1.0f);
         r.render (256);
         for (int note : { 60, 64, 67 })
         {
-            r.noteOn (r.position, note);
+            r.schedule (VantleRig::noteOn (r.position, note));
             r.render (256);
         }
         const auto& voices = r.processor.voiceBank.voices;
@@ -350,17 +350,17 @@ TEST (VantleClock, StepsReachNewAndSoundingVoicesOnlyAndAllNotesOffKeepsTheCount
 
         // All notes off silences the voices but keeps the step and the note count.
         const auto counter = r.processor.voiceBank.noteCounter;
-        r.add (r.position, juce::MidiMessage::controllerEvent (1, 123, 0));
+        r.schedule ({ r.position, juce::MidiMessage::controllerEvent (1, 123, 0) });
         r.render (256);
         EXPECT_EQ (r.processor.voiceBank.step, 2);
         EXPECT_EQ (r.processor.voiceBank.noteCounter, counter);
-        r.noteOn (r.position, 72);
+        r.schedule (VantleRig::noteOn (r.position, 72));
         r.render (256);
         EXPECT_EQ (r.processor.displayStep.load(), 3);
     }
     // Bpm: a new note copies the bank's step; the clock's steps reach sounding voices only.
     {
-        VantleRender r (48000.0, 32);
+        VantleRig r (48000.0, 32);
         r.cleanSine();
         r.set (seqTrigger, 0.0f);
         r.set (seqRate, 16.0f); // a step every 0.125 s at 120 bpm
@@ -369,7 +369,7 @@ TEST (VantleClock, StepsReachNewAndSoundingVoicesOnlyAndAllNotesOffKeepsTheCount
         ASSERT_EQ (bank.step, 1);
         const int silentStep = bank.voices[1].step;
 
-        r.noteOn (r.position, 60);
+        r.schedule (VantleRig::noteOn (r.position, 60));
         r.render (32);
         EXPECT_EQ (bank.voices[0].step, 1);
         r.render (r.samples (0.125));
@@ -395,16 +395,16 @@ TEST (VantleClock, AHostilePlayHeadRunsTheFreeClockOrHoldsItsStep)
     };
     for (const auto& c : cases)
     {
-        VantleRender r (44100.0, 512);
+        VantleRig r (44100.0, 512);
         r.cleanSine();
         r.set (VantleRow::seqRate, 16.0f);
         r.set (VantleRow::seqTrigger, 0.0f);
-        VantleRender::PlayHead head;
+        ManualPlayHead head;
         head.info.setIsPlaying (c.playing);
         head.info.setPpqPosition (c.ppq);
         head.info.setBpm (c.bpm);
         r.processor.setPlayHead (&head);
-        r.noteOn (0, 60);
+        r.schedule (VantleRig::noteOn (0, 60));
 
         int changes = 0, last = -1;
         for (int b = 0; b < 44100 / 512; ++b)
@@ -419,6 +419,6 @@ TEST (VantleClock, AHostilePlayHeadRunsTheFreeClockOrHoldsItsStep)
             EXPECT_GE (changes, 7) << where;
         else
             EXPECT_LE (changes, 2) << where;
-        EXPECT_TRUE (std::all_of (r.output.begin(), r.output.end(), [] (float x) { return std::isfinite (x); })) << where;
+        EXPECT_TRUE (std::all_of (r.output[0].begin(), r.output[0].end(), [] (float x) { return std::isfinite (x); })) << where;
     }
 }

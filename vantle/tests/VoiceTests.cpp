@@ -1,4 +1,4 @@
-#include "VantleRenderHelper.h"
+#include "VantleRig.h"
 
 #include <gtest/gtest.h>
 
@@ -382,12 +382,12 @@ TEST (VantleVoice, VelocityScalesTheLevelByItsAmount)
     };
     auto levelOf = [] (Case c)
     {
-        VantleRender r;
+        VantleRig r;
         r.cleanSine();
         r.set (VantleRow::ampVelocity, c.amount);
-        r.noteOn (0, 69, c.velocity);
+        r.schedule (VantleRig::noteOn (0, 69, c.velocity));
         r.render (r.samples (0.2));
-        return r.rms (r.samples (0.1), r.samples (0.2));
+        return rms (r.output[0], r.samples (0.1), r.samples (0.2));
     };
     // Levels are small enough here for tanh to stay close to linear.
     for (float amount : { 0.0f, 5.0f, 10.0f })

@@ -1,15 +1,14 @@
 // Counts heap allocations made on the audio thread; lives in its own executable so the
 // replaced operator new touches no other test.
-#include "../MirelRenderHelper.h"
+#include "../MirelRig.h"
 
-#include "AllocationCounter.h"
-#include "HostileHostChecks.h"
+#include "AudioThreadAllocations.h"
 
 #include <gtest/gtest.h>
 
 TEST (MirelAllocation, SteadyStateProcessBlockAllocatesNothing)
 {
-    MirelRender r (48000.0, 256);
+    MirelRig r (48000.0, 256);
     // Every effect on: sends and returns, echo, reverb, both filters, unison, a dense matrix.
     r.set ("Mix 1 Ensemble Send", 5.0f);
     r.set ("Mix 2 Phaser Send", 5.0f);
@@ -58,33 +57,12 @@ TEST (MirelAllocation, SteadyStateProcessBlockAllocatesNothing)
     std::vector<juce::MidiBuffer> copies = score;
     for (auto& midi : copies)
         midi.ensureSize (4096);
-    long counted = 0;
-    {
-        CountAllocations counter (CountAllocations::Threads::thisOne);
-        for (auto& midi : copies)
-            play (midi);
-        counted = counter.count();
-    }
-    EXPECT_EQ (counted, 0);
+    EXPECT_EQ (audio_thread::allocationsOver (r.processor, block, copies), 0);
 }
 
 TEST (MirelAllocation, LongSystemExclusiveMessagesAllocateNothing)
 {
-    MirelProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    for (auto& midi : hostile_host::notesAmongSystemExclusive (50, 256)) // warm up
-        processor.processBlock (buffer, midi);
-
-    auto score = hostile_host::notesAmongSystemExclusive (100, 256);
-    long counted = 0;
-    {
-        CountAllocations counter (CountAllocations::Threads::thisOne);
-        for (auto& midi : score)
-            processor.processBlock (buffer, midi);
-        counted = counter.count();
-    }
-    EXPECT_EQ (counted, 0);
+    audio_thread::expectLongSystemExclusiveAllocatesNothing<MirelProcessor>();
 }
 
 TEST (MirelAllocation, KeyboardStateSeesNotesAmongSystemExclusive)
