@@ -2,6 +2,10 @@
 
 #include "MirelSimd.h"
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace mirel::simd
 {
 // The effects' own lane helpers, beside MirelSimd.h. Each gives exactly what the same
@@ -12,7 +16,7 @@ namespace mirel::simd
 inline Int4 truncate (Float4 x) noexcept
 {
 #if defined(__SSE2__)
-    return (Int4) __builtin_ia32_cvttps2dq (x);
+    return (Int4) _mm_cvttps_epi32 ((__m128) x);
 #else
     return __builtin_convertvector (x, Int4);
 #endif
@@ -22,7 +26,7 @@ inline Int4 truncate (Float4 x) noexcept
 inline Float4 toFloat (Int4 x) noexcept
 {
 #if defined(__SSE2__)
-    return __builtin_ia32_cvtdq2ps (x);
+    return (Float4) _mm_cvtepi32_ps ((__m128i) x);
 #else
     return __builtin_convertvector (x, Float4);
 #endif
