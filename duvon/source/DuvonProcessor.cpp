@@ -55,7 +55,36 @@ int DuvonProcessor::getCurrentProgram()
     return currentProgram.load();
 }
 
+void DuvonProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (hostRelay.adopt (listener) ? &hostRelay : listener);
+}
+
+void DuvonProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::removeListener (hostRelay.release (listener) ? &hostRelay : listener);
+}
+
 void DuvonProcessor::setCurrentProgram (int index)
+{
+    if (! hostRelay.hasController())
+    {
+        applyProgram (index);
+        return;
+    }
+
+    if ((size_t) (unsigned) index >= programs.size())
+        return;
+
+    {
+        const HostControllerRelay::HoldBack holdBack (hostRelay);
+        applyProgram (index);
+    }
+
+    hostRelay.reportValuesChanged (*this);
+}
+
+void DuvonProcessor::applyProgram (int index)
 {
     if ((size_t) (unsigned) index >= programs.size())
         return;

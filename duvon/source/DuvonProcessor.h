@@ -2,6 +2,7 @@
 
 #include "DcBlocker.h"
 #include "DuvonParameters.h"
+#include "HostControllerRelay.h"
 #include "ParameterSnapshot.h"
 #include "SynthEngine.h"
 
@@ -52,12 +53,20 @@ public:
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    // A program selected by the host. Under a VST3 host, its values reach the host as values
+    // changed (restartComponent with kParamValuesChanged), not as edits of the plug-in's own.
     void setCurrentProgram (int index) override;
+    // A program selected on the panel or in the standalone program: its values applied and
+    // reported to a host as edits.
+    void applyProgram (int index);
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // A VST3 host's edit controller is kept behind hostRelay; every other listener as it is.
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
 
     // Patch files ("*.duvon").
     bool savePatchFile (const juce::File& file);
@@ -122,6 +131,7 @@ private:
     // are dropped first: the keyboard state would copy each into an allocating MidiMessage.
     void passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples);
     juce::MidiBuffer keyboardMidi; // reserved in prepareToPlay
+    HostControllerRelay hostRelay;
     // A parameter's value for the engine: its last finite value, the default before any, so
     // that a host's NaN never reaches the engine.
     float raw (int row) const;

@@ -29,7 +29,34 @@ bool VantleProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
+void VantleProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (hostRelay.adopt (listener) ? &hostRelay : listener);
+}
+
+void VantleProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::removeListener (hostRelay.release (listener) ? &hostRelay : listener);
+}
+
 void VantleProcessor::setCurrentProgram (int index)
+{
+    if (! hostRelay.hasController())
+    {
+        applyProgram (index);
+        return;
+    }
+    if (index < 0 || index >= (int) programs.size())
+        return;
+
+    {
+        const VantleHostRelay::HoldBack holdBack (hostRelay);
+        applyProgram (index);
+    }
+    hostRelay.reportValuesChanged (*this);
+}
+
+void VantleProcessor::applyProgram (int index)
 {
     if (index < 0 || index >= (int) programs.size())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VantleEffects.h"
+#include "VantleHostRelay.h"
 #include "VantleParameters.h"
 #include "VantlePrograms.h"
 #include "VantleSnapshot.h"
@@ -53,12 +54,20 @@ public:
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return (int) programs.size(); }
     int getCurrentProgram() override { return currentProgram.load(); }
+    // A program selected by the host. Under a VST3 host, its values reach the host as values
+    // changed (restartComponent with kParamValuesChanged), not as edits of the plug-in's own.
     void setCurrentProgram (int index) override;
+    // A program selected on the panel or in the standalone program: its values applied and
+    // reported to a host as edits.
+    void applyProgram (int index);
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // A VST3 host's edit controller is kept behind hostRelay; every other listener as it is.
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
 
     //==============================================================================
     // Parameters and value texts (VantleParameterText.cpp).
@@ -133,6 +142,7 @@ private:
     // are dropped first: the keyboard state would copy each into an allocating MidiMessage.
     void passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples);
     juce::MidiBuffer keyboardMidi; // reserved in prepareToPlay
+    VantleHostRelay hostRelay;
 
     // What the sequencer clock reads of the block: the play-head position and the step division.
     juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;

@@ -145,7 +145,7 @@ void DuvonPanel::stepProgram (int delta)
         return;
 
     const int cur = processor.getCurrentProgram();
-    processor.setCurrentProgram (((cur + delta) % n + n) % n);
+    processor.applyProgram (((cur + delta) % n + n) % n);
 }
 
 juce::PopupMenu DuvonPanel::buildProgramMenu()
@@ -212,7 +212,7 @@ void DuvonPanel::onProgramMenuResult (int result)
     }
     else
     {
-        processor.setCurrentProgram (result - 1);
+        processor.applyProgram (result - 1);
     }
 }
 

@@ -116,7 +116,7 @@ void VantlePanel::stepProgram (int delta)
     if (n <= 0)
         return;
     const int cur = processor.getCurrentProgram();
-    processor.setCurrentProgram (((cur + delta) % n + n) % n);
+    processor.applyProgram (((cur + delta) % n + n) % n);
 }
 
 //==============================================================================
@@ -185,7 +185,7 @@ void VantlePanel::onProgramMenuResult (int result)
     }
     else
     {
-        processor.setCurrentProgram (result - 1);
+        processor.applyProgram (result - 1);
     }
 }
 
