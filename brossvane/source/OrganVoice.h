@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vec4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -97,6 +99,40 @@ inline float sumHarmonicSeries (double phase, const float* levels, int count)
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
+// What one render call of a voice reads in every chunk: fixed for the call.
+struct VoiceSettings
+{
+    double rate = 44100.0;
+    float rateF = 44100.0f;
+    float pitch = 0.0f;           // octaves, 4 at A440, bend included
+    double percInc = 0.0;         // unvibrated fundamental, cycles per sample
+    vec::Float4 weights[kMaxHarmonics] = {};
+    int highest = 0;              // harmonics above this one weigh 0
+    int percHarmonic = 0;         // 4, 6, or 0 without percussion
+    bool percSounds = false;
+    float percStepSin = 0.0f, percStepCos = 0.0f;
+    float lpCoef = 1.0f;          // shaper low-pass
+    float tT = 0.0f, tC = 0.0f;   // transistor blend
+    float q = 2.0f, invQ = 0.5f, invLimit = 0.1f;
+    float level = 0.0f, driveGain = 0.0f, curve = 0.0f, curveGain = 0.0f;
+    float click = 0.0f;
+};
+
+// Per-sample values of one chunk, passed from step to step. The vector passes run over
+// whole groups of four, so the arrays are zero-padded past n.
+struct VoiceChunk
+{
+    static constexpr int size = 32;
+    int n = 0, groups = 0;
+    alignas (16) float vibrato[size], freq[size], theta[size], tone[size], limiter[size];
+    alignas (16) float percLevels[size], mainLevels[size], clickLevels[size];
+    alignas (16) int32_t counts[size];
+    double increments[size];
+    int mostHarmonics = 0, fewestHarmonics = kMaxHarmonics;
+    double percTurns = 0.0;       // percussion partial's phase at the chunk's start, turns
+    int clickSounding = 0;        // samples of the chunk with the click envelope sounding
+};
+
 struct Voice
 {
     uint64_t startOrder = 0;
@@ -110,7 +146,7 @@ struct Voice
     uint32_t noiseSeed = 22222;
     float bpA1 = 0.0f, bpA2 = 0.0f, bpA3 = 0.0f;
     float bpIc1 = 0.0f, bpIc2 = 0.0f;
-    float lpCoef = 1.0f, lpState = 0.0f;
+    float lpCoef = 1.0f, lpState = 0.0f; // shaper low-pass: the coefficient of the last render
     int32_t bpCountdown = 0;
 
     void start (int newNote, double rate);
@@ -122,6 +158,17 @@ struct Voice
     void render (float* mix, const float* vib, int count, const EngineParams& params);
 
 private:
+    VoiceSettings settingsFor (const EngineParams& params) const;
+
+    // The steps of a chunk, in the order they run.
+    void followPitch (const VoiceSettings& s, const float* vib, VoiceChunk& c) const;
+    void advancePhases (const VoiceSettings& s, VoiceChunk& c);
+    static void sumDrawbars (const VoiceSettings& s, VoiceChunk& c);
+    void renderEnvelopes (VoiceChunk& c);
+    static void addPercussion (const VoiceSettings& s, VoiceChunk& c);
+    static void shape (const VoiceSettings& s, VoiceChunk& c);
+    void filterAndClick (const VoiceSettings& s, const VoiceChunk& c, float* out);
+
     // Next key-click sample: pink noise through the band-pass that follows the click level.
     float clickBand (float clickLevel, float rate);
 };
