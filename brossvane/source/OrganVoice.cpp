@@ -190,71 +190,85 @@ void Voice::reset()
 
 void Voice::render (float* mix, const float* vib, int count, const EngineParams& params)
 {
-    const VoiceSettings s = settingsFor (params);
-    lpCoef = s.lpCoef;
+    renderWith (mix, vib, count, ToneSettings (params));
+}
+
+void Voice::renderWith (float* mix, const float* vib, int count, const ToneSettings& t)
+{
+    lpCoef = t.lpCoef;
+    const PitchSettings& p = pitchSettings.follow (note, t);
 
     VoiceChunk c;
     for (int start = 0; start < count; start += VoiceChunk::size)
     {
         c.n = std::min (VoiceChunk::size, count - start);
         c.groups = (c.n + 3) / 4;
-        followPitch (s, vib + start, c);
-        advancePhases (s, c);
-        sumDrawbars (s, c);
+        followPitch (t, p, vib + start, c);
+        advancePhases (t, p, c);
+        sumDrawbars (t, c);
         renderEnvelopes (c);
-        addPercussion (s, c);
-        shape (s, c);
-        filterAndClick (s, c, mix + start);
+        addPercussion (t, p, c);
+        shape (t, c);
+        filterAndClick (t, c, mix + start);
     }
 
     if (mainEnv.isIdle() && clickEnv.isIdle())
         reset();
 }
 
-VoiceSettings Voice::settingsFor (const EngineParams& params) const
+ToneSettings::ToneSettings (const EngineParams& params)
 {
-    VoiceSettings s;
-    s.rate = params.rate;
-    s.rateF = (float) params.rate;
-    s.pitch = (float) (note - 69) / 12.0f + 4.0f + params.bend;
-    const float f0 = 440.0f * std::exp2 (s.pitch - 5.0f);
-    const int percCount = maxHarmonicCount (f0, s.rate);
+    rate = params.rate;
+    rateF = (float) params.rate;
+    bend = params.bend;
 
     // Drawbar weights; harmonics above the highest sounding one are not summed.
     for (int k = 0; k < kMaxHarmonics; ++k)
     {
         const float amp = 5.0f * params.levels[k];
-        s.weights[k] = vec::splat (amp);
+        weights[k] = vec::splat (amp);
         if (amp != 0.0f)
-            s.highest = k + 1;
+            highest = k + 1;
     }
 
-    // The percussion series has one partial, 80 at harmonic 4 (Lo) or 6 (Hi); it sounds
-    // only while that harmonic is within the limit.
-    s.percHarmonic = params.percussion == 1 ? 4 : (params.percussion == 2 ? 6 : 0);
-    s.percSounds = s.percHarmonic != 0 && percCount >= s.percHarmonic;
+    // The percussion series has one partial, 80 at harmonic 4 (Lo) or 6 (Hi).
+    percHarmonic = params.percussion == 1 ? 4 : (params.percussion == 2 ? 6 : 0);
 
-    s.lpCoef = shaperLowPassCoefficient (440.0f * std::exp2 (2.0f * (15.0f - params.drive) - 5.0f), s.rateF);
+    lpCoef = shaperLowPassCoefficient (440.0f * std::exp2 (2.0f * (15.0f - params.drive) - 5.0f), rateF);
+    tT = params.transistor * 0.1f;
+    tC = (10.0f - params.transistor) * 0.1f;
+    curve = std::clamp ((params.drive - 10.0f) * 15.0f * 0.1f * 0.01f, -0.95f, 1.0f);
+    curveGain = (curve + 1.0f) * 10.0f;
+    q = std::clamp (params.shape, 1.0f, 12.0f);
+    invQ = 1.0f / q;
+    invLimit = 1.0f / std::max (params.limit, 0.5f);
+    driveGain = params.drive * 0.01f;
+    level = params.volume * 0.1f;
+    click = params.click;
+}
 
-    s.tT = params.transistor * 0.1f;
-    s.tC = (10.0f - params.transistor) * 0.1f;
-    s.curve = std::clamp ((params.drive - 10.0f) * 15.0f * 0.1f * 0.01f, -0.95f, 1.0f);
-    s.curveGain = (s.curve + 1.0f) * 10.0f;
-    s.q = std::clamp (params.shape, 1.0f, 12.0f);
-    s.invQ = 1.0f / s.q;
-    s.invLimit = 1.0f / std::max (params.limit, 0.5f);
-    s.driveGain = params.drive * 0.01f;
-    s.level = params.volume * 0.1f;
-    s.click = params.click;
-    s.percInc = f0 / s.rate;
-    const auto percStep = (float) (s.percHarmonic * s.percInc);
-    s.percStepSin = std::sin (kTwoPi * percStep);
-    s.percStepCos = std::cos (kTwoPi * percStep);
-    return s;
+const PitchSettings& PitchSettings::follow (int32_t newNote, const ToneSettings& t)
+{
+    if (newNote == note && t.bend == bend && t.rate == rate && t.percHarmonic == percHarmonic)
+        return *this;
+    note = newNote;
+    bend = t.bend;
+    rate = t.rate;
+    percHarmonic = t.percHarmonic;
+
+    pitch = (float) (note - 69) / 12.0f + 4.0f + bend;
+    const float f0 = 440.0f * std::exp2 (pitch - 5.0f);
+    // The percussion partial sounds only while its harmonic is within the limit.
+    percSounds = percHarmonic != 0 && maxHarmonicCount (f0, rate) >= percHarmonic;
+    percInc = f0 / rate;
+    const auto percStep = (float) (percHarmonic * percInc);
+    percStepSin = std::sin (kTwoPi * percStep);
+    percStepCos = std::cos (kTwoPi * percStep);
+    return *this;
 }
 
 // Vibrated fundamental and its harmonic count per sample.
-void Voice::followPitch (const VoiceSettings& s, const float* vib, VoiceChunk& c) const
+void Voice::followPitch (const ToneSettings& t, const PitchSettings& p, const float* vib, VoiceChunk& c)
 {
     using namespace vec;
     const int n = c.n, padded = 4 * c.groups;
@@ -262,14 +276,14 @@ void Voice::followPitch (const VoiceSettings& s, const float* vib, VoiceChunk& c
     std::copy (vib, vib + n, c.vibrato);
 
     for (int g = 0; g < padded; g += 4)
-        store (c.freq + g, 440.0f * fastmath::exp2 (s.pitch + load (c.vibrato + g) - 5.0f));
+        store (c.freq + g, 440.0f * fastmath::exp2 (p.pitch + load (c.vibrato + g) - 5.0f));
     int most = 0, fewest = kMaxHarmonics;
     for (int i = 0; i < n; ++i)
     {
-        c.counts[i] = maxHarmonicCount (c.freq[i], s.rate);
+        c.counts[i] = maxHarmonicCount (c.freq[i], t.rate);
         most = std::max (most, (int) c.counts[i]);
         fewest = std::min (fewest, (int) c.counts[i]);
-        c.increments[i] = c.freq[i] / s.rate;
+        c.increments[i] = c.freq[i] / t.rate;
     }
     std::fill (c.counts + n, c.counts + padded, 0);
     c.mostHarmonics = most;
@@ -278,16 +292,16 @@ void Voice::followPitch (const VoiceSettings& s, const float* vib, VoiceChunk& c
 
 // Phases: theta is the drawbar phase of each sample before it advances. The percussion
 // partial's phasor starts from the percussion phase at the chunk's start.
-void Voice::advancePhases (const VoiceSettings& s, VoiceChunk& c)
+void Voice::advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c)
 {
-    c.percTurns = s.percHarmonic * percPhase;
+    c.percTurns = t.percHarmonic * percPhase;
     for (int i = 0; i < c.n; ++i)
     {
         c.theta[i] = kTwoPi * (float) mainPhase;
         mainPhase += c.increments[i];
         if (mainPhase >= 1.0)
             mainPhase -= 1.0;
-        percPhase += s.percInc;
+        percPhase += p.percInc;
         if (percPhase >= 1.0)
             percPhase -= 1.0;
     }
@@ -296,12 +310,12 @@ void Voice::advancePhases (const VoiceSettings& s, VoiceChunk& c)
 
 // Drawbar tone four samples at a time; the count masks only where some sample of the chunk
 // has fewer harmonics than are summed.
-void Voice::sumDrawbars (const VoiceSettings& s, VoiceChunk& c)
+void Voice::sumDrawbars (const ToneSettings& t, VoiceChunk& c)
 {
     using namespace vec;
-    const int summed = std::min (s.highest, c.mostHarmonics);
+    const int summed = std::min (t.highest, c.mostHarmonics);
     const int passes = (summed + 3) / 4;
-    const bool masked = c.fewestHarmonics < std::min (s.highest, 4 * passes);
+    const bool masked = c.fewestHarmonics < std::min (t.highest, 4 * passes);
     if (passes == 0)
     {
         std::fill (c.tone, c.tone + 4 * c.groups, 0.0f);
@@ -312,8 +326,8 @@ void Voice::sumDrawbars (const VoiceSettings& s, VoiceChunk& c)
         Float4 s1, c1;
         fastmath::sincos (load (c.theta + g), s1, c1);
         const Int4 sampleCounts = load (c.counts + g);
-        const Float4 x = masked ? drawbarTone<true> (s1, c1, s.weights, sampleCounts, passes)
-                                : drawbarTone<false> (s1, c1, s.weights, sampleCounts, passes);
+        const Float4 x = masked ? drawbarTone<true> (s1, c1, t.weights, sampleCounts, passes)
+                                : drawbarTone<false> (s1, c1, t.weights, sampleCounts, passes);
         store (c.tone + g, select (sampleCounts > 0, x, splat (0.0f)));
     }
 }
@@ -329,10 +343,10 @@ void Voice::renderEnvelopes (VoiceChunk& c)
 
 // The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample; its
 // phasor is set afresh from the phase at every chunk.
-void Voice::addPercussion (const VoiceSettings& s, VoiceChunk& c)
+void Voice::addPercussion (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c)
 {
     using namespace vec;
-    if (! s.percSounds)
+    if (! p.percSounds)
         return;
     const auto wrapped = (float) (c.percTurns - (double) (int) c.percTurns);
     float percSin = std::sin (kTwoPi * wrapped);
@@ -341,8 +355,8 @@ void Voice::addPercussion (const VoiceSettings& s, VoiceChunk& c)
     for (int i = 0; i < c.n; ++i)
     {
         partial[i] = percSin;
-        const float nextSin = percSin * s.percStepCos + percCos * s.percStepSin;
-        percCos = percCos * s.percStepCos - percSin * s.percStepSin;
+        const float nextSin = percSin * p.percStepCos + percCos * p.percStepSin;
+        percCos = percCos * p.percStepCos - percSin * p.percStepSin;
         percSin = nextSin;
     }
     for (int g = 0; g < 4 * c.groups; g += 4)
@@ -355,39 +369,39 @@ void Voice::addPercussion (const VoiceSettings& s, VoiceChunk& c)
 // Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q), then
 // the drive curve. Three passes over the chunk, so that the groups' long chains of
 // dependent steps overlap.
-void Voice::shape (const VoiceSettings& s, VoiceChunk& c)
+void Voice::shape (const ToneSettings& t, VoiceChunk& c)
 {
     using namespace vec;
     const int padded = 4 * c.groups;
     for (int g = 0; g < padded; g += 4)
     {
         const Float4 x = load (c.tone + g);
-        const Float4 t = (abs (x) * 2.0f * 0.1f - 5.0f) * s.tT + x * s.tC;
-        const Float4 y = s.level * load (c.mainLevels + g) * t;
+        const Float4 blend = (abs (x) * 2.0f * 0.1f - 5.0f) * t.tT + x * t.tC;
+        const Float4 y = t.level * load (c.mainLevels + g) * blend;
         store (c.tone + g, y);
-        store (c.limiter + g, fastmath::exp2 (s.q * fastmath::log2 (abs (y) * s.invLimit)));
+        store (c.limiter + g, fastmath::exp2 (t.q * fastmath::log2 (abs (y) * t.invLimit)));
     }
     for (int g = 0; g < padded; g += 4)
-        store (c.limiter + g, fastmath::exp2 (s.invQ * fastmath::log2 (load (c.limiter + g) + 1.0f)));
+        store (c.limiter + g, fastmath::exp2 (t.invQ * fastmath::log2 (load (c.limiter + g) + 1.0f)));
     for (int g = 0; g < padded; g += 4)
     {
         Float4 y = load (c.tone + g) / load (c.limiter + g);
-        y = y * s.driveGain;
+        y = y * t.driveGain;
         y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
-        store (c.tone + g, s.curveGain * y / (abs (y) * s.curve + 1.0f));
+        store (c.tone + g, t.curveGain * y / (abs (y) * t.curve + 1.0f));
     }
 }
 
 // Shaper low-pass and key click into out; a click that is idle through the chunk (its
 // level then stays as it is) adds nothing.
-void Voice::filterAndClick (const VoiceSettings& s, const VoiceChunk& c, float* out)
+void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out)
 {
     float lp = lpState;
-    if (c.clickSounding == 0 && ! (s.click * c.clickLevels[0] > 0.0f))
+    if (c.clickSounding == 0 && ! (t.click * c.clickLevels[0] > 0.0f))
     {
         for (int i = 0; i < c.n; ++i)
         {
-            lp += (c.tone[i] - lp) * s.lpCoef;
+            lp += (c.tone[i] - lp) * t.lpCoef;
             out[i] += lp;
         }
     }
@@ -395,12 +409,12 @@ void Voice::filterAndClick (const VoiceSettings& s, const VoiceChunk& c, float* 
     {
         for (int i = 0; i < c.n; ++i)
         {
-            lp += (c.tone[i] - lp) * s.lpCoef;
+            lp += (c.tone[i] - lp) * t.lpCoef;
             float sample = lp;
 
-            const float e = s.click * c.clickLevels[i];
+            const float e = t.click * c.clickLevels[i];
             if (e > 0.0f || i < c.clickSounding)
-                sample += e * clickBand (e, s.rateF) * 0.1f;
+                sample += e * clickBand (e, t.rateF) * 0.1f;
 
             out[i] += sample;
         }

@@ -99,23 +99,40 @@ inline float sumHarmonicSeries (double phase, const float* levels, int count)
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
-// What one render call of a voice reads in every chunk: fixed for the call.
-struct VoiceSettings
+// What every voice reads in one render call: fixed for the call, the same for all voices.
+struct ToneSettings
 {
     double rate = 44100.0;
     float rateF = 44100.0f;
-    float pitch = 0.0f;           // octaves, 4 at A440, bend included
-    double percInc = 0.0;         // unvibrated fundamental, cycles per sample
+    float bend = 0.0f;            // octaves
     vec::Float4 weights[kMaxHarmonics] = {};
     int highest = 0;              // harmonics above this one weigh 0
     int percHarmonic = 0;         // 4, 6, or 0 without percussion
-    bool percSounds = false;
-    float percStepSin = 0.0f, percStepCos = 0.0f;
     float lpCoef = 1.0f;          // shaper low-pass
     float tT = 0.0f, tC = 0.0f;   // transistor blend
     float q = 2.0f, invQ = 0.5f, invLimit = 0.1f;
     float level = 0.0f, driveGain = 0.0f, curve = 0.0f, curveGain = 0.0f;
     float click = 0.0f;
+
+    explicit ToneSettings (const EngineParams& params);
+};
+
+// One voice's pitch and percussion step, kept while its note, bend, rate and percussion
+// stay as they are.
+struct PitchSettings
+{
+    int32_t note = -1;
+    float bend = 0.0f;
+    double rate = 0.0;
+    int percHarmonic = -1;
+
+    float pitch = 0.0f;           // octaves, 4 at A440, bend included
+    double percInc = 0.0;         // unvibrated fundamental, cycles per sample
+    bool percSounds = false;
+    float percStepSin = 0.0f, percStepCos = 1.0f;
+
+    // These settings for the note under t, worked out again only where they changed.
+    const PitchSettings& follow (int32_t newNote, const ToneSettings& t);
 };
 
 // Per-sample values of one chunk, passed from step to step. The vector passes run over
@@ -156,18 +173,20 @@ struct Voice
 
     // Adds `count` samples into mix; vib holds the vibrato offset in octaves per sample.
     void render (float* mix, const float* vib, int count, const EngineParams& params);
+    // The same with the settings all voices share, taken once for the call.
+    void renderWith (float* mix, const float* vib, int count, const ToneSettings& t);
 
 private:
-    VoiceSettings settingsFor (const EngineParams& params) const;
+    PitchSettings pitchSettings;
 
     // The steps of a chunk, in the order they run.
-    void followPitch (const VoiceSettings& s, const float* vib, VoiceChunk& c) const;
-    void advancePhases (const VoiceSettings& s, VoiceChunk& c);
-    static void sumDrawbars (const VoiceSettings& s, VoiceChunk& c);
+    static void followPitch (const ToneSettings& t, const PitchSettings& p, const float* vib, VoiceChunk& c);
+    void advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c);
+    static void sumDrawbars (const ToneSettings& t, VoiceChunk& c);
     void renderEnvelopes (VoiceChunk& c);
-    static void addPercussion (const VoiceSettings& s, VoiceChunk& c);
-    static void shape (const VoiceSettings& s, VoiceChunk& c);
-    void filterAndClick (const VoiceSettings& s, const VoiceChunk& c, float* out);
+    static void addPercussion (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c);
+    static void shape (const ToneSettings& t, VoiceChunk& c);
+    void filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out);
 
     // Next key-click sample: pink noise through the band-pass that follows the click level.
     float clickBand (float clickLevel, float rate);
