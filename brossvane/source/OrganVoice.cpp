@@ -272,20 +272,43 @@ void Voice::followPitch (const ToneSettings& t, const PitchSettings& p, const fl
 {
     using namespace vec;
     const int n = c.n, padded = 4 * c.groups;
-    std::fill (c.vibrato + n, c.vibrato + padded, 0.0f);
     std::copy (vib, vib + n, c.vibrato);
+    std::fill (c.vibrato + n, c.vibrato + padded, vib[n - 1]);
 
     for (int g = 0; g < padded; g += 4)
         store (c.freq + g, 440.0f * fastmath::exp2 (p.pitch + load (c.vibrato + g) - 5.0f));
+    Float4 lowest = load (c.freq), highest = lowest;
+    for (int g = 0; g < padded; g += 4)
+    {
+        const Float4 f = load (c.freq + g);
+        lowest = min (lowest, f);
+        highest = max (highest, f);
+        store (c.increments + g, lowToDouble (f) / t.rate);
+        store (c.increments + g + 2, highToDouble (f) / t.rate);
+    }
+    // The count falls as the frequency rises, so where the chunk's lowest and highest
+    // frequencies (the padding repeats the last sample's) have one count, every sample has it.
+    const float low = std::min (std::min (lowest[0], lowest[1]), std::min (lowest[2], lowest[3]));
+    const float high = std::max (std::max (highest[0], highest[1]), std::max (highest[2], highest[3]));
+    c.mostHarmonics = maxHarmonicCount (low, t.rate);
+    c.fewestHarmonics = maxHarmonicCount (high, t.rate);
+    if (c.mostHarmonics == c.fewestHarmonics && std::isfinite (low) && std::isfinite (high))
+        std::fill (c.counts, c.counts + n, c.mostHarmonics);
+    else
+        countHarmonics (t, c);
+    std::fill (c.counts + n, c.counts + padded, 0);
+}
+
+// Each sample's maxHarmonicCount, and the most and fewest over the chunk.
+void Voice::countHarmonics (const ToneSettings& t, VoiceChunk& c)
+{
     int most = 0, fewest = kMaxHarmonics;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < c.n; ++i)
     {
         c.counts[i] = maxHarmonicCount (c.freq[i], t.rate);
         most = std::max (most, (int) c.counts[i]);
         fewest = std::min (fewest, (int) c.counts[i]);
-        c.increments[i] = c.freq[i] / t.rate;
     }
-    std::fill (c.counts + n, c.counts + padded, 0);
     c.mostHarmonics = most;
     c.fewestHarmonics = fewest;
 }
@@ -321,10 +344,17 @@ void Voice::sumDrawbars (const ToneSettings& t, VoiceChunk& c)
         std::fill (c.tone, c.tone + 4 * c.groups, 0.0f);
         return;
     }
+    // sin and cos of the phases first, in a pass of their own, so that the groups overlap.
     for (int g = 0; g < 4 * c.groups; g += 4)
     {
         Float4 s1, c1;
         fastmath::sincos (load (c.theta + g), s1, c1);
+        store (c.sin1 + g, s1);
+        store (c.cos1 + g, c1);
+    }
+    for (int g = 0; g < 4 * c.groups; g += 4)
+    {
+        const Float4 s1 = load (c.sin1 + g), c1 = load (c.cos1 + g);
         const Int4 sampleCounts = load (c.counts + g);
         const Float4 x = masked ? drawbarTone<true> (s1, c1, t.weights, sampleCounts, passes)
                                 : drawbarTone<false> (s1, c1, t.weights, sampleCounts, passes);
@@ -367,25 +397,30 @@ void Voice::addPercussion (const ToneSettings& t, const PitchSettings& p, VoiceC
 }
 
 // Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q), then
-// the drive curve. Three passes over the chunk, so that the groups' long chains of
-// dependent steps overlap.
+// the drive curve. In passes over the chunk, each a short chain, so that the groups'
+// chains overlap.
 void Voice::shape (const ToneSettings& t, VoiceChunk& c)
 {
     using namespace vec;
     const int padded = 4 * c.groups;
+    float* limiter = c.limiter;
     for (int g = 0; g < padded; g += 4)
     {
         const Float4 x = load (c.tone + g);
         const Float4 blend = (abs (x) * 2.0f * 0.1f - 5.0f) * t.tT + x * t.tC;
         const Float4 y = t.level * load (c.mainLevels + g) * blend;
         store (c.tone + g, y);
-        store (c.limiter + g, fastmath::exp2 (t.q * fastmath::log2 (abs (y) * t.invLimit)));
+        store (limiter + g, t.q * fastmath::log2 (abs (y) * t.invLimit));
     }
     for (int g = 0; g < padded; g += 4)
-        store (c.limiter + g, fastmath::exp2 (t.invQ * fastmath::log2 (load (c.limiter + g) + 1.0f)));
+        store (limiter + g, fastmath::exp2 (load (limiter + g)));
+    for (int g = 0; g < padded; g += 4)
+        store (limiter + g, t.invQ * fastmath::log2 (load (limiter + g) + 1.0f));
+    for (int g = 0; g < padded; g += 4)
+        store (limiter + g, fastmath::exp2 (load (limiter + g)));
     for (int g = 0; g < padded; g += 4)
     {
-        Float4 y = load (c.tone + g) / load (c.limiter + g);
+        Float4 y = load (c.tone + g) / load (limiter + g);
         y = y * t.driveGain;
         y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
         store (c.tone + g, t.curveGain * y / (abs (y) * t.curve + 1.0f));

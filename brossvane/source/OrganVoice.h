@@ -54,12 +54,19 @@ struct EngineParams
     float bend = 0.0f;                // octaves
 };
 
+// How many times f fits under 45% of the rate and 20 kHz, for a double or two lanes.
+template <typename D>
+inline D harmonicQuotient (D frequency, double rate)
+{
+    const double limit = std::max (std::min (0.45 * rate, 20000.0), 0.0);
+    return limit / vec::select (frequency < 1.0, D {} + 1.0, frequency);
+}
+
 // Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16).
 inline int maxHarmonicCount (float frequency, double rate)
 {
     // The quotient is never negative, so truncation is the floor.
-    const double limit = std::max (std::min (0.45 * rate, 20000.0), 0.0);
-    const double count = limit / std::max ((double) frequency, 1.0);
+    const double count = harmonicQuotient ((double) frequency, rate);
     return count >= (double) kMaxHarmonics ? kMaxHarmonics : (int) count;
 }
 
@@ -141,7 +148,7 @@ struct VoiceChunk
 {
     static constexpr int size = 32;
     int n = 0, groups = 0;
-    alignas (16) float vibrato[size], freq[size], theta[size], tone[size], limiter[size];
+    alignas (16) float vibrato[size], freq[size], theta[size], sin1[size], cos1[size], tone[size], limiter[size];
     alignas (16) float percLevels[size], mainLevels[size], clickLevels[size];
     alignas (16) int32_t counts[size];
     double increments[size];
@@ -181,6 +188,7 @@ private:
 
     // The steps of a chunk, in the order they run.
     static void followPitch (const ToneSettings& t, const PitchSettings& p, const float* vib, VoiceChunk& c);
+    static void countHarmonics (const ToneSettings& t, VoiceChunk& c);
     void advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c);
     static void sumDrawbars (const ToneSettings& t, VoiceChunk& c);
     void renderEnvelopes (VoiceChunk& c);
