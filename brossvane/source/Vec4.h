@@ -101,11 +101,15 @@ inline int32_t smallestLane (Int4 v) { return std::min (std::min (v[0], v[1]), s
 // Rows to columns: rows[r][c] becomes rows[c][r].
 inline void transpose4 (Float4 (&rows)[4])
 {
-    Float4 out[4];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[c][r] = rows[r][c];
-    for (int r = 0; r < 4; ++r)
-        rows[r] = out[r];
+    __m128 r0 = (__m128) rows[0], r1 = (__m128) rows[1], r2 = (__m128) rows[2], r3 = (__m128) rows[3];
+    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+    rows[0] = (Float4) r0;
+    rows[1] = (Float4) r1;
+    rows[2] = (Float4) r2;
+    rows[3] = (Float4) r3;
 }
+
+// Lane k of v in every lane.
+template <int k>
+inline Float4 broadcast (Float4 v) { return (Float4) _mm_shuffle_ps ((__m128) v, (__m128) v, _MM_SHUFFLE (k, k, k, k)); }
 } // namespace vec
