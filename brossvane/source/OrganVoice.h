@@ -54,19 +54,13 @@ struct EngineParams
     float bend = 0.0f;                // octaves
 };
 
-// How many times f fits under 45% of the rate and 20 kHz, for a double or two lanes.
-template <typename D>
-inline D harmonicQuotient (D frequency, double rate)
-{
-    const double limit = std::max (std::min (0.45 * rate, 20000.0), 0.0);
-    return limit / vec::select (frequency < 1.0, D {} + 1.0, frequency);
-}
-
-// Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16).
+// Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16). It
+// never rises as f rises.
 inline int maxHarmonicCount (float frequency, double rate)
 {
     // The quotient is never negative, so truncation is the floor.
-    const double count = harmonicQuotient ((double) frequency, rate);
+    const double limit = std::max (std::min (0.45 * rate, 20000.0), 0.0);
+    const double count = limit / std::max ((double) frequency, 1.0);
     return count >= (double) kMaxHarmonics ? kMaxHarmonics : (int) count;
 }
 

@@ -2,20 +2,18 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 // Four floats (or four 32-bit ints, or two doubles) in one SSE2 register, written with the
-// compiler's vector extensions (and SSE2 intrinsics where those have no form): arithmetic and comparisons act lane by lane, a comparison
-// gives a Mask4 of -1 (true) or 0 per lane, and select picks lane by lane. Only this header
-// spells the vector types out.
+// compiler's vector extensions and, where those have no form, SSE2 intrinsics: arithmetic and
+// comparisons act lane by lane, a comparison gives a Mask4 of -1 (true) or 0 per lane, and
+// select picks lane by lane. Only this header spells the vector types out.
 namespace vec
 {
 typedef float Float4 __attribute__ ((vector_size (16)));
 typedef int32_t Int4 __attribute__ ((vector_size (16)));
 typedef double Double2 __attribute__ ((vector_size (16)));
-typedef int64_t Long2 __attribute__ ((vector_size (16)));
 using Mask4 = Int4; // what a comparison of two Float4 gives
 
 inline Float4 load (const float* p)
@@ -54,25 +52,18 @@ inline Float4 fromBits (Int4 v) { return (Float4) v; }
 inline Float4 abs (Float4 v) { return fromBits (laneBits (v) & 0x7fffffff); }
 
 inline Int4 truncate (Float4 v) { return __builtin_convertvector (v, Int4); }
-// (int32_t) of the doubles of low and high, in lanes 0, 1 and 2, 3.
-inline Int4 truncate (Double2 low, Double2 high)
-{
-    return (Int4) _mm_unpacklo_epi64 (_mm_cvttpd_epi32 ((__m128d) low), _mm_cvttpd_epi32 ((__m128d) high));
-}
+inline Float4 toFloat (Int4 v) { return __builtin_convertvector (v, Float4); }
 // Lanes 0, 1 (low) and 2, 3 (high) of v as doubles.
 inline Double2 lowToDouble (Float4 v) { return (Double2) _mm_cvtps_pd ((__m128) v); }
 inline Double2 highToDouble (Float4 v) { return (Double2) _mm_cvtps_pd (_mm_movehl_ps ((__m128) v, (__m128) v)); }
-inline Float4 toFloat (Int4 v) { return __builtin_convertvector (v, Float4); }
 
 // The lanes of `whenTrue` where the mask is set, else those of `whenFalse`.
 inline Float4 select (Mask4 mask, Float4 whenTrue, Float4 whenFalse) { return mask ? whenTrue : whenFalse; }
 inline Int4 select (Mask4 mask, Int4 whenTrue, Int4 whenFalse) { return mask ? whenTrue : whenFalse; }
-inline Double2 select (Long2 mask, Double2 whenTrue, Double2 whenFalse) { return mask ? whenTrue : whenFalse; }
 
 // The scalar forms, so that one formula serves a float and four lanes.
 inline float select (bool mask, float whenTrue, float whenFalse) { return mask ? whenTrue : whenFalse; }
 inline int32_t select (bool mask, int32_t whenTrue, int32_t whenFalse) { return mask ? whenTrue : whenFalse; }
-inline double select (bool mask, double whenTrue, double whenFalse) { return mask ? whenTrue : whenFalse; }
 inline int32_t laneBits (float v)
 {
     int32_t b;
@@ -91,12 +82,6 @@ inline float toFloat (int32_t v) { return (float) v; }
 // As the scalar a < b ? a : b and b < a ? a : b, lane by lane.
 inline Float4 min (Float4 a, Float4 b) { return select (a < b, a, b); }
 inline Float4 max (Float4 a, Float4 b) { return select (b < a, a, b); }
-inline Int4 min (Int4 a, Int4 b) { return select (a < b, a, b); }
-inline Int4 max (Int4 a, Int4 b) { return select (b < a, a, b); }
-
-// The largest and the smallest lane.
-inline int32_t largestLane (Int4 v) { return std::max (std::max (v[0], v[1]), std::max (v[2], v[3])); }
-inline int32_t smallestLane (Int4 v) { return std::min (std::min (v[0], v[1]), std::min (v[2], v[3])); }
 
 // Rows to columns: rows[r][c] becomes rows[c][r].
 inline void transpose4 (Float4 (&rows)[4])
@@ -108,8 +93,4 @@ inline void transpose4 (Float4 (&rows)[4])
     rows[2] = (Float4) r2;
     rows[3] = (Float4) r3;
 }
-
-// Lane k of v in every lane.
-template <int k>
-inline Float4 broadcast (Float4 v) { return (Float4) _mm_shuffle_ps ((__m128) v, (__m128) v, _MM_SHUFFLE (k, k, k, k)); }
 } // namespace vec
