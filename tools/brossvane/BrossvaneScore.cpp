@@ -1,5 +1,5 @@
-// Renders the fixed instruction-count score (tools/common/ScoreRender.h) on one program.
+// Renders the fixed scores of tools/common/ScoreRender.h on one program (16 voices).
 #include "BrossvaneProcessor.h"
 #include "ScoreRender.h"
 
-int main (int argc, char** argv) { return score::main<BrossvaneProcessor> (argc, argv); }
+int main (int argc, char** argv) { return score::main<BrossvaneProcessor> (argc, argv, 16); }
