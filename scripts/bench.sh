@@ -56,9 +56,15 @@ if [ -n "$against" ]; then
   done
   # Each tree builds in build-bench/ of its own root, so ccache finds the same relative paths.
   for src in . "$old"; do
-    CCACHE_BASEDIR="$(cd "$src" && pwd)" cmake -S "$src" -B "$src/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTELKAR_INSTRUMENTS="$(IFS=';'; echo "${instruments[*]}")" >/dev/null
-    CCACHE_BASEDIR="$(cd "$src" && pwd)" cmake --build "$src/build-bench" --parallel "$build_jobs" --target "${tools[@]}"
+    echo "building ${tools[*]} in $src/build-bench"
+    mkdir -p "$src/build-bench"
+    log="$src/build-bench/bench-build.log"
+    if ! { CCACHE_BASEDIR="$(cd "$src" && pwd)" cmake -S "$src" -B "$src/build-bench" -G Ninja \
+               -DCMAKE_BUILD_TYPE=Release -DTELKAR_INSTRUMENTS="$(IFS=';'; echo "${instruments[*]}")" &&
+           CCACHE_BASEDIR="$(cd "$src" && pwd)" cmake --build "$src/build-bench" --parallel "$build_jobs" \
+               --target "${tools[@]}"; } >"$log" 2>&1; then
+      tail -n 40 "$log"; echo "bench.sh: the build in $src/build-bench failed (whole log: $log)" >&2; exit 1
+    fi
   done
   python3 scripts/bench_against.py --old "$old/build-bench/tools" --new build-bench/tools \
       --old-name "${hash:0:12}" "${runner_flags[@]}" "${compared[@]}"

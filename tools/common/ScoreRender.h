@@ -4,7 +4,7 @@
 //   busy   four bars at 120 bpm: a chord per half bar, a bass on every beat, an eighth-note
 //          melody, the pedal down in bars 2 and 4, mod wheel and pitch-bend moves
 //   one    note 60 at velocity 100, held 8 s
-//   full   as many notes as the instrument has voices, struck together, held 8 s
+//   full   as many notes as the instrument holds at once, struck together, held 8 s
 // Only the render loop is timed (the CPU time of its thread) and, under callgrind
 // (--instr-atstart=no), counted; set-up (construction, program change, prepareToPlay) and
 // writing the samples out stay outside.
@@ -51,7 +51,7 @@ inline std::vector<Event> heldNotes (const std::vector<int>& notes)
 // The first `voices` notes of a wide chord, lowest first.
 inline std::vector<int> fullChord (int voices)
 {
-    static const int notes[] = { 36, 43, 48, 52, 55, 60, 64, 67, 71, 74, 77, 79, 83, 86, 89, 93 };
+    static const int notes[] = { 36, 43, 48, 52, 55, 60, 64, 67, 71, 74, 77, 79 };
     return { notes, notes + std::min (voices, (int) std::size (notes)) };
 }
 
@@ -164,7 +164,7 @@ inline double rmsDecibels (const std::vector<float>& samples)
     return rms > 0.0 ? 20.0 * std::log10 (rms) : -999.0;
 }
 
-// main() of an instrument's score tool, whose processor has `voices` voices:
+// main() of an instrument's score tool, whose processor holds at most `voices` keys at once:
 //   <Tool> [PROGRAM [SCORE]] [--runs N] [--write FILE]
 //     renders SCORE (chord by default) on PROGRAM N times (once by default) and prints the
 //     CPU milliseconds per audio second of each run; --write renders once more and writes

@@ -1,4 +1,5 @@
-// Renders the fixed scores of tools/common/ScoreRender.h on one program (6 voices).
+// Renders the fixed scores of tools/common/ScoreRender.h on one program; its full chord
+// holds all 6 voices.
 #include "VantleProcessor.h"
 #include "ScoreRender.h"
 
