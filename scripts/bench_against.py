@@ -3,7 +3,7 @@
 
 For every instrument, program and score the two builds run alternately (old, new, old,
 new, ...), each run pinned to one core and rendering the score several times, each render
-timed in CPU time. Meanwhile the other cores count the render loop's instructions of both
+timed in CPU time; each round passes over all of them. Meanwhile the other cores count the render loop's instructions of both
 builds under callgrind and render each once more to a file, to compare the sound.
 
   bench_against.py --old DIR --new DIR [--old-name NAME] [--quick] [--core N] Instrument:program...
@@ -126,13 +126,15 @@ def main():
             for job in list(counted.values()) + list(rendered.values()):
                 job.result()
 
-        # timed[case, build]: one list of CPU ms per audio s per round
+        # timed[case, build]: one list of CPU ms per audio s per round. A round passes over
+        # every case, so that each case's rounds spread over the whole run and a slow spell
+        # of the machine does not fall on all of them.
         timed = {}
-        for n, case in enumerate(cases):
-            for _ in range(rounds):
+        for r in range(rounds):
+            for case in cases:
                 for build in BUILDS:
                     timed.setdefault((case, build), []).append(cpu_ms(exes[build, case[0]], case[1], case[2], runs, core))
-            print(f"  timed {n + 1}/{len(cases)}: {case[0]} {case[1]} {case[2]}", file=sys.stderr)
+            print(f"  round {r + 1} of {rounds} timed", file=sys.stderr)
         timing_seconds = time.monotonic() - started
         counts = {key: job.result() for key, job in counted.items()}
         sounds = {key: job.result() for key, job in rendered.items()}
