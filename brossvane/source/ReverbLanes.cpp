@@ -20,20 +20,17 @@ inline F undenormalise (F x)
 }
 } // namespace
 
+// As juce::Reverb's lines: a new size starts at position 0; every size change clears.
 void ReverbLanes::Line::setSize (int newSize)
 {
-    if (newSize != size)
-    {
-        index = 0;
-        buffer.assign ((size_t) std::max (newSize, 0), 0.0f);
-        size = newSize;
-    }
-    clear();
+    index = newSize == size ? index : 0;
+    size = newSize;
+    buffer.assign ((size_t) std::max (newSize, 0), 0.0f);
 }
 
 ReverbLanes::ReverbLanes()
 {
-    setParameters (Parameters());
+    setParameters ({});
     setSampleRate (44100.0);
 }
 
