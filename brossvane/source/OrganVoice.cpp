@@ -207,7 +207,7 @@ void Voice::renderWith (float* mix, const float* vib, int count, const ToneSetti
         advancePhases (t, p, c);
         sumDrawbars (t, c);
         renderEnvelopes (c);
-        addPercussion (t, p, c);
+        addPercussion (p, c);
         shape (t, c);
         filterAndClick (t, c, mix + start);
     }
@@ -373,7 +373,7 @@ void Voice::renderEnvelopes (VoiceChunk& c)
 
 // The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample; its
 // phasor is set afresh from the phase at every chunk.
-void Voice::addPercussion (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c)
+void Voice::addPercussion (const PitchSettings& p, VoiceChunk& c)
 {
     using namespace vec;
     if (! p.percSounds)

@@ -186,7 +186,7 @@ private:
     void advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c);
     static void sumDrawbars (const ToneSettings& t, VoiceChunk& c);
     void renderEnvelopes (VoiceChunk& c);
-    static void addPercussion (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c);
+    static void addPercussion (const PitchSettings& p, VoiceChunk& c);
     static void shape (const ToneSettings& t, VoiceChunk& c);
     void filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out);
 
