@@ -19,17 +19,20 @@ void EffectSection::prepare (double newRate, int maxBlock)
 {
     rate = newRate;
     reverb.setSampleRate (newRate);
+    lanes.setSampleRate (newRate);
     const int m = std::max (32, maxBlock);
     if (wetBuffer.getNumChannels() != 2 || wetBuffer.getNumSamples() != m)
         wetBuffer.setSize (2, m);
     lpState = hpState = 0.0f;
     reverb.reset();
+    lanes.reset();
 }
 
 void EffectSection::reset()
 {
     lpState = hpState = 0.0f;
     reverb.reset();
+    lanes.reset();
 }
 
 void EffectSection::process (const float* mix, float* left, float* right, int count,
@@ -58,11 +61,12 @@ void EffectSection::process (const float* mix, float* left, float* right, int co
     settings.dryLevel = 0.0f;
     settings.freezeMode = 0.0f;
     reverb.setParameters (settings);
+    lanes.setParameters (settings);
 
     std::copy (wetL, wetL + count, left);
     std::copy (wetR, wetR + count, right);
 
-    reverb.processStereo (wetL, wetR, count);
+    lanes.processStereo (wetL, wetR, count);
 
     const float angle = juce::jlimit (0.0f, 1.0f, (mixAmount + 5.0f) * 0.1f) * juce::MathConstants<float>::halfPi;
     const float dryGain = std::cos (angle);

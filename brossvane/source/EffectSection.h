@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReverbLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Low- and high-pass band limit, stereo reverb and the equal-power dry/wet blend.
@@ -8,7 +10,8 @@ struct EffectSection
     double rate = 44100.0;
     float lpCoef = 1.0f, lpState = 0.0f;
     float hpCoef = 1.0f, hpState = 0.0f; // hpState is the low band the high-pass removes
-    juce::Reverb reverb;
+    juce::Reverb reverb; // holds the settings in force; the lanes compute the reverb
+    ReverbLanes lanes;
     juce::AudioBuffer<float> wetBuffer;
 
     void prepare (double newRate, int maxBlock);

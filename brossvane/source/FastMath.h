@@ -5,71 +5,41 @@
 #include <cstdint>
 #include <cstring>
 
-// exp2 and log2 to within a few float ulps, written so that loops over them vectorise, and
-// the same arithmetic four lanes at a time (same results lane by lane); sin, cos and tanh of
-// four lanes to within about one float ulp.
+// exp2 and log2 to within a few float ulps, one formula for a float and for four lanes (the
+// same results lane by lane); sin, cos and tanh of four lanes to within about one float ulp.
 namespace fastmath
 {
-inline float exp2 (float x)
+// exp2 of float or Float4 (the same arithmetic lane by lane).
+template <typename F>
+inline F exp2 (F x)
 {
-    x = x < -126.0f ? -126.0f : (x > 127.0f ? 127.0f : x);
-    const auto i = (int32_t) (x + 127.5f) - 127; // nearest integer; the sum is positive
-    const float f = x - (float) i;               // -0.5 .. 0.5
+    using namespace vec;
+    x = select (x < -126.0f, F {} + -126.0f, select (x > 127.0f, F {} + 127.0f, x));
+    const auto i = truncate (x + 127.5f) - 127; // nearest integer; the sum is positive
+    const F f = x - toFloat (i);                // -0.5 .. 0.5
     // e^(f ln 2), Taylor to the eighth term (error below 1e-8 on the interval)
     constexpr float l1 = 0.69314718056f, l2 = 0.24022650695f, l3 = 0.05550410866f, l4 = 0.00961812911f,
                     l5 = 0.00133335581f, l6 = 0.00015403530f, l7 = 0.00001525273f;
-    const float p = 1.0f + f * (l1 + f * (l2 + f * (l3 + f * (l4 + f * (l5 + f * (l6 + f * l7))))));
-    const int32_t bits = (i + 127) << 23;
-    float scale;
-    std::memcpy (&scale, &bits, sizeof scale);
-    return p * scale;
-}
-
-// For positive normal x; values below 1e-30 are taken as 1e-30.
-inline float log2 (float x)
-{
-    x = x < 1.0e-30f ? 1.0e-30f : x;
-    int32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    int32_t exponent = (bits >> 23) - 127;
-    int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
-    float m;
-    std::memcpy (&m, &mantissaBits, sizeof m); // 1 .. 2
-    const bool high = m > 1.41421356f;
-    m *= high ? 0.5f : 1.0f;
-    exponent += high ? 1 : 0;
-    // log2 m = 2 / ln 2 * atanh z, z = (m - 1) / (m + 1), |z| < 0.172
-    const float z = (m - 1.0f) / (m + 1.0f);
-    const float z2 = z * z;
-    constexpr float c1 = 2.88539008178f, c3 = 0.96179669393f, c5 = 0.57707801636f, c7 = 0.41219858311f,
-                    c9 = 0.32059889797f;
-    return (float) exponent + z * (c1 + z2 * (c3 + z2 * (c5 + z2 * (c7 + z2 * c9))));
-}
-
-inline vec::Float4 exp2 (vec::Float4 x)
-{
-    using namespace vec;
-    x = select (x < -126.0f, splat (-126.0f), select (x > 127.0f, splat (127.0f), x));
-    const Int4 i = toInt (x + 127.5f) - 127;
-    const Float4 f = x - toFloat (i);
-    constexpr float l1 = 0.69314718056f, l2 = 0.24022650695f, l3 = 0.05550410866f, l4 = 0.00961812911f,
-                    l5 = 0.00133335581f, l6 = 0.00015403530f, l7 = 0.00001525273f;
-    const Float4 p = 1.0f + f * (l1 + f * (l2 + f * (l3 + f * (l4 + f * (l5 + f * (l6 + f * l7))))));
+    const F p = 1.0f + f * (l1 + f * (l2 + f * (l3 + f * (l4 + f * (l5 + f * (l6 + f * l7))))));
     return p * fromBits ((i + 127) << 23);
 }
 
-inline vec::Float4 log2 (vec::Float4 x)
+// log2 of float or Float4, for positive normal x; values below 1e-30 are taken as 1e-30.
+template <typename F>
+inline F log2 (F x)
 {
     using namespace vec;
-    x = select (x < 1.0e-30f, splat (1.0e-30f), x);
-    const Int4 b = bits (x);
-    Int4 exponent = (b >> 23) - 127;
-    Float4 m = fromBits ((b & 0x7fffff) | 0x3f800000);
-    const Int4 high = m > 1.41421356f;
-    m *= select (high, splat (0.5f), splat (1.0f));
-    exponent -= high; // a set lane is -1
-    const Float4 z = (m - 1.0f) / (m + 1.0f);
-    const Float4 z2 = z * z;
+    x = select (x < 1.0e-30f, F {} + 1.0e-30f, x);
+    const auto b = laneBits (x);
+    using I = decltype (b + 0);
+    I exponent = (b >> 23) - 127;
+    F m = fromBits ((b & 0x7fffff) | 0x3f800000); // 1 .. 2
+    const auto high = m > 1.41421356f;
+    m *= select (high, F {} + 0.5f, F {} + 1.0f);
+    exponent += select (high, I {} + 1, I {});
+    // log2 m = 2 / ln 2 * atanh z, z = (m - 1) / (m + 1), |z| < 0.172
+    const F z = (m - 1.0f) / (m + 1.0f);
+    const F z2 = z * z;
     constexpr float c1 = 2.88539008178f, c3 = 0.96179669393f, c5 = 0.57707801636f, c7 = 0.41219858311f,
                     c9 = 0.32059889797f;
     return toFloat (exponent) + z * (c1 + z2 * (c3 + z2 * (c5 + z2 * (c7 + z2 * c9))));
@@ -81,7 +51,7 @@ inline void sincos (vec::Float4 x, vec::Float4& sine, vec::Float4& cosine)
 {
     using namespace vec;
     const Float4 q = x * 0.63661977236758134f;
-    const Int4 j = toInt (q + select (q < 0.0f, splat (-0.5f), splat (0.5f))); // nearest
+    const Int4 j = truncate (q + select (q < 0.0f, splat (-0.5f), splat (0.5f))); // nearest
     const Float4 jf = toFloat (j);
     const Float4 r = ((x - jf * 1.5703125f) - jf * 4.837512969970703125e-4f) - jf * 7.54978995489188216e-8f;
     const Float4 z = r * r;
@@ -89,11 +59,11 @@ inline void sincos (vec::Float4 x, vec::Float4& sine, vec::Float4& cosine)
     const Float4 c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z
                      - 0.5f * z + 1.0f;
     // Quadrant j: sin is s, c, -s, -c and cos is c, -s, -c, s.
-    const Int4 swap = (j & 1) != 0;
+    const Mask4 swap = (j & 1) != 0;
     const Int4 sinSign = ((j & 2) != 0) & INT32_MIN;
     const Int4 cosSign = (((j + 1) & 2) != 0) & INT32_MIN;
-    sine = fromBits (bits (select (swap, c, s)) ^ sinSign);
-    cosine = fromBits (bits (select (swap, s, c)) ^ cosSign);
+    sine = fromBits (laneBits (select (swap, c, s)) ^ sinSign);
+    cosine = fromBits (laneBits (select (swap, s, c)) ^ cosSign);
 }
 
 // x[i] = sin(x[i]) for count values.
@@ -122,7 +92,7 @@ inline vec::Float4 tanh (vec::Float4 x)
     const Float4 series = a + a * z * (-0.333333333333f + z * (0.133333333333f + z * (-0.0539682539683f + z * 0.0218694885362f)));
     const Float4 t = exp2 (a * -2.88539008178f); // e^(-2a)
     const Float4 r = select (a < 0.125f, series, (1.0f - t) / (1.0f + t));
-    const Float4 withSign = fromBits (bits (r) | (bits (x) & INT32_MIN));
+    const Float4 withSign = fromBits (laneBits (r) | (laneBits (x) & INT32_MIN));
     return select (x != x, x, withSign);
 }
 } // namespace fastmath

@@ -190,182 +190,271 @@ void Voice::reset()
 
 void Voice::render (float* mix, const float* vib, int count, const EngineParams& params)
 {
-    using namespace vec;
-    const double rate = params.rate;
-    const auto rateF = (float) rate;
+    renderWith (mix, vib, count, ToneSettings (params));
+}
 
-    const float pitch = (float) (note - 69) / 12.0f + 4.0f + params.bend;
-    const float f0 = 440.0f * std::exp2 (pitch - 5.0f);
-    const int percCount = maxHarmonicCount (f0, rate);
+void Voice::renderWith (float* mix, const float* vib, int count, const ToneSettings& t)
+{
+    lpCoef = t.lpCoef;
+    const PitchSettings& p = pitchSettings.follow (note, t);
 
-    // Drawbar weights; harmonics above the highest sounding one are not summed.
-    Float4 weights[kMaxHarmonics];
-    int highest = 0;
-    for (int k = 0; k < kMaxHarmonics; ++k)
+    VoiceChunk c;
+    for (int start = 0; start < count; start += VoiceChunk::size)
     {
-        const float amp = 5.0f * params.levels[k];
-        weights[k] = splat (amp);
-        if (amp != 0.0f)
-            highest = k + 1;
-    }
-
-    // The percussion series has one partial, 80 at harmonic 4 (Lo) or 6 (Hi); it sounds
-    // only while that harmonic is within the limit.
-    const int percHarmonic = params.percussion == 1 ? 4 : (params.percussion == 2 ? 6 : 0);
-    const bool percSounds = percHarmonic != 0 && percCount >= percHarmonic;
-
-    lpCoef = shaperLowPassCoefficient (440.0f * std::exp2 (2.0f * (15.0f - params.drive) - 5.0f), rateF);
-
-    const float tT = params.transistor * 0.1f;
-    const float tC = (10.0f - params.transistor) * 0.1f;
-    const float curve = std::clamp ((params.drive - 10.0f) * 15.0f * 0.1f * 0.01f, -0.95f, 1.0f);
-    const float curveGain = (curve + 1.0f) * 10.0f;
-    const float q = std::clamp (params.shape, 1.0f, 12.0f);
-    const float invQ = 1.0f / q;
-    const float invLimit = 1.0f / std::max (params.limit, 0.5f);
-    const float driveGain = params.drive * 0.01f;
-    const float level = params.volume * 0.1f;
-    const double percInc = f0 / rate;
-    const auto percStep = (float) (percHarmonic * percInc);
-    const float percStepSin = std::sin (kTwoPi * percStep);
-    const float percStepCos = std::cos (kTwoPi * percStep);
-
-    // Per-sample values of one chunk; the vector passes run over whole groups of four, so
-    // the arrays are zero-padded past the chunk's length.
-    constexpr int chunk = 32;
-    alignas (16) float vibrato[chunk], freq[chunk], theta[chunk], tone[chunk];
-    alignas (16) float percLevels[chunk], mainLevels[chunk], clickLevels[chunk];
-    alignas (16) int32_t counts[chunk];
-    double increments[chunk];
-
-    for (int start = 0; start < count; start += chunk)
-    {
-        const int n = std::min (chunk, count - start);
-        const int groups = (n + 3) / 4;
-        float* out = mix + start;
-
-        std::fill (vibrato + n, vibrato + groups * 4, 0.0f);
-        std::copy (vib + start, vib + start + n, vibrato);
-
-        // Vibrated fundamental and its harmonic count per sample.
-        for (int g = 0; g < groups; ++g)
-            store (freq + 4 * g, 440.0f * fastmath::exp2 (pitch + load (vibrato + 4 * g) - 5.0f));
-        int mostHarmonics = 0, fewestHarmonics = kMaxHarmonics;
-        for (int i = 0; i < n; ++i)
-        {
-            counts[i] = maxHarmonicCount (freq[i], rate);
-            mostHarmonics = std::max (mostHarmonics, (int) counts[i]);
-            fewestHarmonics = std::min (fewestHarmonics, (int) counts[i]);
-            increments[i] = freq[i] / rate;
-        }
-        std::fill (counts + n, counts + groups * 4, 0);
-
-        // Phases: theta is the drawbar phase of each sample before it advances. The
-        // percussion partial's phasor starts from the percussion phase at the chunk's start.
-        const double percTurns = percHarmonic * percPhase;
-        for (int i = 0; i < n; ++i)
-        {
-            theta[i] = kTwoPi * (float) mainPhase;
-            mainPhase += increments[i];
-            if (mainPhase >= 1.0)
-                mainPhase -= 1.0;
-            percPhase += percInc;
-            if (percPhase >= 1.0)
-                percPhase -= 1.0;
-        }
-        std::fill (theta + n, theta + groups * 4, 0.0f);
-
-        // Drawbar tone four samples at a time; the count masks only where some sample of
-        // the chunk has fewer harmonics than are summed.
-        const int summed = std::min (highest, mostHarmonics);
-        const int passes = (summed + 3) / 4;
-        const bool masked = fewestHarmonics < std::min (highest, 4 * passes);
-        if (passes == 0)
-            std::fill (tone, tone + groups * 4, 0.0f);
-        for (int g = 0; g < groups && passes > 0; ++g)
-        {
-            Float4 s1, c1;
-            fastmath::sincos (load (theta + 4 * g), s1, c1);
-            const Int4 sampleCounts = load (counts + 4 * g);
-            const Float4 x = masked ? drawbarTone<true> (s1, c1, weights, sampleCounts, passes)
-                                    : drawbarTone<false> (s1, c1, weights, sampleCounts, passes);
-            store (tone + 4 * g, select (sampleCounts > 0, x, splat (0.0f)));
-        }
-
-        percEnv.render (percLevels, n);
-        mainEnv.render (mainLevels, n);
-        const int clickSounding = clickEnv.render (clickLevels, n);
-        std::fill (mainLevels + n, mainLevels + groups * 4, 0.0f);
-        std::fill (percLevels + n, percLevels + groups * 4, 0.0f);
-
-        // The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample;
-        // its phasor is set afresh from the phase at every chunk.
-        if (percSounds)
-        {
-            const auto wrapped = (float) (percTurns - (double) (int) percTurns);
-            float percSin = std::sin (kTwoPi * wrapped);
-            float percCos = std::cos (kTwoPi * wrapped);
-            alignas (16) float partial[chunk] = {};
-            for (int i = 0; i < n; ++i)
-            {
-                partial[i] = percSin;
-                const float nextSin = percSin * percStepCos + percCos * percStepSin;
-                percCos = percCos * percStepCos - percSin * percStepSin;
-                percSin = nextSin;
-            }
-            for (int g = 0; g < groups; ++g)
-            {
-                const Float4 sine = load (partial + 4 * g);
-                store (tone + 4 * g, load (tone + 4 * g) + load (percLevels + 4 * g) * 20.0f * (80.0f * sine) * 0.1f);
-            }
-        }
-
-        // Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q),
-        // then the drive curve.
-        for (int g = 0; g < groups; ++g)
-        {
-            const Float4 x = load (tone + 4 * g);
-            const Float4 t = (abs (x) * 2.0f * 0.1f - 5.0f) * tT + x * tC;
-            Float4 y = level * load (mainLevels + 4 * g) * t;
-
-            const Float4 power = fastmath::exp2 (q * fastmath::log2 (abs (y) * invLimit));
-            y = y / fastmath::exp2 (invQ * fastmath::log2 (power + 1.0f));
-
-            y = y * driveGain;
-            y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
-            store (tone + 4 * g, curveGain * y / (abs (y) * curve + 1.0f));
-        }
-
-        // Shaper low-pass and key click; a click that is idle through the chunk (its level
-        // then stays as it is) adds nothing.
-        float lp = lpState;
-        if (clickSounding == 0 && ! (params.click * clickLevels[0] > 0.0f))
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                lp += (tone[i] - lp) * lpCoef;
-                out[i] += lp;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                lp += (tone[i] - lp) * lpCoef;
-                float sample = lp;
-
-                const float e = params.click * clickLevels[i];
-                if (e > 0.0f || i < clickSounding)
-                    sample += e * clickBand (e, rateF) * 0.1f;
-
-                out[i] += sample;
-            }
-        }
-        lpState = lp;
+        c.n = std::min (VoiceChunk::size, count - start);
+        c.groups = (c.n + 3) / 4;
+        followPitch (t, p, vib + start, c);
+        advancePhases (t, p, c);
+        sumDrawbars (t, c);
+        renderEnvelopes (c);
+        addPercussion (p, c);
+        shape (t, c);
+        filterAndClick (t, c, mix + start);
     }
 
     if (mainEnv.isIdle() && clickEnv.isIdle())
         reset();
+}
+
+ToneSettings::ToneSettings (const EngineParams& params)
+{
+    rate = params.rate;
+    rateF = (float) params.rate;
+    bend = params.bend;
+
+    // Drawbar weights; harmonics above the highest sounding one are not summed.
+    for (int k = 0; k < kMaxHarmonics; ++k)
+    {
+        const float amp = 5.0f * params.levels[k];
+        weights[k] = vec::splat (amp);
+        if (amp != 0.0f)
+            highest = k + 1;
+    }
+
+    // The percussion series has one partial, 80 at harmonic 4 (Lo) or 6 (Hi).
+    percHarmonic = params.percussion == 1 ? 4 : (params.percussion == 2 ? 6 : 0);
+
+    lpCoef = shaperLowPassCoefficient (440.0f * std::exp2 (2.0f * (15.0f - params.drive) - 5.0f), rateF);
+    tT = params.transistor * 0.1f;
+    tC = (10.0f - params.transistor) * 0.1f;
+    curve = std::clamp ((params.drive - 10.0f) * 15.0f * 0.1f * 0.01f, -0.95f, 1.0f);
+    curveGain = (curve + 1.0f) * 10.0f;
+    q = std::clamp (params.shape, 1.0f, 12.0f);
+    invQ = 1.0f / q;
+    invLimit = 1.0f / std::max (params.limit, 0.5f);
+    driveGain = params.drive * 0.01f;
+    level = params.volume * 0.1f;
+    click = params.click;
+}
+
+const PitchSettings& PitchSettings::follow (int32_t newNote, const ToneSettings& t)
+{
+    if (newNote == note && t.bend == bend && t.rate == rate && t.percHarmonic == percHarmonic)
+        return *this;
+    note = newNote;
+    bend = t.bend;
+    rate = t.rate;
+    percHarmonic = t.percHarmonic;
+
+    pitch = (float) (note - 69) / 12.0f + 4.0f + bend;
+    const float f0 = 440.0f * std::exp2 (pitch - 5.0f);
+    // The percussion partial sounds only while its harmonic is within the limit.
+    percSounds = percHarmonic != 0 && maxHarmonicCount (f0, rate) >= percHarmonic;
+    percInc = f0 / rate;
+    const auto percStep = (float) (percHarmonic * percInc);
+    percStepSin = std::sin (kTwoPi * percStep);
+    percStepCos = std::cos (kTwoPi * percStep);
+    return *this;
+}
+
+// Vibrated fundamental and its harmonic count per sample.
+void Voice::followPitch (const ToneSettings& t, const PitchSettings& p, const float* vib, VoiceChunk& c)
+{
+    using namespace vec;
+    const int n = c.n, padded = 4 * c.groups;
+    std::copy (vib, vib + n, c.vibrato);
+    std::fill (c.vibrato + n, c.vibrato + padded, vib[n - 1]);
+
+    for (int g = 0; g < padded; g += 4)
+        store (c.freq + g, 440.0f * fastmath::exp2 (p.pitch + load (c.vibrato + g) - 5.0f));
+    Float4 lowest = load (c.freq), highest = lowest;
+    for (int g = 0; g < padded; g += 4)
+    {
+        const Float4 f = load (c.freq + g);
+        lowest = min (lowest, f);
+        highest = max (highest, f);
+        store (c.increments + g, lowToDouble (f) / t.rate);
+        store (c.increments + g + 2, highToDouble (f) / t.rate);
+    }
+    // The count falls as the frequency rises, so where the chunk's lowest and highest
+    // frequencies (the padding repeats the last sample's) have one count, every sample has it.
+    const float low = std::min (std::min (lowest[0], lowest[1]), std::min (lowest[2], lowest[3]));
+    const float high = std::max (std::max (highest[0], highest[1]), std::max (highest[2], highest[3]));
+    c.mostHarmonics = maxHarmonicCount (low, t.rate);
+    c.fewestHarmonics = maxHarmonicCount (high, t.rate);
+    if (c.mostHarmonics == c.fewestHarmonics && std::isfinite (low) && std::isfinite (high))
+        std::fill (c.counts, c.counts + n, c.mostHarmonics);
+    else
+        countHarmonics (t, c);
+    std::fill (c.counts + n, c.counts + padded, 0);
+}
+
+// Each sample's maxHarmonicCount, and the most and fewest over the chunk.
+void Voice::countHarmonics (const ToneSettings& t, VoiceChunk& c)
+{
+    int most = 0, fewest = kMaxHarmonics;
+    for (int i = 0; i < c.n; ++i)
+    {
+        c.counts[i] = maxHarmonicCount (c.freq[i], t.rate);
+        most = std::max (most, (int) c.counts[i]);
+        fewest = std::min (fewest, (int) c.counts[i]);
+    }
+    c.mostHarmonics = most;
+    c.fewestHarmonics = fewest;
+}
+
+// Phases: theta is the drawbar phase of each sample before it advances. The percussion
+// partial's phasor starts from the percussion phase at the chunk's start.
+void Voice::advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c)
+{
+    c.percTurns = t.percHarmonic * percPhase;
+    for (int i = 0; i < c.n; ++i)
+    {
+        c.theta[i] = kTwoPi * (float) mainPhase;
+        mainPhase += c.increments[i];
+        if (mainPhase >= 1.0)
+            mainPhase -= 1.0;
+        percPhase += p.percInc;
+        if (percPhase >= 1.0)
+            percPhase -= 1.0;
+    }
+    std::fill (c.theta + c.n, c.theta + 4 * c.groups, 0.0f);
+}
+
+// Drawbar tone four samples at a time; the count masks only where some sample of the chunk
+// has fewer harmonics than are summed.
+void Voice::sumDrawbars (const ToneSettings& t, VoiceChunk& c)
+{
+    using namespace vec;
+    const int summed = std::min (t.highest, c.mostHarmonics);
+    const int passes = (summed + 3) / 4;
+    const bool masked = c.fewestHarmonics < std::min (t.highest, 4 * passes);
+    if (passes == 0)
+    {
+        std::fill (c.tone, c.tone + 4 * c.groups, 0.0f);
+        return;
+    }
+    // sin and cos of the phases first, in a pass of their own, so that the groups overlap.
+    for (int g = 0; g < 4 * c.groups; g += 4)
+    {
+        Float4 s1, c1;
+        fastmath::sincos (load (c.theta + g), s1, c1);
+        store (c.sin1 + g, s1);
+        store (c.cos1 + g, c1);
+    }
+    for (int g = 0; g < 4 * c.groups; g += 4)
+    {
+        const Float4 s1 = load (c.sin1 + g), c1 = load (c.cos1 + g);
+        const Int4 sampleCounts = load (c.counts + g);
+        const Float4 x = masked ? drawbarTone<true> (s1, c1, t.weights, sampleCounts, passes)
+                                : drawbarTone<false> (s1, c1, t.weights, sampleCounts, passes);
+        store (c.tone + g, select (sampleCounts > 0, x, splat (0.0f)));
+    }
+}
+
+void Voice::renderEnvelopes (VoiceChunk& c)
+{
+    percEnv.render (c.percLevels, c.n);
+    mainEnv.render (c.mainLevels, c.n);
+    c.clickSounding = clickEnv.render (c.clickLevels, c.n);
+    std::fill (c.mainLevels + c.n, c.mainLevels + 4 * c.groups, 0.0f);
+    std::fill (c.percLevels + c.n, c.percLevels + 4 * c.groups, 0.0f);
+}
+
+// The percussion partial sin(h 2 pi percPhase) turns by a fixed step per sample; its
+// phasor is set afresh from the phase at every chunk.
+void Voice::addPercussion (const PitchSettings& p, VoiceChunk& c)
+{
+    using namespace vec;
+    if (! p.percSounds)
+        return;
+    const auto wrapped = (float) (c.percTurns - (double) (int) c.percTurns);
+    float percSin = std::sin (kTwoPi * wrapped);
+    float percCos = std::cos (kTwoPi * wrapped);
+    alignas (16) float partial[VoiceChunk::size] = {};
+    for (int i = 0; i < c.n; ++i)
+    {
+        partial[i] = percSin;
+        const float nextSin = percSin * p.percStepCos + percCos * p.percStepSin;
+        percCos = percCos * p.percStepCos - percSin * p.percStepSin;
+        percSin = nextSin;
+    }
+    for (int g = 0; g < 4 * c.groups; g += 4)
+    {
+        const Float4 sine = load (partial + g);
+        store (c.tone + g, load (c.tone + g) + load (c.percLevels + g) * 20.0f * (80.0f * sine) * 0.1f);
+    }
+}
+
+// Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q), then
+// the drive curve. In passes over the chunk, each a short chain, so that the groups'
+// chains overlap.
+void Voice::shape (const ToneSettings& t, VoiceChunk& c)
+{
+    using namespace vec;
+    const int padded = 4 * c.groups;
+    float* limiter = c.limiter;
+    for (int g = 0; g < padded; g += 4)
+    {
+        const Float4 x = load (c.tone + g);
+        const Float4 blend = (abs (x) * 2.0f * 0.1f - 5.0f) * t.tT + x * t.tC;
+        const Float4 y = t.level * load (c.mainLevels + g) * blend;
+        store (c.tone + g, y);
+        store (limiter + g, t.q * fastmath::log2 (abs (y) * t.invLimit));
+    }
+    for (int g = 0; g < padded; g += 4)
+        store (limiter + g, fastmath::exp2 (load (limiter + g)));
+    for (int g = 0; g < padded; g += 4)
+        store (limiter + g, t.invQ * fastmath::log2 (load (limiter + g) + 1.0f));
+    for (int g = 0; g < padded; g += 4)
+        store (limiter + g, fastmath::exp2 (load (limiter + g)));
+    for (int g = 0; g < padded; g += 4)
+    {
+        Float4 y = load (c.tone + g) / load (limiter + g);
+        y = y * t.driveGain;
+        y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
+        store (c.tone + g, t.curveGain * y / (abs (y) * t.curve + 1.0f));
+    }
+}
+
+// Shaper low-pass and key click into out; a click that is idle through the chunk (its
+// level then stays as it is) adds nothing.
+void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out)
+{
+    float lp = lpState;
+    if (c.clickSounding == 0 && ! (t.click * c.clickLevels[0] > 0.0f))
+    {
+        for (int i = 0; i < c.n; ++i)
+        {
+            lp += (c.tone[i] - lp) * t.lpCoef;
+            out[i] += lp;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < c.n; ++i)
+        {
+            lp += (c.tone[i] - lp) * t.lpCoef;
+            float sample = lp;
+
+            const float e = t.click * c.clickLevels[i];
+            if (e > 0.0f || i < c.clickSounding)
+                sample += e * clickBand (e, t.rateF) * 0.1f;
+
+            out[i] += sample;
+        }
+    }
+    lpState = lp;
 }
 
 float Voice::clickBand (float e, float rate)

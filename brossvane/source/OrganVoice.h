@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vec4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -52,7 +54,8 @@ struct EngineParams
     float bend = 0.0f;                // octaves
 };
 
-// Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16).
+// Number of harmonics of f that stay at or below 45% of the rate and 20 kHz (0..16). It
+// never rises as f rises.
 inline int maxHarmonicCount (float frequency, double rate)
 {
     // The quotient is never negative, so truncation is the floor.
@@ -97,6 +100,57 @@ inline float sumHarmonicSeries (double phase, const float* levels, int count)
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
+// What every voice reads in one render call: fixed for the call, the same for all voices.
+struct ToneSettings
+{
+    double rate = 44100.0;
+    float rateF = 44100.0f;
+    float bend = 0.0f;            // octaves
+    vec::Float4 weights[kMaxHarmonics] = {};
+    int highest = 0;              // harmonics above this one weigh 0
+    int percHarmonic = 0;         // 4, 6, or 0 without percussion
+    float lpCoef = 1.0f;          // shaper low-pass
+    float tT = 0.0f, tC = 0.0f;   // transistor blend
+    float q = 2.0f, invQ = 0.5f, invLimit = 0.1f;
+    float level = 0.0f, driveGain = 0.0f, curve = 0.0f, curveGain = 0.0f;
+    float click = 0.0f;
+
+    explicit ToneSettings (const EngineParams& params);
+};
+
+// One voice's pitch and percussion step, kept while its note, bend, rate and percussion
+// stay as they are.
+struct PitchSettings
+{
+    int32_t note = -1;
+    float bend = 0.0f;
+    double rate = 0.0;
+    int percHarmonic = -1;
+
+    float pitch = 0.0f;           // octaves, 4 at A440, bend included
+    double percInc = 0.0;         // unvibrated fundamental, cycles per sample
+    bool percSounds = false;
+    float percStepSin = 0.0f, percStepCos = 1.0f;
+
+    // These settings for the note under t, worked out again only where they changed.
+    const PitchSettings& follow (int32_t newNote, const ToneSettings& t);
+};
+
+// Per-sample values of one chunk, passed from step to step. The vector passes run over
+// whole groups of four, so the arrays are zero-padded past n.
+struct VoiceChunk
+{
+    static constexpr int size = 32;
+    int n = 0, groups = 0;
+    alignas (16) float vibrato[size], freq[size], theta[size], sin1[size], cos1[size], tone[size], limiter[size];
+    alignas (16) float percLevels[size], mainLevels[size], clickLevels[size];
+    alignas (16) int32_t counts[size];
+    double increments[size];
+    int mostHarmonics = 0, fewestHarmonics = kMaxHarmonics;
+    double percTurns = 0.0;       // percussion partial's phase at the chunk's start, turns
+    int clickSounding = 0;        // samples of the chunk with the click envelope sounding
+};
+
 struct Voice
 {
     uint64_t startOrder = 0;
@@ -110,7 +164,7 @@ struct Voice
     uint32_t noiseSeed = 22222;
     float bpA1 = 0.0f, bpA2 = 0.0f, bpA3 = 0.0f;
     float bpIc1 = 0.0f, bpIc2 = 0.0f;
-    float lpCoef = 1.0f, lpState = 0.0f;
+    float lpCoef = 1.0f, lpState = 0.0f; // shaper low-pass: the coefficient of the last render
     int32_t bpCountdown = 0;
 
     void start (int newNote, double rate);
@@ -120,8 +174,22 @@ struct Voice
 
     // Adds `count` samples into mix; vib holds the vibrato offset in octaves per sample.
     void render (float* mix, const float* vib, int count, const EngineParams& params);
+    // The same with the settings all voices share, taken once for the call.
+    void renderWith (float* mix, const float* vib, int count, const ToneSettings& t);
 
 private:
+    PitchSettings pitchSettings;
+
+    // The steps of a chunk, in the order they run.
+    static void followPitch (const ToneSettings& t, const PitchSettings& p, const float* vib, VoiceChunk& c);
+    static void countHarmonics (const ToneSettings& t, VoiceChunk& c);
+    void advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceChunk& c);
+    static void sumDrawbars (const ToneSettings& t, VoiceChunk& c);
+    void renderEnvelopes (VoiceChunk& c);
+    static void addPercussion (const PitchSettings& p, VoiceChunk& c);
+    static void shape (const ToneSettings& t, VoiceChunk& c);
+    void filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out);
+
     // Next key-click sample: pink noise through the band-pass that follows the click level.
     float clickBand (float clickLevel, float rate);
 };

@@ -66,7 +66,8 @@ void VoiceBank::prepareAll()
 
 void VoiceBank::renderAll (float* mix, const float* vib, int count, const EngineParams& params)
 {
+    const ToneSettings tone (params);
     for (auto& v : voices)
         if (v.active)
-            v.render (mix, vib, count, params);
+            v.renderWith (mix, vib, count, tone);
 }
