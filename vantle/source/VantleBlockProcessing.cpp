@@ -189,9 +189,9 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (int i = 0; i < n; i += 4)
     {
         const int m = std::min (4, n - i);
-        VantleFloat4 y {};
+        VantleVectorMath::Float4 y {};
         std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
-        const VantleFloat4 out = VantleVectorMath::tanhFloat (y);
+        const VantleVectorMath::Float4 out = VantleVectorMath::tanhFloat (y);
         for (int j = 0; j < m; ++j)
         {
             if (right != nullptr)
