@@ -114,6 +114,7 @@ namespace
         alignas (16) float voicePitch[kChunk], offset[kChunk], ringFactor[kChunk];
         alignas (16) float pitch1[kChunk + 4], pitch2[kChunk + 4], gain[kChunk];
         alignas (16) float out1[kChunk], out2[kChunk], wraps[kChunk], x[kChunk];
+        alignas (16) float upperIn[kChunk], lowerIn[kChunk]; // the outer paths' section inputs
         alignas (16) double increment1[kChunk + 4], increment2[kChunk + 4];
         bool offsetMoving;
         // The filter refreshes: the first on sample `first`, then every fourth.
@@ -412,10 +413,11 @@ namespace
         f.lowerCoefficient = set.lowerPole;
     }
 
-    // The poles and the sections, in runs between refreshes, each sample's output added to mix.
-    void filterIntoMix (FilterLanes& lanes, const Controls& k, const Chunk& c, float* mix)
+    // The refresh at sample `first` and every fourth after it: calls step (f, from, to) for
+    // each run of samples between refreshes, f holding the run's coefficients.
+    template <typename Step>
+    void inRefreshRuns (FilterLanes& f, const Chunk& c, Step&& step)
     {
-        FilterLanes f = lanes;
         int setIndex = 0;
         int nextRefresh = c.first;
         for (int runStart = 0; runStart < c.n;)
@@ -426,33 +428,105 @@ namespace
                 nextRefresh += 4;
             }
             const int runEnd = std::min (c.n, nextRefresh);
-            for (int j = runStart; j < runEnd; ++j)
+            step (f, runStart, runEnd);
+            runStart = runEnd;
+        }
+    }
+
+    // The outer paths' one-pole filters over the chunk: the sections' inputs of the upper
+    // path (low-passed) and of the lower path (the rest of the high-passed signal).
+    void runPoles (FilterLanes& lanes, const Controls& k, Chunk& c)
+    {
+        FilterLanes f = lanes;
+        const bool peakOn = k.peakOn;
+        inRefreshRuns (f, c, [&c, peakOn] (FilterLanes& g, int from, int to)
+        {
+            float upper = g.upperState, lower = g.lowerState;
+            const float upperK = g.upperCoefficient, lowerK = g.lowerCoefficient;
+            for (int j = from; j < to; ++j)
             {
                 const float x = c.x[j];
-                const float w = k.peakOn ? -x : x;
-                f.upperState += (w - f.upperState) * f.upperCoefficient;
-                f.lowerState += (w - f.lowerState) * f.lowerCoefficient;
-                const Float4 input { f.upperState, w - f.lowerState, x, 0.0f };
-                Float4 band0, band1;
-                const Float4 low0 = runFilterSection (input, f.a1, f.a2, f.a3, f.ic1eq[0], f.ic2eq[0], band0);
-                const Float4 y = runFilterSection (low0, f.a1, f.a2, f.a3, f.ic1eq[1], f.ic2eq[1], band1);
-                if (j == c.n - 1)
-                {
-                    f.lastInput[0] = input;
-                    f.lastBand[0] = band0;
-                    f.lastLow[0] = low0;
-                    f.lastInput[1] = low0;
-                    f.lastBand[1] = band1;
-                    f.lastLow[1] = y;
-                }
-                const float sum = (y[1] + y[0]) + y[2];
+                const float w = peakOn ? -x : x;
+                upper += (w - upper) * upperK;
+                lower += (w - lower) * lowerK;
+                c.upperIn[j] = upper;
+                c.lowerIn[j] = w - lower;
+            }
+            g.upperState = upper;
+            g.lowerState = lower;
+        });
+        lanes.upperState = f.upperState;
+        lanes.lowerState = f.lowerState;
+    }
+
+    // One sample of the three paths' two sections; the band and low outputs kept for the
+    // chunk's last sample.
+    struct SectionOutputs
+    {
+        Float4 band0, low0, band1, y;
+    };
+
+    inline SectionOutputs runSections (FilterLanes& f, Float4 input)
+    {
+        SectionOutputs o;
+        o.low0 = runFilterSection (input, f.a1, f.a2, f.a3, f.ic1eq[0], f.ic2eq[0], o.band0);
+        o.y = runFilterSection (o.low0, f.a1, f.a2, f.a3, f.ic1eq[1], f.ic2eq[1], o.band1);
+        return o;
+    }
+
+    void keepLast (FilterLanes& f, Float4 input, const SectionOutputs& o)
+    {
+        f.lastInput[0] = input;
+        f.lastBand[0] = o.band0;
+        f.lastLow[0] = o.low0;
+        f.lastInput[1] = o.low0;
+        f.lastBand[1] = o.band1;
+        f.lastLow[1] = o.y;
+    }
+
+    // The sections over the chunk, each sample's output added to mix. Where a run holds
+    // four samples, the inputs and outputs go through transposes: lanes are the paths
+    // (upper, lower, centre, idle) within a sample, and samples within a path's row.
+    void sectionsIntoMix (FilterLanes& lanes, const Controls& k, const Chunk& c, float* mix)
+    {
+        using namespace VantleVectorMath;
+        FilterLanes f = lanes;
+        const bool toRing = k.toRing;
+        const int last = c.n - 1;
+        inRefreshRuns (f, c, [&c, mix, toRing, last] (FilterLanes& g, int from, int to)
+        {
+            if (to - from == 4)
+            {
+                Float4 in[4] { load (c.upperIn + from), load (c.lowerIn + from), load (c.x + from), Float4 {} };
+                transpose4 (in[0], in[1], in[2], in[3]);
+                Float4 y[4];
+                for (int i = 0; i < 3; ++i)
+                    y[i] = runSections (g, in[i]).y;
+                const SectionOutputs o = runSections (g, in[3]);
+                y[3] = o.y;
+                if (to == last + 1)
+                    keepLast (g, in[3], o);
+                transpose4 (y[0], y[1], y[2], y[3]);
+                const Float4 sum = (y[1] + y[0]) + y[2];
+                Float4 out = load (c.gain + from) * sum * 0.1f;
+                if (toRing)
+                    out = load (c.ringFactor + from) * out;
+                store (mix + from, load (mix + from) + out);
+                return;
+            }
+            for (int j = from; j < to; ++j)
+            {
+                const Float4 input { c.upperIn[j], c.lowerIn[j], c.x[j], 0.0f };
+                const SectionOutputs o = runSections (g, input);
+                if (j == last)
+                    keepLast (g, input, o);
+                const float sum = (o.y[1] + o.y[0]) + o.y[2];
                 float out = c.gain[j] * sum * 0.1f;
-                if (k.toRing)
+                if (toRing)
                     out = c.ringFactor[j] * out;
                 mix[j] += out;
             }
-            runStart = runEnd;
-        }
+        });
         lanes = f;
     }
 }
@@ -477,7 +551,8 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
         smoothers (v, controls, c);
         computed |= refreshFilter (v, controls, c);
         runOscillators (v, controls, c);
-        filterIntoMix (lanes, controls, c, mix + c.start);
+        runPoles (lanes, controls, c);
+        sectionsIntoMix (lanes, controls, c, mix + c.start);
     }
 
     unpackFilter (v, lanes, count, computed);
