@@ -11,13 +11,19 @@ namespace VantleDsp
     constexpr float twoPi = 6.2831855f;
     constexpr float pi = 3.1415927f;
 
-    // Hz of a pitch on the instrument's scale (5 is 440 Hz).
+    // Hz of a pitch on the instrument's scale (5 is 440 Hz), through the given 2^x.
+    template <typename T, typename Exp2>
+    T hz (T pitch, Exp2&& exp2)
+    {
+        return 440.0f * exp2 (pitch - 5.0f);
+    }
+
     template <typename T>
     T hz (T pitch)
     {
         using std::exp2;
         using VantleVectorMath::exp2;
-        return 440.0f * exp2 (pitch - 5.0f);
+        return hz (pitch, [] (T x) { return exp2 (x); });
     }
 
     // A one-pole filter's frequency kept between 1e-4 Hz and nyq (NaN goes to nyq).

@@ -29,5 +29,8 @@ struct VantleFilterCoefficients
     float upperPole = 0.0f, lowerPole = 0.0f;
 };
 
-// The coefficients for the inputs at the given rate: a pure function.
+// The coefficients for the inputs at the given rate: a pure function. Where the machine
+// has AVX2 the double-precision kernels run four lanes to a register, with the same results
+// as the SSE2 form (filterCoefficientsNarrowFor, for the tests).
 VantleFilterCoefficients filterCoefficientsFor (const VantleFilterInputs& in, double sampleRate);
+VantleFilterCoefficients filterCoefficientsNarrowFor (const VantleFilterInputs& in, double sampleRate);

@@ -115,12 +115,21 @@ namespace VantleVectorMath
 
     // tan(x) in double for x between 0 and 1.5, to 2e-13 relative: the [4/4] Pade
     // approximant in x^2 from Lambert's continued fraction, its coefficients whole numbers.
+    // Double is a vector of doubles; always inlined, and by reference, as exp2Kernel.
+    template <typename Double>
+    __attribute__ ((always_inline)) inline void tanKernel (const Double& x, Double& result)
+    {
+        const Double z = x * x;
+        const Double p = (((z - 990.0) * z + 135135.0) * z - 4729725.0) * z + 34459425.0;
+        const Double q = (((45.0 * z - 13860.0) * z + 945945.0) * z - 16216200.0) * z + 34459425.0;
+        result = x * p / q;
+    }
+
     inline Double2 tanForFloat (Double2 x)
     {
-        const Double2 z = x * x;
-        const Double2 p = (((z - 990.0) * z + 135135.0) * z - 4729725.0) * z + 34459425.0;
-        const Double2 q = (((45.0 * z - 13860.0) * z + 945945.0) * z - 16216200.0) * z + 34459425.0;
-        return x * p / q;
+        Double2 y;
+        tanKernel (x, y);
+        return y;
     }
 
     // tan(x) for float arguments between 0 and 1.5, rounded once from double.
@@ -139,12 +148,12 @@ namespace VantleVectorMath
     // Lanes of two double pairs (as the four lanes of an int vector) whose rounding to float
     // is near a midpoint: the 29 low mantissa bits a float drops lie within 2^21 of half
     // their range, which is 2^-32 of the value or nearer.
-    inline Int4 nearFloatMidpoint (Double2 low, Double2 high)
+    inline Int4 nearFloatMidpoint (Int4 words)
     {
-        const Int4 words = lowWords (low, high);
         const Int4 d = (words & 0x1FFFFFFF) - 0x10000000;
         return (d ^ (d >> 31)) < 0x200000; // -2^21 <= d < 2^21
     }
+    inline Int4 nearFloatMidpoint (Double2 low, Double2 high) { return nearFloatMidpoint (lowWords (low, high)); }
 
     // Lanes between -limit and limit (false for NaN).
     inline Int4 inRange (Float4 x, float limit) { return (x >= -limit) & (x <= limit); }
@@ -157,6 +166,16 @@ namespace VantleVectorMath
         return (Float4) ((Int4) x & usable);
     }
 
+    // The lanes of r marked in redo replaced by the library's std::exp2 of x.
+    inline Float4 redoExp2 (Float4 r, Float4 x, Int4 redo)
+    {
+        if (anyLane (redo))
+            for (int i = 0; i < 4; ++i)
+                if (redo[i] != 0)
+                    r[i] = std::exp2 (x[i]);
+        return r;
+    }
+
     // std::exp2 of each float lane, as the library gives it.
     inline Float4 exp2Float (Float4 x)
     {
@@ -164,13 +183,25 @@ namespace VantleVectorMath
         const Float4 clean = keepInRange (x, 100.0f, usable);
         const Double2 low = exp2ForFloat (lowToDouble (clean));
         const Double2 high = exp2ForFloat (highToDouble (clean));
-        Float4 r = toFloat (low, high);
-        const Int4 redo = nearFloatMidpoint (low, high) | ~usable;
-        if (anyLane (redo))
-            for (int i = 0; i < 4; ++i)
-                if (redo[i] != 0)
-                    r[i] = std::exp2 (x[i]);
-        return r;
+        return redoExp2 (toFloat (low, high), x, nearFloatMidpoint (low, high) | ~usable);
+    }
+
+    // exp2Float and tan with the four lanes in one register of doubles (AVX2): the same
+    // operations lane by lane, so the same results.
+    __attribute__ ((target ("avx2"))) inline Float4 exp2FloatWide (Float4 x)
+    {
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 100.0f, usable);
+        Double4 y;
+        exp2Kernel<Double4, Long4> (toDouble4 (clean), y);
+        return redoExp2 (toFloat (y), x, nearFloatMidpoint (lowWords (y)) | ~usable);
+    }
+
+    __attribute__ ((target ("avx2"))) inline Float4 tanWide (Float4 x)
+    {
+        Double4 y;
+        tanKernel (toDouble4 (x), y);
+        return toFloat (y);
     }
 
     // The same under the library's name, for templates over the sample type.
@@ -278,8 +309,7 @@ namespace VantleVectorMath
             const Float4 clean = pitchExponents (pitch + 4 * g, usable);
             Double4 y;
             exp2Kernel<Double4, Long4> (toDouble4 (clean), y);
-            const Int4 d = (lowWords (y) & 0x1FFFFFFF) - 0x10000000;
-            redo[g] = laneBits (((d ^ (d >> 31)) < 0x200000) | ~usable);
+            redo[g] = laneBits (nearFloatMidpoint (lowWords (y)) | ~usable);
             anyRedo |= redo[g];
 
             const Float4 hz = 440.0f * toFloat (y);
