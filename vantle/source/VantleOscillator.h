@@ -77,6 +77,40 @@ struct VantleOscillator
         phase = newPhase;
         return fraction;
     }
+    // n free-running sine ticks (n at most 64), as tick (increments[j], sine, -1, out[j])
+    // would give them, wrap fractions into wraps. The phases run first; the sines follow
+    // two at a time, lanes 0 and 1 holding samples j and j + 1.
+    void runFreeSine (const double* increments, float* out, float* wraps, int n)
+    {
+        double phases[64];
+        double p = phase;
+        for (int j = 0; j < n; ++j)
+        {
+            p += increments[j];
+            wraps[j] = -1.0f;
+            if (p >= 1.0)
+            {
+                p -= 1.0;
+                wraps[j] = (float) (p / increments[j]);
+            }
+            phases[j] = p;
+        }
+        phase = p;
+        float last = pending;
+        for (int j = 0; j < n; j += 2)
+        {
+            const double second = j + 1 < n ? phases[j + 1] : phases[j];
+            const auto s = VantleVectorMath::sinTwoPi (VantleVectorMath::Double2 { phases[j], second });
+            out[j] = 5.0f * last;
+            last = (float) s[0];
+            if (j + 1 < n)
+            {
+                out[j + 1] = 5.0f * last;
+                last = (float) s[1];
+            }
+        }
+        pending = last;
+    }
     float tick (double increment, VantleWaveform wave, float syncFraction, float& out)
     {
         return tick (increment, (int) wave, syncFraction, out);

@@ -297,6 +297,12 @@ namespace
     void runWave (VantleOscillator& oscillator, const double* increments, float* out, float* wraps, int n)
     {
         VantleOscillator o = oscillator;
+        if constexpr (wave == (int) VantleWaveform::sine && ! synced)
+        {
+            o.runFreeSine (increments, out, wraps, n);
+            oscillator = o;
+            return;
+        }
         for (int j = 0; j < n; ++j)
         {
             if constexpr (synced)

@@ -3,6 +3,7 @@
 #include "VantleDsp.h"
 #include "VantleFilterCoefficients.h"
 #include "VantleFilterSection.h"
+#include "VantleOscillator.h"
 #include "VantleVectors.h"
 
 #include <gtest/gtest.h>
@@ -182,5 +183,33 @@ TEST (VantleLanes, FilterCoefficientLanesFollowTheScalarFormulas)
             EXPECT_TRUE (same (chosen.lowerPole, VantleDsp::onePoleCoefficient (VantleDsp::hz (c.lower), sr)));
             EXPECT_TRUE (same (chosen.upperPole, narrow.upperPole) && same (chosen.lowerPole, narrow.lowerPole));
             EXPECT_EQ (chosen.k, c.k);
+        }
+}
+
+// The sine run two samples to a register equals the sine ticked sample by sample, over
+// lengths odd and even and increments that wrap every few samples or rarely.
+TEST (VantleLanes, FreeSineRunEqualsItsTicks)
+{
+    const double increments[] = { 0.0005, 0.013, 0.2, 0.45 };
+    for (double increment : increments)
+        for (int n : { 1, 2, 7, 32, 64 })
+        {
+            VantleOscillator ticked, run;
+            ticked.phase = run.phase = 0.93;
+            ticked.pending = run.pending = 0.25f;
+            std::vector<double> steps ((size_t) n);
+            for (int j = 0; j < n; ++j)
+                steps[(size_t) j] = increment * (1.0 + 0.01 * (j % 5));
+            std::vector<float> outTicked ((size_t) n), outRun ((size_t) n), wrapsTicked ((size_t) n), wrapsRun ((size_t) n);
+            for (int j = 0; j < n; ++j)
+                wrapsTicked[(size_t) j] = ticked.tick (steps[(size_t) j], VantleWaveform::sine, -1.0f, outTicked[(size_t) j]);
+            run.runFreeSine (steps.data(), outRun.data(), wrapsRun.data(), n);
+            for (int j = 0; j < n; ++j)
+            {
+                ASSERT_TRUE (same (outRun[(size_t) j], outTicked[(size_t) j])) << increment << " n " << n << " sample " << j;
+                ASSERT_TRUE (same (wrapsRun[(size_t) j], wrapsTicked[(size_t) j])) << increment << " n " << n << " sample " << j;
+            }
+            EXPECT_EQ (run.phase, ticked.phase);
+            EXPECT_TRUE (same (run.pending, ticked.pending));
         }
 }
