@@ -439,30 +439,23 @@ namespace
         }
     }
 
-    // The outer paths' one-pole filters over the chunk: the sections' inputs of the upper
-    // path (low-passed) and of the lower path (the rest of the high-passed signal).
-    void runPoles (FilterLanes& lanes, const Controls& k, Chunk& c)
+    // The outer paths' one-pole filters over samples from to to: the sections' inputs of the
+    // upper path (low-passed) and of the lower path (the rest of the high-passed signal).
+    void runPoles (FilterLanes& f, bool peakOn, Chunk& c, int from, int to)
     {
-        FilterLanes f = lanes;
-        const bool peakOn = k.peakOn;
-        inRefreshRuns (f, c, [&c, peakOn] (FilterLanes& g, int from, int to)
+        float upper = f.upperState, lower = f.lowerState;
+        const float upperK = f.upperCoefficient, lowerK = f.lowerCoefficient;
+        for (int j = from; j < to; ++j)
         {
-            float upper = g.upperState, lower = g.lowerState;
-            const float upperK = g.upperCoefficient, lowerK = g.lowerCoefficient;
-            for (int j = from; j < to; ++j)
-            {
-                const float x = c.x[j];
-                const float w = peakOn ? -x : x;
-                upper += (w - upper) * upperK;
-                lower += (w - lower) * lowerK;
-                c.upperIn[j] = upper;
-                c.lowerIn[j] = w - lower;
-            }
-            g.upperState = upper;
-            g.lowerState = lower;
-        });
-        lanes.upperState = f.upperState;
-        lanes.lowerState = f.lowerState;
+            const float x = c.x[j];
+            const float w = peakOn ? -x : x;
+            upper += (w - upper) * upperK;
+            lower += (w - lower) * lowerK;
+            c.upperIn[j] = upper;
+            c.lowerIn[j] = w - lower;
+        }
+        f.upperState = upper;
+        f.lowerState = lower;
     }
 
     // One sample of the three paths' two sections; the band and low outputs kept for the
@@ -490,17 +483,19 @@ namespace
         f.lastLow[1] = o.y;
     }
 
-    // The sections over the chunk, each sample's output added to mix. Where a run holds
+    // The poles and sections over the chunk, each sample's output added to mix; a run's
+    // poles before its sections, so that the two chains overlap. Where a run holds
     // four samples, the inputs and outputs go through transposes: lanes are the paths
     // (upper, lower, centre, idle) within a sample, and samples within a path's row.
-    void sectionsIntoMix (FilterLanes& lanes, const Controls& k, const Chunk& c, float* mix)
+    void filterIntoMix (FilterLanes& lanes, const Controls& k, Chunk& c, float* mix)
     {
         using namespace VantleVectorMath;
         FilterLanes f = lanes;
-        const bool toRing = k.toRing;
+        const bool toRing = k.toRing, peakOn = k.peakOn;
         const int last = c.n - 1;
-        inRefreshRuns (f, c, [&c, mix, toRing, last] (FilterLanes& g, int from, int to)
+        inRefreshRuns (f, c, [&c, mix, toRing, peakOn, last] (FilterLanes& g, int from, int to)
         {
+            runPoles (g, peakOn, c, from, to);
             if (to - from == 4)
             {
                 Float4 in[4] { load (c.upperIn + from), load (c.lowerIn + from), load (c.x + from), Float4 {} };
@@ -557,8 +552,7 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
         smoothers (v, controls, c);
         computed |= refreshFilter (v, controls, c);
         runOscillators (v, controls, c);
-        runPoles (lanes, controls, c);
-        sectionsIntoMix (lanes, controls, c, mix + c.start);
+        filterIntoMix (lanes, controls, c, mix + c.start);
     }
 
     unpackFilter (v, lanes, count, computed);
