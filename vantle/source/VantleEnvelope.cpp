@@ -22,95 +22,126 @@ void VantleEnvelope::setup (float a, float d, float s, float r, double rate)
     sustainLevel = std::clamp (0.1f * s, 0.0f, 1.0f);
 }
 
-void VantleEnvelope::run (float* out, int n)
+namespace
 {
     using namespace VantleVectorMath;
+    using Stage = VantleEnvelope::Stage;
+
+    // Where a run has got to: the stage, the value and the next sample to write. Each stage's
+    // formula runs from there until the stage ends or the run does.
+    struct Progress
+    {
+        int stage;
+        float v;
+        int j;
+    };
+
+    Progress runAttack (Progress p, float increment, float* out, int n)
+    {
+        for (; p.j < n; ++p.j)
+        {
+            p.v += increment;
+            if (p.v >= 1.0f)
+            {
+                p.v = 1.0f;
+                p.stage = Stage::decay;
+                out[p.j++] = p.v;
+                break;
+            }
+            out[p.j] = p.v;
+        }
+        return p;
+    }
+
+    Progress runDecay (Progress p, float decayK, float level, float* out, int n)
+    {
+        // Four samples at a time while none of them reaches the sustain level.
+        for (; p.j + 4 <= n; p.j += 4)
+        {
+            const float v0 = (p.v - level) * decayK + level;
+            const float v1 = (v0 - level) * decayK + level;
+            const float v2 = (v1 - level) * decayK + level;
+            const float v3 = (v2 - level) * decayK + level;
+            const Float4 four { v0, v1, v2, v3 };
+            if (anyLane (abs (four - level) < 0.0005f))
+                break;
+            store (out + p.j, four);
+            p.v = v3;
+        }
+        for (; p.j < n; ++p.j)
+        {
+            p.v = (p.v - level) * decayK + level;
+            if (std::abs (p.v - level) < 0.0005f)
+            {
+                p.v = level;
+                p.stage = Stage::sustain;
+                out[p.j++] = p.v;
+                break;
+            }
+            out[p.j] = p.v;
+        }
+        return p;
+    }
+
+    Progress runRelease (Progress p, float releaseK, float* out, int n)
+    {
+        for (; p.j + 4 <= n; p.j += 4)
+        {
+            const float v0 = p.v * releaseK;
+            const float v1 = v0 * releaseK;
+            const float v2 = v1 * releaseK;
+            const float v3 = v2 * releaseK;
+            const Float4 four { v0, v1, v2, v3 };
+            if (anyLane (four < 0.0002f))
+                break;
+            store (out + p.j, four);
+            p.v = v3;
+        }
+        for (; p.j < n; ++p.j)
+        {
+            p.v *= releaseK;
+            if (p.v < 0.0002f)
+            {
+                p.stage = Stage::idle;
+                p.v = 0.0f;
+                out[p.j++] = p.v;
+                break;
+            }
+            out[p.j] = p.v;
+        }
+        return p;
+    }
+
+    Progress hold (Progress p, float* out, int n)
+    {
+        for (; p.j < n; ++p.j)
+            out[p.j] = p.v;
+        return p;
+    }
+}
+
+void VantleEnvelope::run (float* out, int n)
+{
     // In locals: the stores into out may not alias them.
-    int st = stage;
-    float v = value;
+    Progress p { stage, value, 0 };
     const float increment = attackIncrement, decayK = decayCoefficient, releaseK = releaseCoefficient;
     const float level = sustainLevel;
-    int j = 0;
-    while (j < n)
+    while (p.j < n)
     {
-        switch (st)
+        switch (p.stage)
         {
-            case attack:
-                for (; j < n; ++j)
-                {
-                    v += increment;
-                    if (v >= 1.0f)
-                    {
-                        v = 1.0f;
-                        st = decay;
-                        out[j++] = v;
-                        break;
-                    }
-                    out[j] = v;
-                }
-                break;
-            case decay:
-                // Four samples at a time while none of them reaches the sustain level.
-                for (; j + 4 <= n; j += 4)
-                {
-                    const float v0 = (v - level) * decayK + level;
-                    const float v1 = (v0 - level) * decayK + level;
-                    const float v2 = (v1 - level) * decayK + level;
-                    const float v3 = (v2 - level) * decayK + level;
-                    const Float4 four { v0, v1, v2, v3 };
-                    if (anyLane (abs (four - level) < 0.0005f))
-                        break;
-                    store (out + j, four);
-                    v = v3;
-                }
-                for (; j < n; ++j)
-                {
-                    v = (v - level) * decayK + level;
-                    if (std::abs (v - level) < 0.0005f)
-                    {
-                        v = level;
-                        st = sustain;
-                        out[j++] = v;
-                        break;
-                    }
-                    out[j] = v;
-                }
-                break;
-            case release:
-                for (; j + 4 <= n; j += 4)
-                {
-                    const float v0 = v * releaseK;
-                    const float v1 = v0 * releaseK;
-                    const float v2 = v1 * releaseK;
-                    const float v3 = v2 * releaseK;
-                    const Float4 four { v0, v1, v2, v3 };
-                    if (anyLane (four < 0.0002f))
-                        break;
-                    store (out + j, four);
-                    v = v3;
-                }
-                for (; j < n; ++j)
-                {
-                    v *= releaseK;
-                    if (v < 0.0002f)
-                    {
-                        st = idle;
-                        v = 0.0f;
-                        out[j++] = v;
-                        break;
-                    }
-                    out[j] = v;
-                }
-                break;
+            case attack:  p = runAttack (p, increment, out, n); break;
+            case decay:   p = runDecay (p, decayK, level, out, n); break;
+            case release: p = runRelease (p, releaseK, out, n); break;
             case sustain:
-                v = level;
-                [[fallthrough]];
+                p.v = level;
+                p = hold (p, out, n);
+                break;
             default: // idle (or any other number): the value holds
-                for (; j < n; ++j)
-                    out[j] = v;
+                p = hold (p, out, n);
                 break;
         }
     }
-    stage = st;
-    value = v;
+    stage = p.stage;
+    value = p.v;
 }
