@@ -76,9 +76,21 @@ void VantleProcessor::dispatchMidi (const juce::uint8* data, int size)
         voiceBank.allNotesOff();
 }
 
-void VantleProcessor::clockSequencer (int start, int length)
+VantleProcessor::SequencerClock VantleProcessor::sequencerClock()
 {
-    const double stepBeats = 4.0 / seqDivisions;
+    SequencerClock clock;
+    clock.divisions = std::max (1, juce::roundToInt ((double) rawValue (VantleRow::seqRate)));
+    if (auto* head = getPlayHead())
+        clock.position = head->getPosition();
+    return clock;
+}
+
+void VantleProcessor::clockSequencer (int start, int length) { clockSequencer (start, length, sequencerClock()); }
+
+void VantleProcessor::clockSequencer (int start, int length, const SequencerClock& clock)
+{
+    const double stepBeats = 4.0 / clock.divisions;
+    const auto& blockPosition = clock.position;
 
     // A tempo that is not a positive finite number counts as none.
     double bpm = 120.0;
@@ -137,10 +149,7 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     VantleVectorMath::fillSine (vibrato, n, vibratoPhase, vibratoIncrement, 5.0f);
     snapshot.vibrato = vibrato;
 
-    seqDivisions = std::max (1, juce::roundToInt ((double) rawValue (VantleRow::seqRate)));
-    blockPosition.reset();
-    if (auto* head = getPlayHead())
-        blockPosition = head->getPosition();
+    const SequencerClock clock = sequencerClock();
 
     float* mix = mixBuffer.getWritePointer (0);
     juce::FloatVectorOperations::clear (mix, std::max (n, 0));
@@ -157,7 +166,7 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         }
 
         if (! snapshot.seqKeyed)
-            clockSequencer (start, length);
+            clockSequencer (start, length, clock);
 
         voiceBank.render (mix, start, length, snapshot);
     }
@@ -189,9 +198,9 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (int i = 0; i < n; i += 4)
     {
         const int m = std::min (4, n - i);
-        VantleFloat4 y {};
+        VantleVectorMath::Float4 y {};
         std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
-        const VantleFloat4 out = VantleVectorMath::tanhFloat (y);
+        const VantleVectorMath::Float4 out = VantleVectorMath::tanhFloat (y);
         for (int j = 0; j < m; ++j)
         {
             if (right != nullptr)

@@ -106,6 +106,15 @@ public:
     //==============================================================================
     // Block loop helpers (VantleBlockProcessing.cpp, VantleSnapshot.cpp).
     void updateParameterSnapshot();
+    // What the sequencer clock reads of a block: the play-head position and the step division.
+    struct SequencerClock
+    {
+        juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+        int divisions = 32;
+    };
+    SequencerClock sequencerClock();
+    void clockSequencer (int start, int length, const SequencerClock& clock);
+    // The same with the clock read now.
     void clockSequencer (int start, int length);
 
     // Pitch and level helpers shared by the voices.
@@ -143,10 +152,6 @@ private:
     void passMidiThroughKeyboard (juce::MidiBuffer& midi, int numSamples);
     juce::MidiBuffer keyboardMidi; // reserved in prepareToPlay
     VantleHostRelay hostRelay;
-
-    // What the sequencer clock reads of the block: the play-head position and the step division.
-    juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;
-    int seqDivisions = 32;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantleProcessor)
 };

@@ -4,24 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <emmintrin.h>
 
-// Vectors of four floats and of two doubles (compiler vector extensions, one SSE2 register
-// each). Arithmetic is lane by lane, with the rounding of the scalar expressions; a few SSE2
-// intrinsics stand in where the extensions make poor code (conversions, minimum, sign bits).
-typedef float VantleFloat4 __attribute__ ((vector_size (16)));
-typedef double VantleDouble2 __attribute__ ((vector_size (16)));
-typedef long long VantleInt2 __attribute__ ((vector_size (16)));
-typedef int VantleInt4 __attribute__ ((vector_size (16)));
+#include "VantleVectors.h"
 
 // sin, exp2, exp and tan, two or four lanes at a time, evaluated in double and rounded to
 // float once: exp2 and exp equal the library's float functions bit for bit (see exp2Float),
 // tan is the correctly rounded result but in rare cases (the library's tanf is not always).
 namespace VantleVectorMath
 {
-    inline VantleFloat4 splat (float x) { return VantleFloat4 { x, x, x, x }; }
-    inline VantleDouble2 splat (double x) { return VantleDouble2 { x, x }; }
-
     // x - floor (x), with the floor found by comparison for x in [0, 2), where a phase that
     // has just taken a step below one cycle lies; elsewhere (and for NaN) std::floor.
     inline double wrapUnit (double x)
@@ -49,9 +39,9 @@ namespace VantleVectorMath
     }
 
     template <std::size_t N>
-    VantleDouble2 polynomial (const std::array<double, N>& c, VantleDouble2 x)
+    Double2 polynomial (const std::array<double, N>& c, Double2 x)
     {
-        VantleDouble2 p = splat (c[N - 1]);
+        Double2 p = splat (c[N - 1]);
         for (std::size_t i = N - 1; i-- > 0;)
             p = p * x + c[i];
         return p;
@@ -59,13 +49,13 @@ namespace VantleVectorMath
 
     // sin(2 pi p) in double for any p, to about 1e-16: p is reduced to a quarter turn about
     // 0 or about half a turn, where the Taylor series is short.
-    inline VantleDouble2 sinTwoPi (VantleDouble2 p)
+    inline Double2 sinTwoPi (Double2 p)
     {
         constexpr double shift = 6755399441055744.0;
-        VantleDouble2 q = p - ((p + shift) - shift); // [-0.5, 0.5]
-        q = q > 0.25 ? 0.5 - q : q;                  // sin (pi - x) = sin x
-        q = q < -0.25 ? -0.5 - q : q;
-        const VantleDouble2 x = q * 6.283185307179586;
+        Double2 q = p - ((p + shift) - shift); // [-0.5, 0.5]
+        q = select (q > 0.25, 0.5 - q, q);           // sin (pi - x) = sin x
+        q = select (q < -0.25, -0.5 - q, q);
+        const Double2 x = q * 6.283185307179586;
         constexpr auto sine = alternatingSeries<11> (1);
         return x * polynomial (sine, x * x);
     }
@@ -86,7 +76,7 @@ namespace VantleVectorMath
             }
             for (int i = 0; i < m; i += 2)
             {
-                const VantleDouble2 s = sinTwoPi (VantleDouble2 { phases[i], i + 1 < m ? phases[i + 1] : 0.0 });
+                const Double2 s = sinTwoPi (Double2 { phases[i], i + 1 < m ? phases[i + 1] : 0.0 });
                 out[start + i] = gain * (float) s[0];
                 if (i + 1 < m)
                     out[start + i + 1] = gain * (float) s[1];
@@ -95,18 +85,6 @@ namespace VantleVectorMath
     }
 
     //==============================================================================
-    // Float lanes to double lanes and back, the lower or the upper two floats at a time, and
-    // the lanes' minimum and sign bits: SSE2 instructions the extensions do not always find.
-    inline VantleDouble2 lowToDouble (VantleFloat4 x) { return (VantleDouble2) _mm_cvtps_pd ((__m128) x); }
-    inline VantleDouble2 highToDouble (VantleFloat4 x) { return (VantleDouble2) _mm_cvtps_pd (_mm_movehl_ps ((__m128) x, (__m128) x)); }
-    inline VantleFloat4 toFloat (VantleDouble2 low, VantleDouble2 high)
-    {
-        return (VantleFloat4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) low), _mm_cvtpd_ps ((__m128d) high));
-    }
-    // std::min (a, b) lane by lane: b < a ? b : a, so a NaN in a stays.
-    inline VantleDouble2 min (VantleDouble2 a, VantleDouble2 b) { return (VantleDouble2) _mm_min_pd ((__m128d) b, (__m128d) a); }
-    inline bool anyLane (VantleInt4 m) { return _mm_movemask_ps ((__m128) m) != 0; }
-
     // 2^x in double for x between -1000 and 1000, to 2^-39.8 relative: a Chebyshev fit of
     // degree 8 on [-0.5, 0.5], enough to tell how the true value rounds to float (below).
     // Double is a vector of doubles, Long the vector of 64-bit integers of the same size.
@@ -128,25 +106,34 @@ namespace VantleVectorMath
         result = p * (Double) ((n + 1023) << 52);
     }
 
-    inline VantleDouble2 exp2ForFloat (VantleDouble2 x)
+    inline Double2 exp2ForFloat (Double2 x)
     {
-        VantleDouble2 y;
-        exp2Kernel<VantleDouble2, VantleInt2> (x, y);
+        Double2 y;
+        exp2Kernel<Double2, Long2> (x, y);
         return y;
     }
 
     // tan(x) in double for x between 0 and 1.5, to 2e-13 relative: the [4/4] Pade
     // approximant in x^2 from Lambert's continued fraction, its coefficients whole numbers.
-    inline VantleDouble2 tanForFloat (VantleDouble2 x)
+    // Double is a vector of doubles; always inlined, and by reference, as exp2Kernel.
+    template <typename Double>
+    __attribute__ ((always_inline)) inline void tanKernel (const Double& x, Double& result)
     {
-        const VantleDouble2 z = x * x;
-        const VantleDouble2 p = (((z - 990.0) * z + 135135.0) * z - 4729725.0) * z + 34459425.0;
-        const VantleDouble2 q = (((45.0 * z - 13860.0) * z + 945945.0) * z - 16216200.0) * z + 34459425.0;
-        return x * p / q;
+        const Double z = x * x;
+        const Double p = (((z - 990.0) * z + 135135.0) * z - 4729725.0) * z + 34459425.0;
+        const Double q = (((45.0 * z - 13860.0) * z + 945945.0) * z - 16216200.0) * z + 34459425.0;
+        result = x * p / q;
+    }
+
+    inline Double2 tanForFloat (Double2 x)
+    {
+        Double2 y;
+        tanKernel (x, y);
+        return y;
     }
 
     // tan(x) for float arguments between 0 and 1.5, rounded once from double.
-    inline VantleFloat4 tan (VantleFloat4 x)
+    inline Float4 tan (Float4 x)
     {
         return toFloat (tanForFloat (lowToDouble (x)), tanForFloat (highToDouble (x)));
     }
@@ -161,33 +148,27 @@ namespace VantleVectorMath
     // Lanes of two double pairs (as the four lanes of an int vector) whose rounding to float
     // is near a midpoint: the 29 low mantissa bits a float drops lie within 2^21 of half
     // their range, which is 2^-32 of the value or nearer.
-    inline VantleInt4 nearFloatMidpoint (VantleDouble2 low, VantleDouble2 high)
+    inline Int4 nearFloatMidpoint (Int4 words)
     {
-        const VantleInt4 words = __builtin_shufflevector ((VantleInt4) low, (VantleInt4) high, 0, 2, 4, 6);
-        const VantleInt4 d = (words & 0x1FFFFFFF) - 0x10000000;
+        const Int4 d = (words & 0x1FFFFFFF) - 0x10000000;
         return (d ^ (d >> 31)) < 0x200000; // -2^21 <= d < 2^21
     }
+    inline Int4 nearFloatMidpoint (Double2 low, Double2 high) { return nearFloatMidpoint (lowWords (low, high)); }
 
     // Lanes between -limit and limit (false for NaN).
-    inline VantleInt4 inRange (VantleFloat4 x, float limit) { return (x >= -limit) & (x <= limit); }
+    inline Int4 inRange (Float4 x, float limit) { return (x >= -limit) & (x <= limit); }
 
     // x with the lanes outside -limit..limit (and NaN) set to 0, for a kernel whose results
     // there are replaced; usable marks the lanes kept.
-    inline VantleFloat4 keepInRange (VantleFloat4 x, float limit, VantleInt4& usable)
+    inline Float4 keepInRange (Float4 x, float limit, Int4& usable)
     {
         usable = inRange (x, limit);
-        return (VantleFloat4) ((VantleInt4) x & usable);
+        return (Float4) ((Int4) x & usable);
     }
 
-    // std::exp2 of each float lane, as the library gives it.
-    inline VantleFloat4 exp2Float (VantleFloat4 x)
+    // The lanes of r marked in redo replaced by the library's std::exp2 of x.
+    inline Float4 redoExp2 (Float4 r, Float4 x, Int4 redo)
     {
-        VantleInt4 usable;
-        const VantleFloat4 clean = keepInRange (x, 100.0f, usable);
-        const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
-        const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
-        VantleFloat4 r = toFloat (low, high);
-        const VantleInt4 redo = nearFloatMidpoint (low, high) | ~usable;
         if (anyLane (redo))
             for (int i = 0; i < 4; ++i)
                 if (redo[i] != 0)
@@ -195,14 +176,45 @@ namespace VantleVectorMath
         return r;
     }
 
-    // std::exp of float lanes 0 and 1, as the library gives it (lanes 2 and 3 are left 0).
-    inline VantleFloat4 expFloatLow (VantleFloat4 x)
+    // std::exp2 of each float lane, as the library gives it.
+    inline Float4 exp2Float (Float4 x)
     {
-        VantleInt4 usable;
-        const VantleFloat4 clean = keepInRange (x, 80.0f, usable);
-        const VantleDouble2 e = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
-        VantleFloat4 r = toFloat (e, VantleDouble2 {});
-        const VantleInt4 redo = nearFloatMidpoint (e, e) | ~usable;
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 100.0f, usable);
+        const Double2 low = exp2ForFloat (lowToDouble (clean));
+        const Double2 high = exp2ForFloat (highToDouble (clean));
+        return redoExp2 (toFloat (low, high), x, nearFloatMidpoint (low, high) | ~usable);
+    }
+
+    // exp2Float and tan with the four lanes in one register of doubles (AVX2): the same
+    // operations lane by lane, so the same results.
+    __attribute__ ((target ("avx2"))) inline Float4 exp2FloatWide (Float4 x)
+    {
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 100.0f, usable);
+        Double4 y;
+        exp2Kernel<Double4, Long4> (toDouble4 (clean), y);
+        return redoExp2 (toFloat (y), x, nearFloatMidpoint (lowWords (y)) | ~usable);
+    }
+
+    __attribute__ ((target ("avx2"))) inline Float4 tanWide (Float4 x)
+    {
+        Double4 y;
+        tanKernel (toDouble4 (x), y);
+        return toFloat (y);
+    }
+
+    // The same under the library's name, for templates over the sample type.
+    inline Float4 exp2 (Float4 x) { return exp2Float (x); }
+
+    // std::exp of float lanes 0 and 1, as the library gives it (lanes 2 and 3 are left 0).
+    inline Float4 expFloatLow (Float4 x)
+    {
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 80.0f, usable);
+        const Double2 e = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
+        Float4 r = toFloat (e, Double2 {});
+        const Int4 redo = nearFloatMidpoint (e, e) | ~usable;
         if ((redo[0] | redo[1]) != 0)
             for (int i = 0; i < 2; ++i)
                 r[i] = std::exp (x[i]);
@@ -212,26 +224,26 @@ namespace VantleVectorMath
     // tanh of each float lane, in double from e = e^(2|x|) as (e - 1) / (e + 1) with the sign of
     // x, rounded to float: the library's tanhf or an ulp from it. Beyond |x| = 20 (where both
     // are +-1) and for NaN, the library's.
-    inline VantleFloat4 tanhFloat (VantleFloat4 x)
+    inline Float4 tanhFloat (Float4 x)
     {
-        const VantleInt4 usable = inRange (x, 20.0f);
-        const VantleInt4 sign = (VantleInt4) x & (int) 0x80000000;
-        const VantleFloat4 magnitude = (VantleFloat4) ((VantleInt4) x & 0x7fffffff & usable);
+        const Int4 usable = inRange (x, 20.0f);
+        const Int4 sign = (Int4) x & (int) 0x80000000;
+        const Float4 magnitude = (Float4) ((Int4) abs (x) & usable);
         constexpr double twoLog2e = 2.0 * 1.4426950408889634;
-        const VantleDouble2 low = exp2ForFloat (lowToDouble (magnitude) * twoLog2e);
-        const VantleDouble2 high = exp2ForFloat (highToDouble (magnitude) * twoLog2e);
+        const Double2 low = exp2ForFloat (lowToDouble (magnitude) * twoLog2e);
+        const Double2 high = exp2ForFloat (highToDouble (magnitude) * twoLog2e);
 
         // below 1/16, where e - 1 would cancel, the series to x^9 (to 1e-14 relative)
-        auto series = [] (VantleDouble2 m)
+        auto series = [] (Double2 m)
         {
-            const VantleDouble2 z = m * m;
+            const Double2 z = m * m;
             return m + m * z * ((((62.0 / 2835.0 * z - 17.0 / 315.0) * z + 2.0 / 15.0) * z) - 1.0 / 3.0);
         };
-        const VantleDouble2 mLow = lowToDouble (magnitude), mHigh = highToDouble (magnitude);
-        const VantleDouble2 tLow = mLow < 0.0625 ? series (mLow) : (low - 1.0) / (low + 1.0);
-        const VantleDouble2 tHigh = mHigh < 0.0625 ? series (mHigh) : (high - 1.0) / (high + 1.0);
-        const VantleFloat4 t = toFloat (tLow, tHigh);
-        VantleFloat4 r = (VantleFloat4) ((VantleInt4) t | sign);
+        const Double2 mLow = lowToDouble (magnitude), mHigh = highToDouble (magnitude);
+        const Double2 tLow = select (mLow < 0.0625, series (mLow), (low - 1.0) / (low + 1.0));
+        const Double2 tHigh = select (mHigh < 0.0625, series (mHigh), (high - 1.0) / (high + 1.0));
+        const Float4 t = toFloat (tLow, tHigh);
+        Float4 r = (Float4) ((Int4) t | sign);
         if (anyLane (~usable))
             for (int i = 0; i < 4; ++i)
                 if (usable[i] == 0)
@@ -259,11 +271,9 @@ namespace VantleVectorMath
     }
 
     // pitch - 5 of four pitches, kept in range as above.
-    inline VantleFloat4 pitchExponents (const float* pitch, VantleInt4& usable)
+    inline Float4 pitchExponents (const float* pitch, Int4& usable)
     {
-        VantleFloat4 p;
-        __builtin_memcpy (&p, pitch, sizeof (p));
-        return keepInRange (p - 5.0f, 100.0f, usable);
+        return keepInRange (load (pitch) - 5.0f, 100.0f, usable);
     }
 
     inline void pitchIncrementsNarrow (const float* pitch, double* out, int n, double rate)
@@ -272,18 +282,18 @@ namespace VantleVectorMath
         int anyRedo = 0;
         for (int g = 0; g < n / 4; ++g)
         {
-            VantleInt4 usable;
-            const VantleFloat4 clean = pitchExponents (pitch + 4 * g, usable);
-            const VantleDouble2 low = exp2ForFloat (lowToDouble (clean));
-            const VantleDouble2 high = exp2ForFloat (highToDouble (clean));
-            redo[g] = _mm_movemask_ps ((__m128) (nearFloatMidpoint (low, high) | ~usable));
+            Int4 usable;
+            const Float4 clean = pitchExponents (pitch + 4 * g, usable);
+            const Double2 low = exp2ForFloat (lowToDouble (clean));
+            const Double2 high = exp2ForFloat (highToDouble (clean));
+            redo[g] = laneBits (nearFloatMidpoint (low, high) | ~usable);
             anyRedo |= redo[g];
 
-            const VantleFloat4 hz = 440.0f * toFloat (low, high);
-            const VantleDouble2 limitedLow = min (lowToDouble (hz) / rate, splat (0.45));
-            const VantleDouble2 limitedHigh = min (highToDouble (hz) / rate, splat (0.45));
-            __builtin_memcpy (out + 4 * g, &limitedLow, sizeof (limitedLow));
-            __builtin_memcpy (out + 4 * g + 2, &limitedHigh, sizeof (limitedHigh));
+            const Float4 hz = 440.0f * toFloat (low, high);
+            const Double2 limitedLow = min (lowToDouble (hz) / rate, splat (0.45));
+            const Double2 limitedHigh = min (highToDouble (hz) / rate, splat (0.45));
+            store (out + 4 * g, limitedLow);
+            store (out + 4 * g + 2, limitedHigh);
         }
         if (anyRedo != 0)
             redoIncrements (pitch, out, redo, n / 4, rate);
@@ -291,35 +301,24 @@ namespace VantleVectorMath
 
     __attribute__ ((target ("avx2"))) inline void pitchIncrementsWide (const float* pitch, double* out, int n, double rate)
     {
-        typedef double Double4 __attribute__ ((vector_size (32)));
-        typedef long long Long4 __attribute__ ((vector_size (32)));
-        typedef int Int8 __attribute__ ((vector_size (32)));
         int redo[16];
         int anyRedo = 0;
         for (int g = 0; g < n / 4; ++g)
         {
-            VantleInt4 usable;
-            const VantleFloat4 clean = pitchExponents (pitch + 4 * g, usable);
-            const Double4 wide = __builtin_convertvector (clean, Double4);
+            Int4 usable;
+            const Float4 clean = pitchExponents (pitch + 4 * g, usable);
             Double4 y;
-            exp2Kernel<Double4, Long4> (wide, y);
-            const Int8 words8 = (Int8) y;
-            const VantleInt4 words = __builtin_shufflevector (words8, words8, 0, 2, 4, 6);
-            const VantleInt4 d = (words & 0x1FFFFFFF) - 0x10000000;
-            redo[g] = _mm_movemask_ps ((__m128) (((d ^ (d >> 31)) < 0x200000) | ~usable));
+            exp2Kernel<Double4, Long4> (toDouble4 (clean), y);
+            redo[g] = laneBits (nearFloatMidpoint (lowWords (y)) | ~usable);
             anyRedo |= redo[g];
 
-            const VantleFloat4 hz = 440.0f * __builtin_convertvector (y, VantleFloat4);
-            const Double4 step = __builtin_convertvector (hz, Double4) / rate;
-            const Double4 limited = 0.45 < step ? Double4 { 0.45, 0.45, 0.45, 0.45 } : step; // std::min (step, 0.45)
-            __builtin_memcpy (out + 4 * g, &limited, sizeof (limited));
+            const Float4 hz = 440.0f * toFloat (y);
+            const Double4 step = toDouble4 (hz) / rate;
+            store (out + 4 * g, min (step, Double4 { 0.45, 0.45, 0.45, 0.45 }));
         }
         if (anyRedo != 0)
             redoIncrements (pitch, out, redo, n / 4, rate);
     }
-
-    // Whether this machine runs the wide (AVX2) paths; found once at start-up.
-    inline const bool hasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
 
     inline void pitchIncrements (const float* pitch, double* out, int n, double rate)
     {

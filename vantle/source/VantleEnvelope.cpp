@@ -1,0 +1,147 @@
+#include "VantleEnvelope.h"
+
+#include "VantleVectors.h"
+
+#include <algorithm>
+
+namespace
+{
+    float envelopeSeconds (float knob)
+    {
+        const float k = std::max (knob, 0.0f);
+        return k * k * k / 200.0f + 0.002f;
+    }
+}
+
+void VantleEnvelope::setup (float a, float d, float s, float r, double rate)
+{
+    const float sr = (float) rate;
+    attackIncrement = 1.0f / std::max (envelopeSeconds (a) * sr, 1.0f);
+    decayCoefficient = std::exp (-1.0f / (sr * std::max (0.0005f, envelopeSeconds (d) * 0.4f + 0.03f)));
+    releaseCoefficient = std::exp (-1.0f / (sr * std::max (0.0005f, envelopeSeconds (r) * 0.4f + 0.01f)));
+    sustainLevel = std::clamp (0.1f * s, 0.0f, 1.0f);
+}
+
+namespace
+{
+    using namespace VantleVectorMath;
+    using Stage = VantleEnvelope::Stage;
+
+    // Where a run has got to: the stage, the value and the next sample to write. Each stage's
+    // formula runs from there until the stage ends or the run does.
+    struct Progress
+    {
+        int stage;
+        float v;
+        int j;
+    };
+
+    Progress runAttack (Progress p, float increment, float* out, int n)
+    {
+        for (; p.j < n; ++p.j)
+        {
+            p.v += increment;
+            if (p.v >= 1.0f)
+            {
+                p.v = 1.0f;
+                p.stage = Stage::decay;
+                out[p.j++] = p.v;
+                break;
+            }
+            out[p.j] = p.v;
+        }
+        return p;
+    }
+
+    Progress runDecay (Progress p, float decayK, float level, float* out, int n)
+    {
+        // Four samples at a time while none of them reaches the sustain level.
+        for (; p.j + 4 <= n; p.j += 4)
+        {
+            const float v0 = (p.v - level) * decayK + level;
+            const float v1 = (v0 - level) * decayK + level;
+            const float v2 = (v1 - level) * decayK + level;
+            const float v3 = (v2 - level) * decayK + level;
+            const Float4 four { v0, v1, v2, v3 };
+            if (anyLane (abs (four - level) < 0.0005f))
+                break;
+            store (out + p.j, four);
+            p.v = v3;
+        }
+        for (; p.j < n; ++p.j)
+        {
+            p.v = (p.v - level) * decayK + level;
+            if (std::abs (p.v - level) < 0.0005f)
+            {
+                p.v = level;
+                p.stage = Stage::sustain;
+                out[p.j++] = p.v;
+                break;
+            }
+            out[p.j] = p.v;
+        }
+        return p;
+    }
+
+    Progress runRelease (Progress p, float releaseK, float* out, int n)
+    {
+        for (; p.j + 4 <= n; p.j += 4)
+        {
+            const float v0 = p.v * releaseK;
+            const float v1 = v0 * releaseK;
+            const float v2 = v1 * releaseK;
+            const float v3 = v2 * releaseK;
+            const Float4 four { v0, v1, v2, v3 };
+            if (anyLane (four < 0.0002f))
+                break;
+            store (out + p.j, four);
+            p.v = v3;
+        }
+        for (; p.j < n; ++p.j)
+        {
+            p.v *= releaseK;
+            if (p.v < 0.0002f)
+            {
+                p.stage = Stage::idle;
+                p.v = 0.0f;
+                out[p.j++] = p.v;
+                break;
+            }
+            out[p.j] = p.v;
+        }
+        return p;
+    }
+
+    Progress hold (Progress p, float* out, int n)
+    {
+        for (; p.j < n; ++p.j)
+            out[p.j] = p.v;
+        return p;
+    }
+}
+
+void VantleEnvelope::run (float* out, int n)
+{
+    // In locals: the stores into out may not alias them.
+    Progress p { stage, value, 0 };
+    const float increment = attackIncrement, decayK = decayCoefficient, releaseK = releaseCoefficient;
+    const float level = sustainLevel;
+    while (p.j < n)
+    {
+        switch (p.stage)
+        {
+            case attack:  p = runAttack (p, increment, out, n); break;
+            case decay:   p = runDecay (p, decayK, level, out, n); break;
+            case release: p = runRelease (p, releaseK, out, n); break;
+            case sustain:
+                p.v = level;
+                p = hold (p, out, n);
+                break;
+            default: // idle (or any other number): the value holds
+                p = hold (p, out, n);
+                break;
+        }
+    }
+    stage = p.stage;
+    value = p.v;
+}

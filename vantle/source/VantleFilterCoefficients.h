@@ -1,0 +1,36 @@
+#pragma once
+
+#include "VantleVectors.h"
+
+#include <array>
+
+// What one filter refresh is computed from: the outer paths' and the centre's pitches,
+// the vibrato's and the smoothed offset's shifts of the sections (not of the poles), and
+// the damping k.
+struct VantleFilterInputs
+{
+    float upper = -1.0e30f, lower = -1.0e30f, centre = -1.0e30f;
+    float vibratoOffset = -1.0e30f, offset = -1.0e30f, k = -1.0e30f;
+
+    std::array<float, 6> values() const { return { upper, lower, centre, vibratoOffset, offset, k }; }
+    // Equal as floats, lane by lane (so NaN never equals).
+    bool operator== (const VantleFilterInputs& other) const { return values() == other.values(); }
+    bool operator!= (const VantleFilterInputs& other) const { return ! (*this == other); }
+};
+
+// The coefficients of one filter refresh. Lane layout: the three paths (upper, lower,
+// centre) in lanes 0 to 2 of a1, a2, a3 and g (both sections of a path share them); lane
+// 3 idles on zeros in a1, a2, a3. k is the paths' damping, upperPole and lowerPole the
+// outer paths' one-pole coefficients.
+struct VantleFilterCoefficients
+{
+    VantleVectorMath::Float4 a1 {}, a2 {}, a3 {}, g {};
+    float k = 1.0f;
+    float upperPole = 0.0f, lowerPole = 0.0f;
+};
+
+// The coefficients for the inputs at the given rate: a pure function. Where the machine
+// has AVX2 the double-precision kernels run four lanes to a register, with the same results
+// as the SSE2 form (filterCoefficientsNarrowFor, for the tests).
+VantleFilterCoefficients filterCoefficientsFor (const VantleFilterInputs& in, double sampleRate);
+VantleFilterCoefficients filterCoefficientsNarrowFor (const VantleFilterInputs& in, double sampleRate);

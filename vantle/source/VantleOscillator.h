@@ -1,0 +1,118 @@
+#pragma once
+
+#include "VantleSnapshot.h"
+#include "VantleVectorMath.h"
+
+#include <cmath>
+
+// A phase accumulator whose steps are corrected by a two-sample polynomial; the output
+// runs one sample late so the correction can reach back to the previous sample.
+struct VantleOscillator
+{
+    double phase = 0.0;
+    float pending = 0.0f;
+
+    static float waveform (int wave, double p)
+    {
+        switch (wave)
+        {
+            case (int) VantleWaveform::saw:      return (float) (1.0 - 2.0 * p);
+            case (int) VantleWaveform::triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));
+            case (int) VantleWaveform::pulse:    return p < 0.5 ? 1.0f : -1.0f;
+            // sin (2 pi p) from the series, rounded to float as the library's double sin would be
+            default:                             return (float) VantleVectorMath::sinTwoPi (VantleVectorMath::Double2 { p, p })[0];
+        }
+    }
+    static float waveform (VantleWaveform wave, double p) { return waveform ((int) wave, p); }
+    // Writes the output sample into out; returns the wrap fraction or -1.
+    float tick (double increment, int wave, float syncFraction, float& out)
+    {
+        double newPhase;
+        float d;
+        float fraction;
+
+        if (syncFraction >= 0.0f)
+        {
+            const float t = syncFraction;
+            newPhase = (double) t * increment;
+            d = waveform (wave, newPhase);
+            if (wave != (int) VantleWaveform::triangle)
+            {
+                double atReset = phase + (1.0 - (double) t) * increment;
+                atReset -= std::floor (atReset);
+                const float h = (waveform (wave, 0.0) - waveform (wave, atReset)) * 0.5f;
+                pending += h * t * t;
+                d -= h * (1.0f - t) * (1.0f - t);
+            }
+            fraction = t;
+        }
+        else
+        {
+            newPhase = phase + increment;
+            fraction = -1.0f;
+            bool wrapped = false;
+            if (newPhase >= 1.0)
+            {
+                newPhase -= 1.0;
+                fraction = (float) (newPhase / increment);
+                wrapped = true;
+            }
+            d = waveform (wave, newPhase);
+            const bool stepped = wave == (int) VantleWaveform::saw || wave == (int) VantleWaveform::pulse;
+            if (wrapped && stepped)
+            {
+                pending += fraction * fraction;
+                d -= (1.0f - fraction) * (1.0f - fraction);
+            }
+            else if (! wrapped && wave == (int) VantleWaveform::pulse && phase < 0.5 && newPhase >= 0.5)
+            {
+                const float u = (float) ((newPhase - 0.5) / increment);
+                pending -= u * u;
+                d += (1.0f - u) * (1.0f - u);
+            }
+        }
+
+        out = 5.0f * pending;
+        pending = d;
+        phase = newPhase;
+        return fraction;
+    }
+    // n free-running sine ticks (n at most 64), as tick (increments[j], sine, -1, out[j])
+    // would give them, wrap fractions into wraps. The phases run first; the sines follow
+    // two at a time, lanes 0 and 1 holding samples j and j + 1.
+    void runFreeSine (const double* increments, float* out, float* wraps, int n)
+    {
+        double phases[64];
+        double p = phase;
+        for (int j = 0; j < n; ++j)
+        {
+            p += increments[j];
+            wraps[j] = -1.0f;
+            if (p >= 1.0)
+            {
+                p -= 1.0;
+                wraps[j] = (float) (p / increments[j]);
+            }
+            phases[j] = p;
+        }
+        phase = p;
+        float last = pending;
+        for (int j = 0; j < n; j += 2)
+        {
+            const double second = j + 1 < n ? phases[j + 1] : phases[j];
+            const auto s = VantleVectorMath::sinTwoPi (VantleVectorMath::Double2 { phases[j], second });
+            out[j] = 5.0f * last;
+            last = (float) s[0];
+            if (j + 1 < n)
+            {
+                out[j + 1] = 5.0f * last;
+                last = (float) s[1];
+            }
+        }
+        pending = last;
+    }
+    float tick (double increment, VantleWaveform wave, float syncFraction, float& out)
+    {
+        return tick (increment, (int) wave, syncFraction, out);
+    }
+};

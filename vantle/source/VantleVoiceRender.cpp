@@ -1,0 +1,561 @@
+#include "VantleVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// The voice's render in chunks of up to 32 samples, each in passes of its own: the
+// envelopes, the vibrato, the glide, the pitches and levels, the smoothers, the filter
+// refreshes, the increments, the oscillators and the filter into the mix.
+namespace
+{
+    using VantleVectorMath::Float4;
+    constexpr int kChunk = 32;
+
+    bool sameBits (float a, float b)
+    {
+        std::uint32_t x, y;
+        std::memcpy (&x, &a, sizeof (x));
+        std::memcpy (&y, &b, sizeof (y));
+        return x == y;
+    }
+
+    // What stays fixed over one render call: the snapshot's values, the note's levels and
+    // the sequencer step's routing. A copy of its own, so that stores into the mix may
+    // not alias it.
+    struct Controls
+    {
+        float ampScale, filterScale, k;
+        float osc1Offset, osc2Offset, pulseGain, filterTarget, widthOffset, ringTarget;
+        bool toAmp, toRing;
+        float pitch; // the note's pitch, bent
+        float vibAmount, vibFilter, widthEnv, filterEnv, syncSweep;
+        float osc1Octave, osc2Octave, osc2Detune, oscMix, width, cutoff, volume;
+        int osc1Wave, osc2Wave;
+        bool glideOn, syncOn, peakOn;
+        const float* vibrato;
+        double rate;
+    };
+
+    Controls controlsFor (const VantleVoiceState& v, const VantleParameterSnapshot& s)
+    {
+        using Dest = VantleSeqDestination;
+        Controls c {};
+        c.ampScale = VantleDsp::velocityScale (s.ampVelocity, v.velocity);
+        c.filterScale = VantleDsp::velocityScale (s.filterVelocity, v.velocity);
+        c.k = 1.0f / std::sqrt (0.4f * s.resonance * s.resonance + 0.5f);
+
+        const float sv = v.step >= 0 ? s.steps[(size_t) (v.step & 7)] : 0.0f;
+        const auto dest = (Dest) s.seqDest;
+        const float semitoneStep = std::round (12.0f * sv) / 12.0f;
+        c.osc1Offset = (dest == Dest::osc1 || dest == Dest::bothOsc) ? semitoneStep : 0.0f;
+        c.osc2Offset = (dest == Dest::osc2 || dest == Dest::bothOsc) ? semitoneStep : 0.0f;
+        c.pulseGain = sv + 2.0f;
+        c.filterTarget = dest == Dest::filter ? 2.0f * sv : 0.0f;
+        c.widthOffset = dest == Dest::width ? sv : 0.0f;
+        c.ringTarget = dest == Dest::ring ? sv + 5.0f : 5.0f;
+        c.toAmp = dest == Dest::amp;
+        c.toRing = dest == Dest::ring;
+        c.pitch = s.pitchBend + v.targetPitch;
+
+        c.vibAmount = s.vibAmount;
+        c.vibFilter = s.vibFilter;
+        c.widthEnv = s.widthEnv;
+        c.filterEnv = s.filterEnv;
+        c.syncSweep = s.syncSweep;
+        c.osc1Octave = s.osc1Octave;
+        c.osc2Octave = s.osc2Octave;
+        c.osc2Detune = s.osc2Detune;
+        c.oscMix = s.oscMix;
+        c.width = s.width;
+        c.cutoff = s.cutoff;
+        c.volume = s.volume;
+        c.osc1Wave = s.osc1Wave;
+        c.osc2Wave = s.osc2Wave;
+        c.glideOn = s.glideOn;
+        c.syncOn = s.syncOn;
+        c.peakOn = s.peakOn;
+        c.vibrato = s.vibrato;
+        c.rate = v.sampleRate;
+        return c;
+    }
+
+    // The envelopes and smoothers take the call's coefficients; their stages and values run on.
+    void applySettings (VantleVoiceState& v, const VantleCallSettings& call)
+    {
+        auto copySetup = [] (VantleEnvelope& e, const VantleEnvelope& from)
+        {
+            e.attackIncrement = from.attackIncrement;
+            e.decayCoefficient = from.decayCoefficient;
+            e.releaseCoefficient = from.releaseCoefficient;
+            e.sustainLevel = from.sustainLevel;
+        };
+        copySetup (v.ampEnvelope, call.envelopes[0]);
+        copySetup (v.filterEnvelope, call.envelopes[1]);
+        copySetup (v.pulseEnvelope, call.envelopes[2]);
+        v.glideCoefficient = call.glide;
+        v.filterOffsetCoefficient = call.filterOffset;
+        v.ringPitchCoefficient = call.ringPitch;
+    }
+
+    // What the sections run on from one refresh to the next.
+    struct RefreshSet
+    {
+        Float4 a1, a2, a3;
+        float k, upperPole, lowerPole;
+    };
+
+    // One chunk's values, sample by sample, as the passes leave them (uninitialised: each
+    // pass writes what the next reads).
+    struct Chunk
+    {
+        int start, n;
+        alignas (16) float amp[kChunk], filter[kChunk], pulse[kChunk], lfo[kChunk];
+        alignas (16) float voicePitch[kChunk], offset[kChunk], ringFactor[kChunk];
+        alignas (16) float pitch1[kChunk + 4], pitch2[kChunk + 4], gain[kChunk];
+        alignas (16) float out1[kChunk], out2[kChunk], wraps[kChunk], x[kChunk];
+        alignas (16) float upperIn[kChunk], lowerIn[kChunk]; // the outer paths' section inputs
+        alignas (16) double increment1[kChunk + 4], increment2[kChunk + 4];
+        bool offsetMoving;
+        // The filter refreshes: the first on sample `first`, then every fourth.
+        int first, refreshes;
+        RefreshSet refresh[kChunk / 4 + 1];
+    };
+
+    void runEnvelopes (VantleVoiceState& v, Chunk& c)
+    {
+        const int n = c.n;
+        v.ampEnvelope.run (c.amp, n);
+        v.filterEnvelope.run (c.filter, n);
+        // The pulse's countdown releases it after the tick that brings it to zero.
+        if (v.pulseCount > 0)
+        {
+            const int m = std::min (n, v.pulseCount);
+            v.pulseEnvelope.run (c.pulse, m);
+            v.pulseCount -= m;
+            if (v.pulseCount == 0 && v.pulseEnvelope.stage != VantleEnvelope::idle)
+                v.pulseEnvelope.stage = VantleEnvelope::release;
+            v.pulseEnvelope.run (c.pulse + m, n - m);
+        }
+        else
+        {
+            v.pulseEnvelope.run (c.pulse, n);
+        }
+    }
+
+    void fillVibrato (VantleVoiceState& v, const Controls& k, Chunk& c)
+    {
+        int j = 0, delay = v.vibratoDelayCount;
+        for (; j < c.n && delay > 0; ++j)
+        {
+            --delay;
+            c.lfo[j] = 0.0f;
+        }
+        const float* const vibrato = k.vibrato != nullptr ? k.vibrato + c.start : nullptr;
+        for (; j < c.n; ++j)
+            c.lfo[j] = vibrato != nullptr ? vibrato[j] : 0.0f;
+        v.vibratoDelayCount = delay;
+    }
+
+    // The glide runs whether on or not; at its fixed point it stays there.
+    void glide (VantleVoiceState& v, const Controls& k, Chunk& c)
+    {
+        float glided = v.glidedPitch;
+        const float p = k.pitch, coefficient = v.glideCoefficient;
+        const bool on = k.glideOn;
+        if (! sameBits (glided + (p - glided) * coefficient, glided))
+        {
+            for (int j = 0; j < c.n; ++j)
+            {
+                glided += (p - glided) * coefficient;
+                c.voicePitch[j] = on ? glided : p;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < c.n; ++j)
+                c.voicePitch[j] = on ? glided : p;
+        }
+        v.glidedPitch = glided;
+    }
+
+    // The width envelope's share of the filter envelope fe.
+    float widthEnvelope (const Controls& k, float fe)
+    {
+        const float fi = 10.0f - fe;
+        return 0.1f * ((10.0f - k.widthEnv) * fe + k.widthEnv * fi);
+    }
+
+    void pitchesAndGains (const Controls& k, Chunk& c)
+    {
+        for (int j = 0; j < c.n; ++j)
+        {
+            const float fe = k.filterScale * c.filter[j];
+            const float we = widthEnvelope (k, fe);
+            const float vib = c.lfo[j] * k.vibAmount * 0.1f;
+            c.pitch1[j] = c.voicePitch[j] + k.osc1Octave + vib + k.osc1Offset;
+            const float sweep = k.syncOn ? we * k.syncSweep * 0.1f : 0.0f;
+            c.pitch2[j] = c.voicePitch[j] + k.osc2Octave + k.osc2Detune + vib + k.osc2Offset + sweep;
+            const float a = k.ampScale * c.amp[j];
+            c.gain[j] = k.toAmp ? (c.pulse[j] * k.pulseGain * 2.5f + k.volume) * a * 0.1f : k.volume * a * 0.1f;
+        }
+    }
+
+    // The filter offset and ring pitch smoothers, left alone at their fixed points, and the
+    // ring modulator's factors where it is routed.
+    void smoothers (VantleVoiceState& v, const Controls& k, Chunk& c)
+    {
+        float offset = v.filterOffset, ring = v.ringPitch;
+        const float offsetTarget = k.filterTarget, offsetK = v.filterOffsetCoefficient;
+        const float ringTarget = k.ringTarget, ringK = v.ringPitchCoefficient;
+        c.offsetMoving = ! sameBits (offset + (offsetTarget - offset) * offsetK, offset);
+        if (c.offsetMoving)
+            for (int j = 0; j < c.n; ++j)
+            {
+                offset += (offsetTarget - offset) * offsetK;
+                c.offset[j] = offset;
+            }
+        if (k.toRing)
+        {
+            const double rate = k.rate;
+            auto ringStep = [rate] (float pitch) { return std::min ((double) VantleDsp::hz (pitch) / rate, 0.45); };
+            double at = v.ringPhase;
+            VantleMemo memo = v.ringIncrement;
+            for (int j = 0; j < c.n; ++j)
+            {
+                ring += (ringTarget - ring) * ringK;
+                at += memo (ring, ringStep);
+                at = VantleVectorMath::wrapUnit (at);
+                c.ringFactor[j] = std::sin (VantleDsp::twoPi * (float) at) * 5.0f * 0.1f;
+            }
+            v.ringPhase = at;
+            v.ringIncrement = memo;
+        }
+        else if (! sameBits (ring + (ringTarget - ring) * ringK, ring))
+        {
+            for (int j = 0; j < c.n; ++j)
+                ring += (ringTarget - ring) * ringK;
+        }
+        v.filterOffset = offset;
+        v.ringPitch = ring;
+    }
+
+    // The filter refreshes on every fourth sample of the voice's count, recomputing the
+    // coefficients only when their inputs moved.
+    // Returns whether any were computed.
+    bool refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c)
+    {
+        bool computed = false;
+        c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
+        c.refreshes = 0;
+        for (int j = c.first; j < c.n; j += 4)
+        {
+            const float fe = k.filterScale * c.filter[j];
+            const float fi = 10.0f - fe;
+            const float spread = 0.18f * widthEnvelope (k, fe) + k.width + k.widthOffset;
+            const float centre = ((10.0f - k.filterEnv) * fe + k.filterEnv * fi) * 0.1f * 0.8f + k.cutoff;
+            const VantleFilterInputs inputs { spread + centre, centre - spread, centre, c.lfo[j] * k.vibFilter * 0.1f,
+                                              c.offsetMoving ? c.offset[j] : v.filterOffset, k.k };
+            if (inputs != v.filterInputs)
+            {
+                v.filterInputs = inputs;
+                v.filterCoefficients = filterCoefficientsFor (inputs, v.sampleRate);
+                computed = true;
+            }
+            const auto& set = v.filterCoefficients;
+            c.refresh[c.refreshes++] = { set.a1, set.a2, set.a3, set.k, set.upperPole, set.lowerPole };
+        }
+        v.sampleCounter += (std::uint32_t) c.n;
+        return computed;
+    }
+
+    // The increments of n pitches through the memo's rule: a pitch equal to the last one
+    // computed takes its increment, any other is computed (the same value either way, as
+    // the function is pure); the vector path computes the whole chunk when any pitch moved.
+    void fillIncrements (float* pitches, double* increments, int n, VantleMemo& memo, double rate)
+    {
+        int moved = 0;
+        for (int j = 0; j < n; ++j)
+            moved |= pitches[j] != memo.input ? 1 : 0;
+        if (moved == 0)
+        {
+            for (int j = 0; j < n; ++j)
+                increments[j] = memo.output;
+            return;
+        }
+        const int padded = (n + 3) & ~3;
+        for (int j = n; j < padded; ++j)
+            pitches[j] = pitches[n - 1];
+        VantleVectorMath::pitchIncrements (pitches, increments, padded, rate);
+        memo.input = pitches[n - 1];
+        memo.output = increments[n - 1];
+    }
+
+    // One oscillator over n samples, free (its wrap fractions into wraps, -1 where none)
+    // or synced to the wraps of another.
+    template <int wave, bool synced>
+    void runWave (VantleOscillator& oscillator, const double* increments, float* out, float* wraps, int n)
+    {
+        VantleOscillator o = oscillator;
+        if constexpr (wave == (int) VantleWaveform::sine && ! synced)
+        {
+            o.runFreeSine (increments, out, wraps, n);
+            oscillator = o;
+            return;
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            if constexpr (synced)
+                o.tick (increments[j], wave, wraps[j], out[j]);
+            else
+                wraps[j] = o.tick (increments[j], wave, -1.0f, out[j]);
+        }
+        oscillator = o;
+    }
+
+    template <bool synced>
+    void runOscillator (VantleOscillator& o, int wave, const double* increments, float* out, float* wraps, int n)
+    {
+        switch (wave)
+        {
+            case (int) VantleWaveform::saw:      runWave<(int) VantleWaveform::saw, synced> (o, increments, out, wraps, n); break;
+            case (int) VantleWaveform::triangle: runWave<(int) VantleWaveform::triangle, synced> (o, increments, out, wraps, n); break;
+            case (int) VantleWaveform::pulse:    runWave<(int) VantleWaveform::pulse, synced> (o, increments, out, wraps, n); break;
+            // any other number behaves as the sine in every test of tick
+            default:                             runWave<(int) VantleWaveform::sine, synced> (o, increments, out, wraps, n); break;
+        }
+    }
+
+    void runOscillators (VantleVoiceState& v, const Controls& k, Chunk& c)
+    {
+        fillIncrements (c.pitch1, c.increment1, c.n, v.osc1Increment, k.rate);
+        fillIncrements (c.pitch2, c.increment2, c.n, v.osc2Increment, k.rate);
+        runOscillator<false> (v.osc1, k.osc1Wave, c.increment1, c.out1, c.wraps, c.n);
+        if (k.syncOn)
+            runOscillator<true> (v.osc2, k.osc2Wave, c.increment2, c.out2, c.wraps, c.n);
+        else
+            runOscillator<false> (v.osc2, k.osc2Wave, c.increment2, c.out2, c.wraps, c.n);
+        for (int j = 0; j < c.n; ++j)
+            c.x[j] = (10.0f - k.oscMix) * c.out2[j] * 0.1f + k.oscMix * c.out1[j] * 0.1f;
+    }
+
+    // The filter's state for the render's loops. Lane layout: the paths upper, lower and
+    // centre in lanes 0 to 2, lane 3 idle; index [stage] is a path's first or second section.
+    struct FilterLanes
+    {
+        Float4 a1 {}, a2 {}, a3 {}, ic1eq[2] {}, ic2eq[2] {};
+        float k = 1.0f;
+        float upperCoefficient = 0.0f, lowerCoefficient = 0.0f, upperState = 0.0f, lowerState = 0.0f;
+        // The last sample's section inputs and outputs, for the sections' low, band and high.
+        Float4 lastInput[2] {}, lastBand[2] {}, lastLow[2] {};
+    };
+
+    FilterLanes packFilter (const VantleVoiceState& v)
+    {
+        FilterLanes f;
+        f.k = v.sections[0].k;
+        for (int path = 0; path < 3; ++path)
+        {
+            f.a1[path] = v.sections[(size_t) (2 * path)].a1;
+            f.a2[path] = v.sections[(size_t) (2 * path)].a2;
+            f.a3[path] = v.sections[(size_t) (2 * path)].a3;
+            for (int stage = 0; stage < 2; ++stage)
+            {
+                f.ic1eq[stage][path] = v.sections[(size_t) (2 * path + stage)].ic1eq;
+                f.ic2eq[stage][path] = v.sections[(size_t) (2 * path + stage)].ic2eq;
+            }
+        }
+        f.upperCoefficient = v.upperPoleCoefficient;
+        f.lowerCoefficient = v.lowerPoleCoefficient;
+        f.upperState = v.upperPoleState;
+        f.lowerState = v.lowerPoleState;
+        return f;
+    }
+
+    // The lanes back into the sections after a call of count samples, and the last
+    // coefficients computed when computed says some were.
+    void unpackFilter (VantleVoiceState& v, const FilterLanes& f, int count, bool computed)
+    {
+        v.upperPoleState = f.upperState;
+        v.lowerPoleState = f.lowerState;
+        if (count > 0)
+            for (int stage = 0; stage < 2; ++stage)
+            {
+                const Float4 high = f.lastInput[stage] - f.k * f.lastBand[stage] - f.lastLow[stage];
+                for (int path = 0; path < 3; ++path)
+                {
+                    auto& section = v.sections[(size_t) (2 * path + stage)];
+                    section.ic1eq = f.ic1eq[stage][path];
+                    section.ic2eq = f.ic2eq[stage][path];
+                    section.low = f.lastLow[stage][path];
+                    section.band = f.lastBand[stage][path];
+                    section.high = high[path];
+                }
+            }
+        if (! computed)
+            return;
+        const auto& c = v.filterCoefficients;
+        v.upperPoleCoefficient = c.upperPole;
+        v.lowerPoleCoefficient = c.lowerPole;
+        for (int path = 0; path < 3; ++path)
+            for (int stage = 0; stage < 2; ++stage)
+            {
+                auto& section = v.sections[(size_t) (2 * path + stage)];
+                section.g = c.g[path];
+                section.k = c.k;
+                section.a1 = c.a1[path];
+                section.a2 = c.a2[path];
+                section.a3 = c.a3[path];
+            }
+    }
+
+    void useRefresh (FilterLanes& f, const RefreshSet& set)
+    {
+        f.a1 = set.a1;
+        f.a2 = set.a2;
+        f.a3 = set.a3;
+        f.k = set.k;
+        f.upperCoefficient = set.upperPole;
+        f.lowerCoefficient = set.lowerPole;
+    }
+
+    // The refresh at sample `first` and every fourth after it: calls step (f, from, to) for
+    // each run of samples between refreshes, f holding the run's coefficients.
+    template <typename Step>
+    void inRefreshRuns (FilterLanes& f, const Chunk& c, Step&& step)
+    {
+        int setIndex = 0;
+        int nextRefresh = c.first;
+        for (int runStart = 0; runStart < c.n;)
+        {
+            if (runStart == nextRefresh)
+            {
+                useRefresh (f, c.refresh[setIndex++]);
+                nextRefresh += 4;
+            }
+            const int runEnd = std::min (c.n, nextRefresh);
+            step (f, runStart, runEnd);
+            runStart = runEnd;
+        }
+    }
+
+    // The outer paths' one-pole filters over samples from to to: the sections' inputs of the
+    // upper path (low-passed) and of the lower path (the rest of the high-passed signal).
+    void runPoles (FilterLanes& f, bool peakOn, Chunk& c, int from, int to)
+    {
+        float upper = f.upperState, lower = f.lowerState;
+        const float upperK = f.upperCoefficient, lowerK = f.lowerCoefficient;
+        for (int j = from; j < to; ++j)
+        {
+            const float x = c.x[j];
+            const float w = peakOn ? -x : x;
+            upper += (w - upper) * upperK;
+            lower += (w - lower) * lowerK;
+            c.upperIn[j] = upper;
+            c.lowerIn[j] = w - lower;
+        }
+        f.upperState = upper;
+        f.lowerState = lower;
+    }
+
+    // One sample of the three paths' two sections; the band and low outputs kept for the
+    // chunk's last sample.
+    struct SectionOutputs
+    {
+        Float4 band0, low0, band1, y;
+    };
+
+    inline SectionOutputs runSections (FilterLanes& f, Float4 input)
+    {
+        SectionOutputs o;
+        o.low0 = runFilterSection (input, f.a1, f.a2, f.a3, f.ic1eq[0], f.ic2eq[0], o.band0);
+        o.y = runFilterSection (o.low0, f.a1, f.a2, f.a3, f.ic1eq[1], f.ic2eq[1], o.band1);
+        return o;
+    }
+
+    void keepLast (FilterLanes& f, Float4 input, const SectionOutputs& o)
+    {
+        f.lastInput[0] = input;
+        f.lastBand[0] = o.band0;
+        f.lastLow[0] = o.low0;
+        f.lastInput[1] = o.low0;
+        f.lastBand[1] = o.band1;
+        f.lastLow[1] = o.y;
+    }
+
+    // The poles and sections over the chunk, each sample's output added to mix; a run's
+    // poles before its sections, so that the two chains overlap. Where a run holds
+    // four samples, the inputs and outputs go through transposes: lanes are the paths
+    // (upper, lower, centre, idle) within a sample, and samples within a path's row.
+    void filterIntoMix (FilterLanes& lanes, const Controls& k, Chunk& c, float* mix)
+    {
+        using namespace VantleVectorMath;
+        FilterLanes f = lanes;
+        const bool toRing = k.toRing, peakOn = k.peakOn;
+        const int last = c.n - 1;
+        inRefreshRuns (f, c, [&c, mix, toRing, peakOn, last] (FilterLanes& g, int from, int to)
+        {
+            runPoles (g, peakOn, c, from, to);
+            if (to - from == 4)
+            {
+                Float4 in[4] { load (c.upperIn + from), load (c.lowerIn + from), load (c.x + from), Float4 {} };
+                transpose4 (in[0], in[1], in[2], in[3]);
+                Float4 y[4];
+                for (int i = 0; i < 3; ++i)
+                    y[i] = runSections (g, in[i]).y;
+                const SectionOutputs o = runSections (g, in[3]);
+                y[3] = o.y;
+                if (to == last + 1)
+                    keepLast (g, in[3], o);
+                transpose4 (y[0], y[1], y[2], y[3]);
+                const Float4 sum = (y[1] + y[0]) + y[2];
+                Float4 out = load (c.gain + from) * sum * 0.1f;
+                if (toRing)
+                    out = load (c.ringFactor + from) * out;
+                store (mix + from, load (mix + from) + out);
+                return;
+            }
+            for (int j = from; j < to; ++j)
+            {
+                const Float4 input { c.upperIn[j], c.lowerIn[j], c.x[j], 0.0f };
+                const SectionOutputs o = runSections (g, input);
+                if (j == last)
+                    keepLast (g, input, o);
+                const float sum = (o.y[1] + o.y[0]) + o.y[2];
+                float out = c.gain[j] * sum * 0.1f;
+                if (toRing)
+                    out = c.ringFactor[j] * out;
+                mix[j] += out;
+            }
+        });
+        lanes = f;
+    }
+}
+
+void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
+{
+    VantleVoiceState& v = *this;
+    const VantleCallSettings& call = v.callSettings (s, v.sampleRate);
+    applySettings (v, call);
+    const Controls controls = controlsFor (v, s);
+    FilterLanes lanes = packFilter (v);
+
+    Chunk c;
+    bool computed = false;
+    for (c.start = start; c.start < start + count; c.start += kChunk)
+    {
+        c.n = std::min (kChunk, start + count - c.start);
+        runEnvelopes (v, c);
+        fillVibrato (v, controls, c);
+        glide (v, controls, c);
+        pitchesAndGains (controls, c);
+        smoothers (v, controls, c);
+        computed |= refreshFilter (v, controls, c);
+        runOscillators (v, controls, c);
+        filterIntoMix (lanes, controls, c, mix + c.start);
+    }
+
+    unpackFilter (v, lanes, count, computed);
+    if (! v.gate && v.ampEnvelope.stage == VantleEnvelope::idle)
+        v.note = -1;
+}

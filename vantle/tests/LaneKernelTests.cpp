@@ -1,0 +1,215 @@
+// The engine's lane kernels against their scalar forms over tables of inputs: bit for bit
+// where the arithmetic is the same, the wide (AVX2) forms against the SSE2 ones.
+#include "VantleDsp.h"
+#include "VantleFilterCoefficients.h"
+#include "VantleFilterSection.h"
+#include "VantleOscillator.h"
+#include "VantleVectors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+    using namespace VantleVectorMath;
+
+    std::uint32_t bits (float x)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &x, sizeof (b));
+        return b;
+    }
+
+    // Equal bits, or both NaN.
+    bool same (float a, float b) { return bits (a) == bits (b) || (std::isnan (a) && std::isnan (b)); }
+
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+}
+
+TEST (VantleLanes, PrimitivesMatchTheScalarExpressions)
+{
+    const float values[] = { 0.0f, -0.0f, 1.0f, -2.5f, 3.0e-39f, 1.0e30f, -kInf, kInf, kNaN, 0.1f, -0.1f, 7.0f };
+    for (float a : values)
+        for (float b : values)
+        {
+            const Float4 x { a, b, -a, b }, y { b, a, b, -a };
+            const Float4 lo = VantleVectorMath::min (x, y), hi = VantleVectorMath::max (x, y), ab = VantleVectorMath::abs (x);
+            const Float4 chosen = select (x < y, x, y);
+            for (int i = 0; i < 4; ++i)
+            {
+                SCOPED_TRACE (testing::Message() << a << " " << b << " lane " << i);
+                EXPECT_TRUE (same (lo[i], std::min (x[i], y[i])));
+                EXPECT_TRUE (same (hi[i], std::max (x[i], y[i])));
+                EXPECT_TRUE (same (ab[i], std::fabs (x[i])));
+                EXPECT_TRUE (same (chosen[i], x[i] < y[i] ? x[i] : y[i]));
+            }
+            EXPECT_EQ (laneBits (x < y), (x[0] < y[0] ? 1 : 0) | (x[1] < y[1] ? 2 : 0) | (x[2] < y[2] ? 4 : 0) | (x[3] < y[3] ? 8 : 0));
+        }
+
+    Float4 rows[4] { { 0, 1, 2, 3 }, { 4, 5, 6, 7 }, { 8, 9, 10, 11 }, { 12, 13, 14, 15 } };
+    transpose4 (rows[0], rows[1], rows[2], rows[3]);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ (rows[r][c], (float) (4 * c + r));
+
+    const Int4 whole { -3, 0, 7, 1 << 24 };
+    const Float4 fractions { -2.7f, 0.5f, 7.99f, -0.0f };
+    const Float4 asFloat = toFloat (whole);
+    const Int4 truncated = truncate (fractions);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (asFloat[i], (float) whole[i]);
+        EXPECT_EQ (truncated[i], (int) fractions[i]);
+    }
+}
+
+// Each path's lane of a filter section equals the section run on floats.
+TEST (VantleLanes, FilterSectionLanesEqualTheScalarSection)
+{
+    const float gs[] = { 0.001f, 0.05f, 0.6f, 3.5f };
+    const float ks[] = { 1.41421f, 0.6f, 0.174342f, 1.0f };
+    Float4 a1, a2, a3, ic1 {}, ic2 {};
+    VantleFilterSection scalar[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        scalar[lane].setFrequency (gs[lane], ks[lane]);
+        a1[lane] = scalar[lane].a1;
+        a2[lane] = scalar[lane].a2;
+        a3[lane] = scalar[lane].a3;
+    }
+    for (int n = 0; n < 200; ++n)
+    {
+        const float x = (float) std::sin (0.37 * n) + (n % 17 == 0 ? 2.0f : 0.0f);
+        const Float4 input { x, -x, 0.5f * x, x * x };
+        Float4 band;
+        const Float4 low = runFilterSection (input, a1, a2, a3, ic1, ic2, band);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            scalar[lane].run (input[lane]);
+            ASSERT_TRUE (same (low[lane], scalar[lane].low)) << n << " lane " << lane;
+            ASSERT_TRUE (same (band[lane], scalar[lane].band)) << n << " lane " << lane;
+            ASSERT_TRUE (same (ic1[lane], scalar[lane].ic1eq) && same (ic2[lane], scalar[lane].ic2eq)) << n;
+        }
+    }
+}
+
+// The wide exp2 and tan equal the SSE2 ones bit for bit, and exp2 the library's.
+TEST (VantleLanes, WideKernelsEqualTheNarrowOnes)
+{
+    if (! hasWideVectors)
+        GTEST_SKIP() << "no AVX2 on this machine";
+    std::vector<float> xs { 0.0f, -0.0f, 1.0f, -1.0f, 99.99f, 100.0f, 100.5f, -100.5f, kInf, -kInf, kNaN, 1.0e-7f };
+    for (std::uint32_t b = 0; b < 0x42f00000u; b += 104729)
+        for (std::uint32_t sign : { 0u, 0x80000000u })
+        {
+            float x;
+            const std::uint32_t v = b | sign;
+            std::memcpy (&x, &v, sizeof (x));
+            xs.push_back (x);
+        }
+    while (xs.size() % 4 != 0)
+        xs.push_back (0.25f);
+
+    long mismatches = 0;
+    for (size_t i = 0; i < xs.size(); i += 4)
+    {
+        const Float4 x = load (xs.data() + i);
+        const Float4 angle = VantleVectorMath::min (VantleVectorMath::abs (x), splat (1.5f)); // tan's domain
+        const Float4 wide = exp2FloatWide (x), narrow = exp2Float (x);
+        const Float4 tanWideLanes = tanWide (angle), tanNarrow = VantleVectorMath::tan (angle);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            mismatches += same (wide[lane], narrow[lane]) && same (wide[lane], std::exp2 (x[lane])) ? 0 : 1;
+            mismatches += same (tanWideLanes[lane], tanNarrow[lane]) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ (mismatches, 0) << "of " << xs.size() << " arguments";
+}
+
+// The filter coefficients by lane against the scalar formulas of each path: the poles and
+// (from the lane's g) a1 to a3 bit for bit, g within an ulp of tan rounded from double;
+// the wide and narrow forms identical.
+TEST (VantleLanes, FilterCoefficientLanesFollowTheScalarFormulas)
+{
+    struct Case
+    {
+        float upper, lower, centre, vibrato, offset, k;
+    };
+    const Case cases[] = {
+        { 6.0f, 4.0f, 5.0f, 0.0f, 0.0f, 1.41421f },   // unshifted
+        { 6.0f, 4.0f, 5.0f, 0.3f, -0.2f, 0.6f },      // shifted
+        { 14.0f, 12.0f, 13.0f, 0.0f, 0.0f, 0.174342f }, // above the limit
+        { -20.0f, -24.0f, -22.0f, 0.0f, 0.0f, 1.0f },   // below the floors
+        { kNaN, 3.0f, 3.5f, 0.0f, 0.0f, 1.0f },
+        { 5.25f, 5.25f, 5.25f, 0.0f, 0.125f, 0.9f },    // width zero
+        { 9.9f, -1.3f, 4.3f, -0.05f, 1.9f, 0.3f },
+    };
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, upper " << c.upper << " vibrato " << c.vibrato);
+            const VantleFilterInputs in { c.upper, c.lower, c.centre, c.vibrato, c.offset, c.k };
+            const auto chosen = filterCoefficientsFor (in, rate);
+            const auto narrow = filterCoefficientsNarrowFor (in, rate);
+            const float sr = (float) rate;
+            const float pitches[3] { c.upper, c.lower, c.centre };
+            const bool shifted = c.vibrato != 0.0f || c.offset != 0.0f;
+            for (int path = 0; path < 3; ++path)
+            {
+                EXPECT_TRUE (same (chosen.g[path], narrow.g[path]) && same (chosen.a1[path], narrow.a1[path])
+                             && same (chosen.a2[path], narrow.a2[path]) && same (chosen.a3[path], narrow.a3[path])) << path;
+
+                const float hz = VantleDsp::hz (shifted ? pitches[path] + c.vibrato + c.offset : pitches[path]);
+                const float f = hz < 10.0f ? 10.0f : std::min (hz, 0.45f * sr);
+                const float g = (float) std::tan ((double) (VantleDsp::pi * f / sr));
+                if (std::isnan (g))
+                    EXPECT_TRUE (std::isnan (chosen.g[path])) << path;
+                else
+                    EXPECT_LE (std::abs ((long) bits (chosen.g[path]) - (long) bits (g)), 1L) << path;
+                const float gl = chosen.g[path];
+                const float a1 = 1.0f / ((gl + c.k) * gl + 1.0f);
+                EXPECT_TRUE (same (chosen.a1[path], a1)) << path;
+                EXPECT_TRUE (same (chosen.a2[path], gl * a1)) << path;
+                EXPECT_TRUE (same (chosen.a3[path], gl * (gl * a1))) << path;
+            }
+            EXPECT_EQ (chosen.a1[3], 0.0f);
+            EXPECT_TRUE (same (chosen.upperPole, VantleDsp::onePoleCoefficient (VantleDsp::hz (c.upper), sr)));
+            EXPECT_TRUE (same (chosen.lowerPole, VantleDsp::onePoleCoefficient (VantleDsp::hz (c.lower), sr)));
+            EXPECT_TRUE (same (chosen.upperPole, narrow.upperPole) && same (chosen.lowerPole, narrow.lowerPole));
+            EXPECT_EQ (chosen.k, c.k);
+        }
+}
+
+// The sine run two samples to a register equals the sine ticked sample by sample, over
+// lengths odd and even and increments that wrap every few samples or rarely.
+TEST (VantleLanes, FreeSineRunEqualsItsTicks)
+{
+    const double increments[] = { 0.0005, 0.013, 0.2, 0.45 };
+    for (double increment : increments)
+        for (int n : { 1, 2, 7, 32, 64 })
+        {
+            VantleOscillator ticked, run;
+            ticked.phase = run.phase = 0.93;
+            ticked.pending = run.pending = 0.25f;
+            std::vector<double> steps ((size_t) n);
+            for (int j = 0; j < n; ++j)
+                steps[(size_t) j] = increment * (1.0 + 0.01 * (j % 5));
+            std::vector<float> outTicked ((size_t) n), outRun ((size_t) n), wrapsTicked ((size_t) n), wrapsRun ((size_t) n);
+            for (int j = 0; j < n; ++j)
+                wrapsTicked[(size_t) j] = ticked.tick (steps[(size_t) j], VantleWaveform::sine, -1.0f, outTicked[(size_t) j]);
+            run.runFreeSine (steps.data(), outRun.data(), wrapsRun.data(), n);
+            for (int j = 0; j < n; ++j)
+            {
+                ASSERT_TRUE (same (outRun[(size_t) j], outTicked[(size_t) j])) << increment << " n " << n << " sample " << j;
+                ASSERT_TRUE (same (wrapsRun[(size_t) j], wrapsTicked[(size_t) j])) << increment << " n " << n << " sample " << j;
+            }
+            EXPECT_EQ (run.phase, ticked.phase);
+            EXPECT_TRUE (same (run.pending, ticked.pending));
+        }
+}
