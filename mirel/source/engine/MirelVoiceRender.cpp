@@ -52,7 +52,7 @@ void clearTail (float* row, int from, int to) noexcept
 void clearRow (float* row, int padded) noexcept
 {
     for (int k = 0; k < padded; k += 4)
-        storeFour (row + k, Float4 {});
+        store (row + k, Float4 {});
 }
 
 // A one-pole DC blocker over a row, in place, its state kept in registers.
@@ -245,8 +245,8 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             started |= 1u << e.destination;
             for (int k = 0; k < padded; k += 4)
             {
-                const Float4 before = first ? Float4 {} : loadFour (to + k);
-                storeFour (to + k, before + loadFour (from + k) * e.amount);
+                const Float4 before = first ? Float4 {} : load (to + k);
+                store (to + k, before + load (from + k) * e.amount);
             }
         }
         started = 0;
@@ -259,9 +259,9 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             const float offset = kCentredSources[(size_t) e.source] ? 5.0f : 0.0f;
             for (int k = 0; k < padded; k += 4)
             {
-                const Float4 before = first ? Float4 {} : loadFour (to + k);
-                const Float4 value = loadFour (from + k);
-                storeFour (to + k, before + (offset != 0.0f ? value - offset : value) * e.amount);
+                const Float4 before = first ? Float4 {} : load (to + k);
+                const Float4 value = load (from + k);
+                store (to + k, before + (offset != 0.0f ? value - offset : value) * e.amount);
             }
         }
     }
@@ -310,8 +310,8 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
                 float exponent[kSlice];
                 for (int k = 0; k < padded; k += 4)
                 {
-                    const Float4 pitchNow = glides ? loadFour (q + k) : Float4 {} + heldQ;
-                    storeFour (exponent + k, pitchNow + bases[o] + loadFour (modulation + k) - 5.0f);
+                    const Float4 pitchNow = glides ? load (q + k) : Float4 {} + heldQ;
+                    store (exponent + k, pitchNow + bases[o] + load (modulation + k) - 5.0f);
                 }
                 for (int k = 0; k < length; ++k)
                     row[k] = follow (exponent[k]);
@@ -369,8 +369,8 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
                 harmonicCount = 0;
                 for (int h = 0; h < kHarmonicLevels; h += 4)
                 {
-                    const Float4 level = (1.0f - a) * loadFour (p.green.data() + h) + a * loadFour (p.red.data() + h);
-                    storeFour (harmonics.data() + h, level);
+                    const Float4 level = (1.0f - a) * load (p.green.data() + h) + a * load (p.red.data() + h);
+                    store (harmonics.data() + h, level);
                     const int sounding = laneBits (level != 0.0f);
                     if (sounding != 0)
                         harmonicCount = h + 32 - __builtin_clz ((unsigned) sounding);
@@ -483,7 +483,7 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             Int4 audible = Int4 {} - 1;
             if (levelMoves[j])
             {
-                const Float4 v = loadFour (levelRow + k) + mix.level;
+                const Float4 v = load (levelRow + k) + mix.level;
                 Float4 held = v < 0.0f ? Float4 {} : v;
                 held = 20.0f < v ? Float4 {} + 20.0f : held;
                 level = held * 0.1f;
@@ -492,17 +492,17 @@ void Voice::renderSlice (float* left, float* right, int start, int count, const 
             Float4 panLeft = fixedLeft, panRight = fixedRight;
             if (panMoves[j])
             {
-                const Float4 v = loadFour (panRow + k) + mix.pan;
+                const Float4 v = load (panRow + k) + mix.pan;
                 Float4 held = v < -5.0f ? Float4 {} - 5.0f : v;
                 panLaws (5.0f < v ? Float4 {} + 5.0f : held, panLeft, panRight);
             }
-            const Float4 g = level * loadFour (s.signal[j] + k);
+            const Float4 g = level * load (s.signal[j] + k);
             const Float4 gl = panLeft * g;
             const Float4 gr = panRight * g;
             const auto add = [&] (float* to, Float4 x)
             {
-                const Float4 before = loadFour (to + k);
-                storeFour (to + k, levelMoves[j] ? (audible ? before + x : before) : before + x);
+                const Float4 before = load (to + k);
+                store (to + k, levelMoves[j] ? (audible ? before + x : before) : before + x);
             };
             add (sumLeft, gl);
             add (sumRight, ringDirect ? gl : gr);
