@@ -555,12 +555,12 @@ void Voice::runPhaser (Slice& s, const VoiceParams& p) noexcept
     if (! p.phaserOn)
         return;
     const float* lfo = p.phaserLfo != nullptr ? p.phaserLfo + s.start : kSilence;
-    for (int k = 0; k < s.length; ++k)
-    {
-        const auto [pl, pr] = phaser.process (s.phaserIn[0][k], s.phaserIn[1][k], lfo[k], p.phaserMod, p.phaserShift, p.phaserDepth);
-        s.sums[p.phaserRoute][0][k] += pl * p.phaserReturn * 0.1f;
-        s.sums[p.phaserRoute][1][k] += pr * p.phaserReturn * 0.1f;
-    }
+    float returned[2][kSlice];
+    phaser.process (s.phaserIn[0], s.phaserIn[1], lfo, returned[0], returned[1], s.length, p.phaserMod, p.phaserShift,
+                    p.phaserDepth);
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < s.length; ++k)
+            s.sums[p.phaserRoute][side][k] += returned[side][k] * p.phaserReturn * 0.1f;
 }
 
 // Filters in series or parallel, in runs between coefficient refreshes: Filter 1 over the
