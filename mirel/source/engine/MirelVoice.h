@@ -98,5 +98,29 @@ struct Voice
     {
         v.updateFilterCoefficients (p, modulation1, modulation2);
     }
+
+private:
+    // The steps of renderSlice, in the order they run, defined beside it in
+    // MirelVoiceRender.cpp (inline: each is called from there alone); what one step leaves
+    // for the next is in the Slice (MirelVoiceSlice.h).
+    struct Slice;
+    inline void runEnvelopes (Slice& s, int count) noexcept;
+    inline void planSlice (Slice& s, const VoiceParams& p) const noexcept;
+    inline void runNoise (Slice& s, const VoiceParams& p) noexcept;
+    inline void readSources (Slice& s, const VoiceParams& p) noexcept;
+    static inline void runMatrices (Slice& s, const VoiceParams& p) noexcept;
+    inline void followPitch (Slice& s, const VoiceParams& p) noexcept;
+    inline void runMasterPhase (Slice& s, const VoiceParams& p) noexcept;
+    inline void runUnisonOscillators (Slice& s, const VoiceParams& p) noexcept;
+    inline void runHarmonicOscillator (Slice& s, const VoiceParams& p) noexcept;
+    static inline void runRingModulator (Slice& s) noexcept;
+    inline void keepMatrixSums (const Slice& s) noexcept;
+    inline void prepareMixer (Slice& s, const VoiceParams& p) const noexcept;
+    static inline void mixChannel (Slice& s, const VoiceParams& p, int j) noexcept;
+    inline void runEnsemble (Slice& s, const VoiceParams& p) noexcept;
+    inline void runPhaser (Slice& s, const VoiceParams& p) noexcept;
+    inline void runFilters (Slice& s, const VoiceParams& p) noexcept;
+    inline void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept;
+    inline void runAmplifier (Slice& s, const VoiceParams& p, float* left, float* right) noexcept;
 };
 }
