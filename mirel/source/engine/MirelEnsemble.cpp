@@ -159,33 +159,44 @@ inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) no
 }
 }
 
-void Ensemble::processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                            float upStep, float downStep, float mix) noexcept
+// Where one tap reads over four samples: its window and fraction per sample, and the
+// positions: four neighbours from `first` (older ones from first - 1) or, when scattered,
+// p and its older neighbour q per sample.
+struct Ensemble::TapFour
 {
-    auto& lead = stages[0];
+    Float4 window, fraction;
+    Int4 p, q;
+    int first;
+};
+
+// What the six stages share over four samples. Taps in the order: the up shifter at its
+// phase and half a sweep on, then the down shifter the same.
+struct Ensemble::Four
+{
+    TapFour taps[4];
+    Int4 written;    // sample k is written at writePos + k, wrapped
+    bool writesWrap; // the four writes wrap past the line's end
+    int scattered;   // bit t: tap t reads other than four neighbouring positions
+};
+
+Ensemble::Four Ensemble::placeFour (Float4 upSweep, Float4 downSweep, bool inRange) const noexcept
+{
+    const auto& lead = stages[0];
     const int n = (int) lead.line.buffer.size();
     const int writePos = lead.line.writePos;
     const float* cosineTable = getSineTable().data();
+    const Float4 sweeps[2] = { upSweep, downSweep };
+    const Float4 halfCosines[2] = { halfCosineFour (cosineTable, upSweep, inRange),
+                                    halfCosineFour (cosineTable, downSweep, inRange) };
 
-    // The sweeps of the four samples, one after the other as processSteps moves them.
-    Float4 sweeps[2];
-    sweepFour (lead.phases, upStep, downStep, sweeps[0], sweeps[1]);
-    for (size_t s = 1; s < stages.size(); ++s)
-        stages[s].phases = lead.phases;
-    const bool inRange = allLanes ((sweeps[0] >= 0.0f) & (sweeps[0] < 1.0f) & (sweeps[1] >= 0.0f) & (sweeps[1] < 1.0f));
-    const Float4 halfCosines[2] = { halfCosineFour (cosineTable, sweeps[0], inRange),
-                                    halfCosineFour (cosineTable, sweeps[1], inRange) };
-
-    // Each tap over the four samples: its window, fraction and read positions. Sample k is
-    // written at writePos + k (wrapped), so delay 1 reads that position.
-    const bool writesWrap = writePos + 3 >= n;
+    // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.
+    Four four;
+    four.writesWrap = writePos + 3 >= n;
     const Int4 sample = { 0, 1, 2, 3 };
-    Int4 written = writePos + sample;
-    written = written >= n ? written - n : written;
+    const Int4 written = writePos + sample;
+    four.written = written >= n ? written - n : written;
+    four.scattered = 0;
 
-    struct Tap { Float4 window, fraction; Int4 p, q; int first; };
-    Tap taps[4];
-    int scattered = 0; // bit t: tap t reads other than four neighbouring positions
     const float span = lead.maxDelay - 2.0f;
     for (int t = 0; t < 4; ++t)
     {
@@ -193,7 +204,7 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
         const Float4 g = t % 2 == 1 ? wrapOnce (sweeps[i] + 0.5f) : sweeps[i];
         const Float4 delay = span * g + 1.0f;
         const Int4 whole = simd::truncate (delay);
-        auto& tap = taps[t];
+        auto& tap = four.taps[t];
         tap.window = t % 2 == 0 ? 0.5f - halfCosines[i] : 0.5f + halfCosines[i];
         tap.fraction = delay - simd::toFloat (whole);
 
@@ -203,68 +214,85 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
         if (first < 0)
             first += n;
         tap.first = first;
-        const bool neighbours = ! writesWrap && allLanes (whole == whole[0]) && first >= 1 && first + 3 < n;
+        const bool neighbours = ! four.writesWrap && allLanes (whole == whole[0]) && first >= 1 && first + 3 < n;
         if (! neighbours)
         {
-            Int4 p = written + 1 - whole;
+            Int4 p = four.written + 1 - whole;
             p = p >= n ? p - n : p;
             p = p < 0 ? p + n : p;
             tap.p = p;
             tap.q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
-            scattered |= 1 << t;
+            four.scattered |= 1 << t;
         }
     }
+    return four;
+}
 
-    // One stage: the four inputs are written first; no tap reaches past the sample it is
-    // read for, nor back to a position that the later writes overwrite.
-    const auto stage = [&] (EnsembleStage& s, Float4 x, auto allNeighbours)
+// One stage over four samples: the four inputs are written first; no tap reaches past the
+// sample it is read for, nor back to a position that the later writes overwrite.
+template <bool allNeighbours>
+Float4 Ensemble::stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
+{
+    float* b = stage.line.buffer.data();
+    if (allNeighbours || ! four.writesWrap)
+        storeFour (b + stage.line.writePos, x);
+    else
+        for (int k = 0; k < 4; ++k)
+            b[four.written[k]] = x[k];
+
+    Float4 sum {};
+    for (int t = 0; t < 4; ++t)
     {
-        float* b = s.line.buffer.data();
-        if (allNeighbours || ! writesWrap)
-            storeFour (b + writePos, x);
-        else
-            for (int k = 0; k < 4; ++k)
-                b[written[k]] = x[k];
-        Float4 sum {};
-        for (int t = 0; t < 4; ++t)
+        const auto& tap = four.taps[t];
+        Float4 at, older;
+        if (allNeighbours || (four.scattered & (1 << t)) == 0)
         {
-            const auto& tap = taps[t];
-            Float4 at, older;
-            if (allNeighbours || (scattered & (1 << t)) == 0)
-            {
-                at = loadFour (b + tap.first);
-                older = loadFour (b + tap.first - 1);
-            }
-            else
-            {
-                at = Float4 { b[tap.p[0]], b[tap.p[1]], b[tap.p[2]], b[tap.p[3]] };
-                older = Float4 { b[tap.q[0]], b[tap.q[1]], b[tap.q[2]], b[tap.q[3]] };
-            }
-            const Float4 value = (at + (older - at) * tap.fraction) * tap.window;
-            sum = t == 0 ? value : sum + value;
+            at = loadFour (b + tap.first);
+            older = loadFour (b + tap.first - 1);
         }
-        return sum;
-    };
+        else
+        {
+            at = Float4 { b[tap.p[0]], b[tap.p[1]], b[tap.p[2]], b[tap.p[3]] };
+            older = Float4 { b[tap.q[0]], b[tap.q[1]], b[tap.q[2]], b[tap.q[3]] };
+        }
+        const Float4 value = (at + (older - at) * tap.fraction) * tap.window;
+        sum = t == 0 ? value : sum + value;
+    }
+    return sum;
+}
+
+template <bool allNeighbours>
+void Ensemble::runStagesFour (Float4& left, Float4& right, const Four& four) noexcept
+{
+    for (size_t s = 0; s < 3; ++s)
+    {
+        left = stageFour<allNeighbours> (stages[s], left, four);
+        right = stageFour<allNeighbours> (stages[s + 3], right, four);
+    }
+}
+
+// Four samples: the sweeps move, the taps are placed once for the six stages, the stages
+// run in series per side, and the dry and wet signals are mixed.
+void Ensemble::processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                            float upStep, float downStep, float mix) noexcept
+{
+    auto& lead = stages[0];
+    Float4 upSweep, downSweep;
+    sweepFour (lead.phases, upStep, downStep, upSweep, downSweep);
+    for (size_t s = 1; s < stages.size(); ++s)
+        stages[s].phases = lead.phases;
+    const bool inRange = allLanes ((upSweep >= 0.0f) & (upSweep < 1.0f) & (downSweep >= 0.0f) & (downSweep < 1.0f));
+    const Four four = placeFour (upSweep, downSweep, inRange);
 
     const Float4 dryLeft = loadFour (inLeft), dryRight = loadFour (inRight);
     Float4 left = dryLeft, right = dryRight;
-    if (scattered == 0)
-    {
-        for (size_t s = 0; s < 3; ++s)
-        {
-            left = stage (stages[s], left, std::true_type {});
-            right = stage (stages[s + 3], right, std::true_type {});
-        }
-    }
+    if (four.scattered == 0)
+        runStagesFour<true> (left, right, four);
     else
-    {
-        for (size_t s = 0; s < 3; ++s)
-        {
-            left = stage (stages[s], left, std::false_type {});
-            right = stage (stages[s + 3], right, std::false_type {});
-        }
-    }
-    const int next = written[3] + 1 >= n ? 0 : written[3] + 1;
+        runStagesFour<false> (left, right, four);
+
+    const int n = (int) lead.line.buffer.size();
+    const int next = four.written[3] + 1 >= n ? 0 : four.written[3] + 1;
     for (auto& stage : stages)
         stage.line.writePos = next;
 
