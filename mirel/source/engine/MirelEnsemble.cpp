@@ -1,5 +1,5 @@
 #include "MirelEnsemble.h"
-#include "MirelEffectSimd.h"
+#include "MirelSimd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,12 +76,12 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
     const Float4 delay = (lead.maxDelay - 2.0f) * sweep + 1.0f;
 
     // Delay 1 reads the sample about to be written, as the stage writes before it reads.
-    const Int4 whole = simd::truncate (delay);
+    const Int4 whole = truncate (delay);
     Int4 p = writePos + 1 - whole;
     p = p >= n ? p - n : p;
     p = p < 0 ? p + n : p;
     const Int4 q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
-    const Float4 fraction = delay - simd::toFloat (whole);
+    const Float4 fraction = delay - toFloat (whole);
 
     const auto stage = [&] (EnsembleStage& s, float x)
     {
@@ -105,8 +105,8 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
 
 namespace
 {
-using simd::pick;
-using simd::wrapOnce;
+// x - 1 where x >= 1, else x (x - 0 is x itself).
+inline Float4 wrapOnce (Float4 x) noexcept { return x - select (x >= 1.0f, splat (1.0f), Float4 {}); }
 
 // The sweeps of the two shifters over four samples, as EnsembleStage::processSteps moves
 // them one sample after the other. The step is far below a cycle, so mostly no sample
@@ -152,10 +152,10 @@ inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) no
         held = x > 0.0f ? x : Float4 {};
         held = held < (float) (kSineTableLength - 1) ? held : Float4 {} + (float) (kSineTableLength - 1);
     }
-    const Int4 index = simd::truncate (held);
+    const Int4 index = truncate (held);
     Float4 a, b;
     loadPairs (table, index, a, b);
-    return 0.5f * (a + (b - a) * (x - simd::toFloat (index)));
+    return 0.5f * (a + (b - a) * (x - toFloat (index)));
 }
 }
 
@@ -203,10 +203,10 @@ Ensemble::Four Ensemble::placeFour (Float4 upSweep, Float4 downSweep, bool inRan
         const int i = t / 2;
         const Float4 g = t % 2 == 1 ? wrapOnce (sweeps[i] + 0.5f) : sweeps[i];
         const Float4 delay = span * g + 1.0f;
-        const Int4 whole = simd::truncate (delay);
+        const Int4 whole = truncate (delay);
         auto& tap = four.taps[t];
         tap.window = t % 2 == 0 ? 0.5f - halfCosines[i] : 0.5f + halfCosines[i];
-        tap.fraction = delay - simd::toFloat (whole);
+        tap.fraction = delay - toFloat (whole);
 
         // The four samples read at one delay (same whole part), none of the eight positions
         // wrapped: sample k reads first + k and its older neighbour first + k - 1.
@@ -235,7 +235,7 @@ Float4 Ensemble::stageFour (EnsembleStage& stage, Float4 x, const Four& four) no
 {
     float* b = stage.line.buffer.data();
     if (allNeighbours || ! four.writesWrap)
-        storeFour (b + stage.line.writePos, x);
+        store (b + stage.line.writePos, x);
     else
         for (int k = 0; k < 4; ++k)
             b[four.written[k]] = x[k];
@@ -247,8 +247,8 @@ Float4 Ensemble::stageFour (EnsembleStage& stage, Float4 x, const Four& four) no
         Float4 at, older;
         if (allNeighbours || (four.scattered & (1 << t)) == 0)
         {
-            at = loadFour (b + tap.first);
-            older = loadFour (b + tap.first - 1);
+            at = load (b + tap.first);
+            older = load (b + tap.first - 1);
         }
         else
         {
@@ -284,7 +284,7 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
     const bool inRange = allLanes ((upSweep >= 0.0f) & (upSweep < 1.0f) & (downSweep >= 0.0f) & (downSweep < 1.0f));
     const Four four = placeFour (upSweep, downSweep, inRange);
 
-    const Float4 dryLeft = loadFour (inLeft), dryRight = loadFour (inRight);
+    const Float4 dryLeft = load (inLeft), dryRight = load (inRight);
     Float4 left = dryLeft, right = dryRight;
     if (four.scattered == 0)
         runStagesFour<true> (left, right, four);
@@ -297,8 +297,8 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
         stage.line.writePos = next;
 
     const float m = (mix < 0.0f ? 0.0f : (mix > 10.0f ? 10.0f : mix)) * 0.1f;
-    storeFour (outLeft, left * 0.75f * m + dryLeft * (1.0f - m));
-    storeFour (outRight, right * 0.75f * m + dryRight * (1.0f - m));
+    store (outLeft, left * 0.75f * m + dryLeft * (1.0f - m));
+    store (outRight, right * 0.75f * m + dryRight * (1.0f - m));
 }
 
 void Phaser::prepare (double sampleRate)

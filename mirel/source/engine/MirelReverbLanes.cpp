@@ -1,5 +1,5 @@
 #include "MirelReverbLanes.h"
-#include "MirelEffectSimd.h"
+#include "MirelSimd.h"
 
 #include <algorithm>
 
@@ -25,23 +25,11 @@ inline Float4 undenormalise (Float4 x) noexcept
     return x;
 }
 
-// Rows to columns: out[c][r] = in[r][c].
-inline void transpose (const Float4 (&in)[4], Float4 (&out)[4]) noexcept
-{
-    using simd::pick;
-    const Float4 low01 = pick<0, 4, 1, 5> (in[0], in[1]), low23 = pick<0, 4, 1, 5> (in[2], in[3]);
-    const Float4 high01 = pick<2, 6, 3, 7> (in[0], in[1]), high23 = pick<2, 6, 3, 7> (in[2], in[3]);
-    out[0] = pick<0, 1, 4, 5> (low01, low23);
-    out[1] = pick<2, 3, 6, 7> (low01, low23);
-    out[2] = pick<0, 1, 4, 5> (high01, high23);
-    out[3] = pick<2, 3, 6, 7> (high01, high23);
-}
-
 // Lane k of v in every lane.
 template <int k>
 inline Float4 lane (Float4 v) noexcept
 {
-    return simd::pick<k, k, k, k> (v, v);
+    return pick<k, k, k, k> (v, v);
 }
 }
 
@@ -208,7 +196,7 @@ void ReverbLanes::processRun (float* left, float* right, int n) noexcept
     alignas (16) float input[kRun] {}, sumLeft[kRun], sumRight[kRun];
     int i = 0;
     for (; i + 4 <= n; i += 4)
-        storeFour (input + i, (loadFour (left + i) + loadFour (right + i)) * gain);
+        store (input + i, (load (left + i) + load (right + i)) * gain);
     for (; i < n; ++i)
         input[i] = (left[i] + right[i]) * gain;
 
@@ -238,9 +226,9 @@ void ReverbLanes::processRun (float* left, float* right, int n) noexcept
         const float dry = dryGain.getTargetValue(), wet1 = wetGain1.getTargetValue(), wet2 = wetGain2.getTargetValue();
         for (; i + 4 <= n; i += 4)
         {
-            const Float4 outL = loadFour (sumLeft + i), outR = loadFour (sumRight + i);
-            storeFour (left + i, outL * wet1 + outR * wet2 + loadFour (left + i) * dry);
-            storeFour (right + i, outR * wet1 + outL * wet2 + loadFour (right + i) * dry);
+            const Float4 outL = load (sumLeft + i), outR = load (sumRight + i);
+            store (left + i, outL * wet1 + outR * wet2 + load (left + i) * dry);
+            store (right + i, outR * wet1 + outL * wet2 + load (right + i) * dry);
         }
         for (; i < n; ++i)
         {
@@ -253,10 +241,10 @@ void ReverbLanes::processRun (float* left, float* right, int n) noexcept
     {
         for (; i + 4 <= n; i += 4)
         {
-            const Float4 outL = loadFour (sumLeft + i), outR = loadFour (sumRight + i);
-            const Float4 dry = loadFour (ramps.dry + i), wet1 = loadFour (ramps.wet1 + i), wet2 = loadFour (ramps.wet2 + i);
-            storeFour (left + i, outL * wet1 + outR * wet2 + loadFour (left + i) * dry);
-            storeFour (right + i, outR * wet1 + outL * wet2 + loadFour (right + i) * dry);
+            const Float4 outL = load (sumLeft + i), outR = load (sumRight + i);
+            const Float4 dry = load (ramps.dry + i), wet1 = load (ramps.wet1 + i), wet2 = load (ramps.wet2 + i);
+            store (left + i, outL * wet1 + outR * wet2 + load (left + i) * dry);
+            store (right + i, outR * wet1 + outL * wet2 + load (right + i) * dry);
         }
         for (; i < n; ++i)
         {
@@ -290,12 +278,12 @@ void ReverbLanes::runCombs (const float* input, float* sumLeft, float* sumRight,
 
         Float4 last[4];
         for (int q = 0; q < 4; ++q)
-            last[q] = loadFour (combLast + 4 * q);
+            last[q] = load (combLast + 4 * q);
 
         int i = 0;
         for (; i + 4 <= length; i += 4)
         {
-            const Float4 inputs = loadFour (x + i);
+            const Float4 inputs = load (x + i);
             const Float4 xs[4] = { lane<0> (inputs), lane<1> (inputs), lane<2> (inputs), lane<3> (inputs) };
             Float4 damp[4], keep[4], fb[4];
             for (int k = 0; k < 4; ++k)
@@ -319,18 +307,18 @@ void ReverbLanes::runCombs (const float* input, float* sumLeft, float* sumRight,
                 float* const* lines = at + 8 * side;
                 Float4 outputs[8];
                 for (int j = 0; j < 8; ++j)
-                    outputs[j] = loadFour (lines[j] + i);
+                    outputs[j] = load (lines[j] + i);
 
                 // outL += comb j's output, j = 0..7, from 0.
                 Float4 sum = Float4 {} + outputs[0];
                 for (int j = 1; j < 8; ++j)
                     sum = sum + outputs[j];
-                storeFour (sums[side] + i, sum);
+                store (sums[side] + i, sum);
 
                 for (int q = 0; q < 2; ++q)
                 {
-                    Float4 bySample[4];
-                    transpose ({ outputs[4 * q], outputs[4 * q + 1], outputs[4 * q + 2], outputs[4 * q + 3] }, bySample);
+                    Float4 bySample[4] = { outputs[4 * q], outputs[4 * q + 1], outputs[4 * q + 2], outputs[4 * q + 3] };
+                    transpose4 (bySample[0], bySample[1], bySample[2], bySample[3]);
                     Float4& l = last[2 * side + q];
                     Float4 written[4];
                     for (int k = 0; k < 4; ++k)
@@ -338,16 +326,15 @@ void ReverbLanes::runCombs (const float* input, float* sumLeft, float* sumRight,
                         l = undenormalise ((bySample[k] * keep[k]) + (l * damp[k]));
                         written[k] = undenormalise (xs[k] + (l * fb[k]));
                     }
-                    Float4 byComb[4];
-                    transpose (written, byComb);
+                    transpose4 (written[0], written[1], written[2], written[3]);
                     for (int j = 0; j < 4; ++j)
-                        storeFour (lines[4 * q + j] + i, byComb[j]);
+                        store (lines[4 * q + j] + i, written[j]);
                 }
             }
         }
 
         for (int q = 0; q < 4; ++q)
-            storeFour (combLast + 4 * q, last[q]);
+            store (combLast + 4 * q, last[q]);
 
         for (; i < length; ++i)
         {
@@ -394,10 +381,10 @@ void ReverbLanes::runAllPasses (Line* lines, float* x, int n) noexcept
             int i = 0;
             for (; i + 4 <= length; i += 4)
             {
-                const Float4 in = loadFour (v + i);
-                const Float4 buffered = loadFour (b + i);
-                storeFour (b + i, undenormalise (in + (buffered * 0.5f)));
-                storeFour (v + i, buffered - in);
+                const Float4 in = load (v + i);
+                const Float4 buffered = load (b + i);
+                store (b + i, undenormalise (in + (buffered * 0.5f)));
+                store (v + i, buffered - in);
             }
             for (; i < length; ++i)
             {

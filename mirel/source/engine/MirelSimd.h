@@ -9,41 +9,98 @@
 
 namespace mirel
 {
-// Four lanes in one SSE2 register, through the compiler's vector extension. Arithmetic is
-// lane by lane and rounds exactly as the same scalar expression would; comparisons give
-// an Int4 mask (-1 where true) and `mask ? a : b` selects lane by lane.
+// The engine's lane types and operations, the only place that names intrinsics or the
+// compiler's vector builtins. Float4 is four float lanes in one SSE2 register through the
+// compiler's vector extension (GCC and clang): arithmetic is lane by lane and rounds exactly
+// as the same scalar expression would. Comparisons give a Mask4 (-1 where true, 0 where
+// false); Int4 is the same type holding integer lanes.
 using Float4 = float __attribute__ ((vector_size (16)));
 using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+using Mask4 = Int4;
+using Double2 = double __attribute__ ((vector_size (16)));
 
-// (int) x in every lane: truncation towards zero, as the scalar cast.
-inline Int4 truncateToInt (Float4 x) noexcept { return __builtin_convertvector (x, Int4); }
-inline Float4 toFloat (Int4 x) noexcept { return __builtin_convertvector (x, Float4); }
+// x in every lane.
+inline Float4 splat (float x) noexcept { return Float4 { x, x, x, x }; }
 
 // Four floats from or to memory, any alignment.
-inline Float4 loadFour (const float* from) noexcept
+inline Float4 load (const float* from) noexcept
 {
     Float4 v;
     std::memcpy (&v, from, sizeof (v));
     return v;
 }
-inline void storeFour (float* to, Float4 v) noexcept { std::memcpy (to, &v, sizeof (v)); }
+inline void store (float* to, Float4 v) noexcept { std::memcpy (to, &v, sizeof (v)); }
 
-// The even lanes of a then of b, and the odd ones.
-inline Float4 evenLanes (Float4 a, Float4 b) noexcept
+// mask ? a : b lane by lane.
+inline Float4 select (Mask4 mask, Float4 a, Float4 b) noexcept
 {
-#if defined(__clang__)
-    return __builtin_shufflevector (a, b, 0, 2, 4, 6);
+    return (Float4) ((mask & (Int4) a) | (~mask & (Int4) b));
+}
+
+// (int) x in every lane, truncating towards zero, and (float) i, rounding as the scalar
+// conversions do: one cvttps2dq and one cvtdq2ps.
+inline Int4 truncate (Float4 x) noexcept
+{
+#if defined(__SSE2__)
+    return (Int4) _mm_cvttps_epi32 ((__m128) x);
 #else
-    return __builtin_shuffle (a, b, Int4 { 0, 2, 4, 6 });
+    return __builtin_convertvector (x, Int4);
 #endif
 }
-inline Float4 oddLanes (Float4 a, Float4 b) noexcept
+inline Float4 toFloat (Int4 x) noexcept
+{
+#if defined(__SSE2__)
+    return (Float4) _mm_cvtepi32_ps ((__m128i) x);
+#else
+    return __builtin_convertvector (x, Float4);
+#endif
+}
+
+// a > b ? a : b and a < b ? a : b lane by lane (the second operand where a lane is NaN),
+// and |x| (the sign bit cleared).
+inline Float4 max (Float4 a, Float4 b) noexcept
+{
+#if defined(__SSE2__)
+    return (Float4) _mm_max_ps ((__m128) a, (__m128) b);
+#else
+    return a > b ? a : b;
+#endif
+}
+inline Float4 min (Float4 a, Float4 b) noexcept
+{
+#if defined(__SSE2__)
+    return (Float4) _mm_min_ps ((__m128) a, (__m128) b);
+#else
+    return a < b ? a : b;
+#endif
+}
+inline Float4 abs (Float4 x) noexcept { return (Float4) ((Int4) x & (Int4 {} + 0x7fffffff)); }
+
+// Lanes of a and b picked by index (0..3 from a, 4..7 from b).
+template <int i0, int i1, int i2, int i3>
+inline Float4 pick (Float4 a, Float4 b) noexcept
 {
 #if defined(__clang__)
-    return __builtin_shufflevector (a, b, 1, 3, 5, 7);
+    return __builtin_shufflevector (a, b, i0, i1, i2, i3);
 #else
-    return __builtin_shuffle (a, b, Int4 { 1, 3, 5, 7 });
+    return __builtin_shuffle (a, b, Int4 { i0, i1, i2, i3 });
 #endif
+}
+
+// The even lanes of a then of b, and the odd ones.
+inline Float4 evenLanes (Float4 a, Float4 b) noexcept { return pick<0, 2, 4, 6> (a, b); }
+inline Float4 oddLanes (Float4 a, Float4 b) noexcept { return pick<1, 3, 5, 7> (a, b); }
+
+// Four registers as the rows of a 4 x 4 matrix, transposed in place: lane l of row r
+// becomes lane r of row l.
+inline void transpose4 (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexcept
+{
+    const Float4 t0 = pick<0, 4, 1, 5> (r0, r1), t1 = pick<0, 4, 1, 5> (r2, r3);
+    const Float4 t2 = pick<2, 6, 3, 7> (r0, r1), t3 = pick<2, 6, 3, 7> (r2, r3);
+    r0 = pick<0, 1, 4, 5> (t0, t1);
+    r1 = pick<2, 3, 6, 7> (t0, t1);
+    r2 = pick<0, 1, 4, 5> (t2, t3);
+    r3 = pick<2, 3, 6, 7> (t2, t3);
 }
 
 // first = table[at[l]] and second = table[at[l] + 1] in every lane l (at[l] >= 0), read as
@@ -60,68 +117,22 @@ inline void loadPairs (const float* table, Int4 at, Float4& first, Float4& secon
     second = oddLanes (low, high);
 }
 
-// Whether every lane of a mask is set.
-inline bool allLanes (Int4 mask) noexcept
-{
-#if defined(__SSE2__)
-    return __builtin_ia32_movmskps ((Float4) mask) == 15;
-#else
-    return mask[0] && mask[1] && mask[2] && mask[3];
-#endif
-}
-
 // Bit l set where lane l of a mask is set.
-inline int laneBits (Int4 mask) noexcept
+inline int laneBits (Mask4 mask) noexcept
 {
 #if defined(__SSE2__)
-    return __builtin_ia32_movmskps ((Float4) mask);
+    return _mm_movemask_ps ((__m128) mask);
 #else
     return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
 #endif
 }
 
+// Whether every lane of a mask is set.
+inline bool allLanes (Mask4 mask) noexcept { return laneBits (mask) == 15; }
+
 // v[0] + v[1] + v[2] + v[3], added in that order like a scalar loop.
 inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[3]; }
 
-// a > b ? a : b and a < b ? a : b lane by lane (the second operand where a lane is NaN).
-inline Float4 maxFour (Float4 a, Float4 b) noexcept
-{
-#if defined(__SSE2__)
-    return (Float4) _mm_max_ps ((__m128) a, (__m128) b);
-#else
-    return a > b ? a : b;
-#endif
-}
-inline Float4 minFour (Float4 a, Float4 b) noexcept
-{
-#if defined(__SSE2__)
-    return (Float4) _mm_min_ps ((__m128) a, (__m128) b);
-#else
-    return a < b ? a : b;
-#endif
-}
-
-// Lanes where a mask is set keep v, the others become +0.
-inline Float4 keepWhere (Int4 mask, Float4 v) noexcept { return (Float4) (mask & (Int4) v); }
-
-// Four registers as the rows of a 4 x 4 matrix, transposed in place: lane l of row r
-// becomes lane r of row l.
-inline void transposeFour (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexcept
-{
-#if defined(__clang__)
-    const Float4 t0 = __builtin_shufflevector (r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector (r2, r3, 0, 4, 1, 5);
-    const Float4 t2 = __builtin_shufflevector (r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector (r2, r3, 2, 6, 3, 7);
-    r0 = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
-    r1 = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
-    r2 = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
-    r3 = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
-#else
-    const Float4 t0 = __builtin_shuffle (r0, r1, Int4 { 0, 4, 1, 5 }), t1 = __builtin_shuffle (r2, r3, Int4 { 0, 4, 1, 5 });
-    const Float4 t2 = __builtin_shuffle (r0, r1, Int4 { 2, 6, 3, 7 }), t3 = __builtin_shuffle (r2, r3, Int4 { 2, 6, 3, 7 });
-    r0 = __builtin_shuffle (t0, t1, Int4 { 0, 1, 4, 5 });
-    r1 = __builtin_shuffle (t0, t1, Int4 { 2, 3, 6, 7 });
-    r2 = __builtin_shuffle (t2, t3, Int4 { 0, 1, 4, 5 });
-    r3 = __builtin_shuffle (t2, t3, Int4 { 2, 3, 6, 7 });
-#endif
-}
+// The index of the highest set bit of bits (not 0), 0..31.
+inline int highestBit (unsigned bits) noexcept { return 31 - __builtin_clz (bits); }
 }

@@ -163,8 +163,8 @@ private:
     static Float4 read (const float* table, Int4 start, Float4 ph) noexcept
     {
         const Float4 x = ph * (float) kWavetableLength;
-        const Float4 held = minFour (maxFour (x, Float4 {}), Float4 {} + (float) (kWavetableLength - 1));
-        const Int4 index = truncateToInt (held);
+        const Float4 held = min (max (x, Float4 {}), Float4 {} + (float) (kWavetableLength - 1));
+        const Int4 index = truncate (held);
         Float4 a, b;
         loadPairs (table, start + index, a, b);
         return a + (b - a) * (x - toFloat (index));
@@ -174,7 +174,7 @@ private:
     static Float4 advance (Float4 ph, Float4 increment) noexcept
     {
         ph += increment;
-        return ph - keepWhere (ph >= 1.0f, toFloat (truncateToInt (ph)));
+        return ph - select (ph >= 1.0f, toFloat (truncate (ph)), Float4 {});
     }
 
     // renderSlice with the lane groups, moving increments and hard sync known.
@@ -227,7 +227,7 @@ private:
             if constexpr (Sync)
                 if (reset[k])
                     for (int g = 0; g < Groups; ++g)
-                        ph[g] = keepWhere (~used[g], ph[g]);
+                        ph[g] = select (used[g], Float4 {}, ph[g]);
             for (int g = 0; g < Groups; ++g)
             {
                 rows[g][s] = read (table, start[g], ph[g]);
@@ -238,13 +238,13 @@ private:
         // are left out (they would add exact zeros).
         const auto mixBlock = [&] (Float4 (&rows)[Groups][4])
         {
-            transposeFour (rows[0][0], rows[0][1], rows[0][2], rows[0][3]);
+            transpose4 (rows[0][0], rows[0][1], rows[0][2], rows[0][3]);
             Float4 sum = Float4 {} + rows[0][0];
             for (int l = 1; l < lanesInUse && l < 4; ++l)
                 sum += rows[0][l];
             if constexpr (Groups > 1)
             {
-                transposeFour (rows[1][0], rows[1][1], rows[1][2], rows[1][3]);
+                transpose4 (rows[1][0], rows[1][1], rows[1][2], rows[1][3]);
                 for (int l = 4; l < lanesInUse; ++l)
                     sum += rows[1][l - 4];
             }
@@ -259,7 +259,7 @@ private:
             sample (k0 + 1, rows, 1);
             sample (k0 + 2, rows, 2);
             sample (k0 + 3, rows, 3);
-            storeFour (out + k0, mixBlock (rows));
+            mirel::store (out + k0, mixBlock (rows));
         }
         if (k0 < n)
         {

@@ -98,5 +98,28 @@ struct Voice
     {
         v.updateFilterCoefficients (p, modulation1, modulation2);
     }
+
+private:
+    // The steps of renderSlice, in the order they run (MirelVoiceRender.cpp); what one
+    // step leaves for the next is in the Slice (MirelVoiceSlice.h).
+    struct Slice;
+    void runEnvelopes (Slice& s, int count) noexcept;
+    void planSlice (Slice& s, const VoiceParams& p) const noexcept;
+    void runNoise (Slice& s, const VoiceParams& p) noexcept;
+    void readSources (Slice& s, const VoiceParams& p) noexcept;
+    static void runMatrices (Slice& s, const VoiceParams& p) noexcept;
+    void followPitch (Slice& s, const VoiceParams& p) noexcept;
+    void runMasterPhase (Slice& s, const VoiceParams& p) noexcept;
+    void runUnisonOscillators (Slice& s, const VoiceParams& p) noexcept;
+    void runHarmonicOscillator (Slice& s, const VoiceParams& p) noexcept;
+    static void runRingModulator (Slice& s) noexcept;
+    void keepMatrixSums (const Slice& s) noexcept;
+    void prepareMixer (Slice& s, const VoiceParams& p) const noexcept;
+    static void mixChannel (Slice& s, const VoiceParams& p, int j) noexcept;
+    void runEnsemble (Slice& s, const VoiceParams& p) noexcept;
+    void runPhaser (Slice& s, const VoiceParams& p) noexcept;
+    void runFilters (Slice& s, const VoiceParams& p) noexcept;
+    void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept;
+    void runAmplifier (Slice& s, const VoiceParams& p, float* left, float* right) noexcept;
 };
 }
