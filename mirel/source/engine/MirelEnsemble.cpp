@@ -159,24 +159,19 @@ inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) no
 }
 }
 
-// Where one tap reads over four samples: its window and fraction per sample, and the
-// positions: four neighbours from `first` (older ones from first - 1) or, when scattered,
-// p and its older neighbour q per sample.
-struct Ensemble::TapFour
-{
-    Float4 window, fraction;
-    Int4 p, q;
-    int first;
-};
-
-// What the six stages share over four samples. Taps in the order: the up shifter at its
-// phase and half a sweep on, then the down shifter the same.
+// What the six stages share over four samples. Lane layout: the taps' window and fraction
+// one register per tap, a lane per sample; taps in the order: the up shifter at its phase
+// and half a sweep on, then the down shifter the same. Tap t reads four neighbours from
+// first[t] (older ones from first[t] - 1) or, where bit t of `scattered` is set, p[t] and
+// its older neighbour q[t] sample by sample.
 struct Ensemble::Four
 {
-    TapFour taps[4];
-    Int4 written;    // sample k is written at writePos + k, wrapped
+    Float4 window[4], fraction[4];
+    int first[4];
+    int scattered;
     bool writesWrap; // the four writes wrap past the line's end
-    int scattered;   // bit t: tap t reads other than four neighbouring positions
+    Int4 written;    // sample k is written at writePos + k, wrapped
+    Int4 p[4], q[4];
 };
 
 Ensemble::Four Ensemble::placeFour (Float4 upSweep, Float4 downSweep, bool inRange) const noexcept
@@ -185,46 +180,49 @@ Ensemble::Four Ensemble::placeFour (Float4 upSweep, Float4 downSweep, bool inRan
     const int n = (int) lead.line.buffer.size();
     const int writePos = lead.line.writePos;
     const float* cosineTable = getSineTable().data();
-    const Float4 sweeps[2] = { upSweep, downSweep };
-    const Float4 halfCosines[2] = { halfCosineFour (cosineTable, upSweep, inRange),
-                                    halfCosineFour (cosineTable, downSweep, inRange) };
+    const Float4 upCosine = halfCosineFour (cosineTable, upSweep, inRange);
+    const Float4 downCosine = halfCosineFour (cosineTable, downSweep, inRange);
 
-    // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.
     Four four;
-    four.writesWrap = writePos + 3 >= n;
-    const Int4 sample = { 0, 1, 2, 3 };
-    const Int4 written = writePos + sample;
-    four.written = written >= n ? written - n : written;
-    four.scattered = 0;
-
+    four.window[0] = 0.5f - upCosine;
+    four.window[1] = 0.5f + upCosine;
+    four.window[2] = 0.5f - downCosine;
+    four.window[3] = 0.5f + downCosine;
     const float span = lead.maxDelay - 2.0f;
+    const Float4 delay[4] = { span * upSweep + 1.0f, span * wrapOnce (upSweep + 0.5f) + 1.0f,
+                              span * downSweep + 1.0f, span * wrapOnce (downSweep + 0.5f) + 1.0f };
+    Int4 whole[4];
     for (int t = 0; t < 4; ++t)
     {
-        const int i = t / 2;
-        const Float4 g = t % 2 == 1 ? wrapOnce (sweeps[i] + 0.5f) : sweeps[i];
-        const Float4 delay = span * g + 1.0f;
-        const Int4 whole = truncate (delay);
-        auto& tap = four.taps[t];
-        tap.window = t % 2 == 0 ? 0.5f - halfCosines[i] : 0.5f + halfCosines[i];
-        tap.fraction = delay - toFloat (whole);
+        whole[t] = truncate (delay[t]);
+        four.fraction[t] = delay[t] - toFloat (whole[t]);
+    }
 
-        // The four samples read at one delay (same whole part), none of the eight positions
-        // wrapped: sample k reads first + k and its older neighbour first + k - 1.
-        int first = (int) ((unsigned) writePos + 1u - (unsigned) whole[0]);
-        if (first < 0)
-            first += n;
-        tap.first = first;
-        const bool neighbours = ! four.writesWrap && allLanes (whole == whole[0]) && first >= 1 && first + 3 < n;
-        if (! neighbours)
+    // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.
+    four.writesWrap = writePos + 3 >= n;
+    const Int4 written = writePos + Int4 { 0, 1, 2, 3 };
+    four.written = written >= n ? written - n : written;
+
+    // A tap reads four neighbours when its four samples have one whole delay and none of the
+    // eight positions wraps. Transposed: lane t of row k is tap t's whole delay at sample k.
+    Float4 rows[4] = { (Float4) whole[0], (Float4) whole[1], (Float4) whole[2], (Float4) whole[3] };
+    transpose4 (rows[0], rows[1], rows[2], rows[3]);
+    const Int4 atFirst = (Int4) rows[0];
+    const Mask4 oneWhole = (atFirst == (Int4) rows[1]) & (atFirst == (Int4) rows[2]) & (atFirst == (Int4) rows[3]);
+    Int4 first = writePos + 1 - atFirst;
+    first = first < 0 ? first + n : first;
+    std::memcpy (four.first, &first, sizeof (four.first));
+    four.scattered = four.writesWrap ? 15 : ~laneBits (oneWhole & (first >= 1) & (first + 3 < n)) & 15;
+
+    for (int t = 0; t < 4; ++t)
+        if ((four.scattered & (1 << t)) != 0)
         {
-            Int4 p = four.written + 1 - whole;
+            Int4 p = four.written + 1 - whole[t];
             p = p >= n ? p - n : p;
             p = p < 0 ? p + n : p;
-            tap.p = p;
-            tap.q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
-            four.scattered |= 1 << t;
+            four.p[t] = p;
+            four.q[t] = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
         }
-    }
     return four;
 }
 
@@ -243,19 +241,20 @@ Float4 Ensemble::stageFour (EnsembleStage& stage, Float4 x, const Four& four) no
     Float4 sum {};
     for (int t = 0; t < 4; ++t)
     {
-        const auto& tap = four.taps[t];
         Float4 at, older;
         if (allNeighbours || (four.scattered & (1 << t)) == 0)
         {
-            at = load (b + tap.first);
-            older = load (b + tap.first - 1);
+            at = load (b + four.first[t]);
+            older = load (b + four.first[t] - 1);
         }
         else
         {
-            at = Float4 { b[tap.p[0]], b[tap.p[1]], b[tap.p[2]], b[tap.p[3]] };
-            older = Float4 { b[tap.q[0]], b[tap.q[1]], b[tap.q[2]], b[tap.q[3]] };
+            const Int4& p = four.p[t];
+            const Int4& q = four.q[t];
+            at = Float4 { b[p[0]], b[p[1]], b[p[2]], b[p[3]] };
+            older = Float4 { b[q[0]], b[q[1]], b[q[2]], b[q[3]] };
         }
-        const Float4 value = (at + (older - at) * tap.fraction) * tap.window;
+        const Float4 value = (at + (older - at) * four.fraction[t]) * four.window[t];
         sum = t == 0 ? value : sum + value;
     }
     return sum;

@@ -61,7 +61,6 @@ struct Ensemble
 
 private:
     // processFour's steps (MirelEnsemble.cpp).
-    struct TapFour;
     struct Four;
     Four placeFour (Float4 upSweep, Float4 downSweep, bool inRange) const noexcept;
     template <bool allNeighbours>
