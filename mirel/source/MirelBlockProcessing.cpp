@@ -248,10 +248,17 @@ int MirelProcessor::moduleChoice (int entry) const
 }
 
 // LFO 1-4 into modulation rows 0-3, each LFO over the whole block before the next (the
-// noise shapes draw from the shared generator in that order).
+// noise shapes draw from the shared generator in that order). An LFO that no matrix cell
+// reads and that draws nothing only moves its phase; its row holds zeros.
 void MirelProcessor::renderLfos (int n)
 {
     using namespace MirelModule;
+    unsigned sourcesRead = 0;
+    for (const auto& e : voiceParams.mainMatrix)
+        sourcesRead |= 1u << e.source;
+    for (const auto& e : voiceParams.panMatrix)
+        sourcesRead |= 1u << e.source;
+
     for (int j = 0; j < 4; ++j)
     {
         const int base = lfo1Wave + lfoStride * j;
@@ -260,10 +267,17 @@ void MirelProcessor::renderLfos (int n)
         const int wave = moduleChoice (base + lfoWaveField);
         float* out = modulationBuffer.getWritePointer (j);
         auto& phase = lfoPhases[(size_t) j];
-        for (int k = 0; k < n; ++k)
+        if (mirel::lfoWaveDraws (wave) || (sourcesRead >> (mirel::Source::lfo1 + j) & 1u) != 0)
+            for (int k = 0; k < n; ++k)
+            {
+                out[k] = lfoWave (wave, (float) phase, generatorRandom, generatorPink[(size_t) j]) * 5.0f * scale;
+                advance (phase, increment);
+            }
+        else
         {
-            out[k] = lfoWave (wave, (float) phase, generatorRandom, generatorPink[(size_t) j]) * 5.0f * scale;
-            advance (phase, increment);
+            std::fill (out, out + n, 0.0f);
+            for (int k = 0; k < n; ++k)
+                advance (phase, increment);
         }
         voiceParams.lfo[(size_t) j] = out;
     }
