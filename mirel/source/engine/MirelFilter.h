@@ -25,7 +25,40 @@ inline float saturate (float x) noexcept
     return std::copysign (t, x);
 }
 
-// One state-variable cell (trapezoidal integrators).
+// One sample of a state-variable cell (trapezoidal integrators) on input x: the integrator
+// states s1, s2 move on, lp and bp are the low- and band-pass outputs. On one float or on
+// four lanes, each lane a cell of its own.
+template <typename Sample>
+inline void stepFilterCell (Sample x, Sample a1, Sample a2, Sample a3, Sample& s1, Sample& s2, Sample& lp, Sample& bp) noexcept
+{
+    const Sample e = x - s2;
+    bp = a1 * s1 + a2 * e;
+    lp = s2 + a2 * s1 + a3 * e;
+    s1 = 2.0f * bp - s1;
+    s2 = 2.0f * lp - s2;
+}
+
+// The cell's high-pass output from the same sample.
+template <typename Sample>
+inline Sample filterCellHigh (Sample x, Sample k, Sample lp, Sample bp) noexcept
+{
+    return x - k * bp - lp;
+}
+
+// A filter channel's output from its cells' outputs: cell 1's low-pass, plus Mix 2 and
+// Mix 3's tanh-driven copies of it whose drive follows cell 2's high-pass and cell 3's
+// band-pass.
+inline float mixFilterOutput (float low1, float high2, float band3, float mix2, float mix3) noexcept
+{
+    float out = low1;
+    if (mix2 != 0.0f)
+        out += (mix2 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (high2), 10.0f)) / 5.0f);
+    if (mix3 != 0.0f)
+        out += (mix3 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (band3), 10.0f)) / 5.0f);
+    return out;
+}
+
+// One state-variable cell.
 struct FilterCell
 {
     float g = 0, k = 1, a1 = 0, a2 = 0, a3 = 0; // coefficients
@@ -45,14 +78,8 @@ struct FilterCell
 
     void process (float x) noexcept
     {
-        const float e = x - ic2eq;
-        const float bp = a1 * ic1eq + a2 * e;
-        const float lp = ic2eq + a2 * ic1eq + a3 * e;
-        ic1eq = 2.0f * bp - ic1eq;
-        ic2eq = 2.0f * lp - ic2eq;
-        low = lp;
-        band = bp;
-        high = x - k * bp - lp;
+        stepFilterCell (x, a1, a2, a3, ic1eq, ic2eq, low, band);
+        high = filterCellHigh (x, k, low, band);
     }
 };
 
@@ -81,16 +108,7 @@ struct FilterChannel
     {
         for (auto& cell : cells)
             cell.process (x);
-
-        const float low = cells[0].low;
-        float out = low;
-
-        if (mix2 != 0.0f)
-            out += (mix2 * 0.1f) * 5.0f * saturate (low * (1.0f + 0.5f * std::min (std::abs (cells[1].high), 10.0f)) / 5.0f);
-        if (mix3 != 0.0f)
-            out += (mix3 * 0.1f) * 5.0f * saturate (low * (1.0f + 0.5f * std::min (std::abs (cells[2].band), 10.0f)) / 5.0f);
-
-        return out;
+        return mixFilterOutput (cells[0].low, cells[1].high, cells[2].band, mix2, mix3);
     }
 
     bool isAtRest() const noexcept
@@ -166,21 +184,7 @@ struct FilterLanes
     // FilterCell::process in each lane of one register, but for `high`.
     void integrate (Float4 x, int g, Float4& s1, Float4& s2, Float4& lp, Float4& bp) const noexcept
     {
-        const Float4 e = x - s2;
-        bp = a1[g] * s1 + a2[g] * e;
-        lp = s2 + a2[g] * s1 + a3[g] * e;
-        s1 = 2.0f * bp - s1;
-        s2 = 2.0f * lp - s2;
-    }
-
-    static float mixOutput (float low1, float high2, float band3, float mix2, float mix3) noexcept
-    {
-        float out = low1;
-        if (mix2 != 0.0f)
-            out += (mix2 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (high2), 10.0f)) / 5.0f);
-        if (mix3 != 0.0f)
-            out += (mix3 * 0.1f) * 5.0f * saturate (low1 * (1.0f + 0.5f * std::min (std::abs (band3), 10.0f)) / 5.0f);
-        return out;
+        stepFilterCell (x, a1[g], a2[g], a3[g], s1, s2, lp, bp);
     }
 };
 

@@ -133,6 +133,19 @@ inline bool allLanes (Mask4 mask) noexcept { return laneBits (mask) == 15; }
 // v[0] + v[1] + v[2] + v[3], added in that order like a scalar loop.
 inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[3]; }
 
+// The same operations on one float and one int, so that one template over the sample type
+// serves a formula's scalar form and its lane form alike.
+inline float select (bool mask, float a, float b) noexcept { return mask ? a : b; }
+inline int truncate (float x) noexcept { return (int) x; }
+inline float toFloat (int x) noexcept { return (float) x; }
+inline float max (float a, float b) noexcept { return a > b ? a : b; }
+inline float min (float a, float b) noexcept { return a < b ? a : b; }
+inline void loadPairs (const float* table, int at, float& first, float& second) noexcept
+{
+    first = table[at];
+    second = table[at + 1];
+}
+
 // The index of the highest set bit of bits (not 0), 0..31.
 inline int highestBit (unsigned bits) noexcept { return 31 - __builtin_clz (bits); }
 }

@@ -159,24 +159,6 @@ private:
         }
     }
 
-    // readWavetableLevel in every lane, the index held to 0 .. 2047.
-    static Float4 read (const float* table, Int4 start, Float4 ph) noexcept
-    {
-        const Float4 x = ph * (float) kWavetableLength;
-        const Float4 held = min (max (x, Float4 {}), Float4 {} + (float) (kWavetableLength - 1));
-        const Int4 index = truncate (held);
-        Float4 a, b;
-        loadPairs (table, start + index, a, b);
-        return a + (b - a) * (x - toFloat (index));
-    }
-
-    // phase += increment, less its integer part where it reached 1.
-    static Float4 advance (Float4 ph, Float4 increment) noexcept
-    {
-        ph += increment;
-        return ph - select (ph >= 1.0f, toFloat (truncate (ph)), Float4 {});
-    }
-
     // renderSlice with the lane groups, moving increments and hard sync known.
     template <int Groups, bool Moving, bool Sync>
     void run (const float* table, const float* increments, const bool* reset, float* out, int n) noexcept
@@ -230,8 +212,8 @@ private:
                         ph[g] = select (used[g], Float4 {}, ph[g]);
             for (int g = 0; g < Groups; ++g)
             {
-                rows[g][s] = read (table, start[g], ph[g]);
-                ph[g] = advance (ph[g], step[g]);
+                rows[g][s] = readWavetableLevel (table, start[g], ph[g]);
+                ph[g] = advancePhase (ph[g], step[g]);
             }
         };
         // Rows of samples to rows of lanes, added in lane order; the lanes past the count

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelSimd.h"
+
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -83,12 +85,30 @@ inline int mipLevelFor (float increment) noexcept
     return 9;
 }
 
+// A level read at a phase (0..1), linearly between the two samples about it, the index
+// held to 0 .. 2047; on one float (Index int) or on four lanes (Float4 and Int4), each lane
+// from its own level, the one that starts `start` samples into the table.
+template <typename Sample, typename Index>
+inline Sample readWavetableLevel (const float* table, Index start, Sample phase) noexcept
+{
+    const Sample x = phase * (float) kWavetableLength;
+    const Sample held = min (max (x, Sample {}), Sample {} + (float) (kWavetableLength - 1));
+    const Index index = truncate (held);
+    Sample a, b;
+    loadPairs (table, start + index, a, b);
+    return a + (b - a) * (x - toFloat (index));
+}
 inline float readWavetableLevel (const float* table, float phase) noexcept
 {
-    const float x = phase * (float) kWavetableLength;
-    int i = (int) x;
-    i = i < 0 ? 0 : (i > kWavetableLength - 1 ? kWavetableLength - 1 : i);
-    return table[i] + (table[i + 1] - table[i]) * (x - (float) i);
+    return readWavetableLevel (table, 0, phase);
+}
+
+// phase + increment, less its integer part where it reaches 1 (phases are never negative).
+template <typename Sample>
+inline Sample advancePhase (Sample phase, Sample increment) noexcept
+{
+    phase += increment;
+    return phase - select (phase >= 1.0f, toFloat (truncate (phase)), Sample {});
 }
 inline float readWavetableLevel (const std::array<float, kWavetableStride>& table, float phase) noexcept
 {
@@ -126,10 +146,7 @@ inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, i
 
         const float voiceIncrement = increment * unison.ratio[(size_t) i];
         sum += readWavetableLevel (store.level (w, mipLevelFor (voiceIncrement)), phase);
-
-        phase += voiceIncrement;
-        if (phase >= 1.0f)
-            phase -= std::floor (phase);
+        phase = advancePhase (phase, voiceIncrement);
     }
 
     return sum * 5.0f / unison.rootCount;
@@ -188,10 +205,7 @@ inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, i
             phase = 0.0f;
 
         sum += readWavetableLevel (lanes.table[(size_t) i], phase);
-
-        phase += lanes.laneIncrement[(size_t) i];
-        if (phase >= 1.0f)
-            phase -= std::floor (phase);
+        phase = advancePhase (phase, lanes.laneIncrement[(size_t) i]);
     }
 
     return sum * 5.0f / lanes.unison.rootCount;

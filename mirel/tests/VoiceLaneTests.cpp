@@ -1,0 +1,185 @@
+// The voice's lane kernels against their scalar form, bit for bit: the filter lanes against
+// two filter channels sample by sample, the unison oscillator against the scalar unison
+// oscillator lane by lane.
+#include "engine/MirelFilter.h"
+#include "engine/MirelUnisonOscillator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace mirel;
+
+namespace
+{
+bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+
+// Every field of every cell of two channels, bit for bit.
+void expectSameCells (const FilterChannel& a, const FilterChannel& b, const char* side)
+{
+    for (size_t c = 0; c < 3; ++c)
+    {
+        const auto& x = a.cells[c];
+        const auto& y = b.cells[c];
+        const float fieldsX[] = { x.ic1eq, x.ic2eq, x.low, x.band, x.high };
+        const float fieldsY[] = { y.ic1eq, y.ic2eq, y.low, y.band, y.high };
+        for (size_t f = 0; f < 5; ++f)
+            EXPECT_TRUE (sameBits (fieldsX[f], fieldsY[f])) << side << " cell " << c << " field " << f << ": "
+                                                             << fieldsX[f] << " against " << fieldsY[f];
+    }
+}
+
+// An input signal at sample n of a channel (0 left, 1 right).
+using Input = std::function<float (int n, int channel)>;
+
+float hash (int n)
+{
+    unsigned x = (unsigned) n * 2654435761u + 12345u;
+    x ^= x >> 13;
+    x *= 2246822519u;
+    x ^= x >> 16;
+    return (float) (x & 0xffffu) / 32768.0f - 1.0f;
+}
+
+struct FilterCase
+{
+    const char* name;
+    FilterSettings settings;
+    float modulation, laterModulation; // the cell 1 modulation, and after the refresh
+    Input input;
+    std::vector<int> runs;             // run lengths; coefficients refresh between runs
+};
+}
+
+TEST (MirelFilterLanes, MatchTwoFilterChannelsSampleBySample)
+{
+    const Input sines = [] (int n, int c) { return 3.0f * (float) std::sin (0.05 * n * (c + 1)); };
+    const Input noise = [] (int n, int c) { return 4.0f * hash (2 * n + c); };
+    const Input loud = [] (int n, int c) { return c == 0 ? 40.0f * hash (n) : -25.0f; };
+    const Input impulse = [] (int n, int c) { return n == 0 ? (c == 0 ? 1.0f : -1.0f) : 0.0f; };
+    const Input leftOnly = [] (int n, int c) { return c == 0 ? 2.0f * hash (n) : 0.0f; };
+    const FilterCase cases[] = {
+        { "plain low-pass", { 6.0f, 6.0f, 6.0f, 2.0f, 0.0f, 0.0f }, 0.0f, 0.0f, sines, { 32, 32, 32 } },
+        { "both mixes", { 5.5f, 7.0f, 4.0f, 6.0f, 4.0f, 7.0f }, 0.5f, -1.5f, noise, { 8, 8, 8, 8, 8, 8 } },
+        { "Mix 2 alone, saturating", { 8.0f, 8.5f, 3.0f, 8.0f, 10.0f, 0.0f }, 1.0f, 1.0f, loud, { 7, 1, 24 } },
+        { "Mix 3 alone", { 3.0f, 2.0f, 9.0f, 9.5f, 0.0f, 5.0f }, -2.0f, 3.0f, noise, { 32, 5, 3 } },
+        { "high resonance ringing out", { 7.0f, 7.0f, 7.0f, 9.8f, 3.0f, 3.0f }, 0.0f, 0.2f, impulse, { 1, 31, 32, 32 } },
+        { "cutoffs at the ends", { 0.0f, 10.0f, 10.0f, 0.0f, 2.0f, 2.0f }, 10.0f, -10.0f, leftOnly, { 16, 16 } },
+    };
+    constexpr float rate = 48000.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FilterChannel left, right;
+        setFilterCoefficients (left, right, c.settings, c.modulation, rate);
+        FilterChannel scalarLeft = left, scalarRight = right;
+        FilterLanes lanes;
+        lanes.load (left, right);
+
+        int n0 = 0;
+        for (size_t run = 0; run < c.runs.size(); ++run)
+        {
+            if (run > 0)
+            {
+                const float modulation = run % 2 == 1 ? c.laterModulation : c.modulation;
+                setFilterCoefficients (left, right, c.settings, modulation, rate);
+                setFilterCoefficients (scalarLeft, scalarRight, c.settings, modulation, rate);
+                lanes.loadCoefficients (left, right);
+            }
+            const int n = c.runs[run];
+            std::vector<float> inLeft ((size_t) n), inRight ((size_t) n), outLeft ((size_t) n), outRight ((size_t) n);
+            for (int k = 0; k < n; ++k)
+            {
+                inLeft[(size_t) k] = c.input (n0 + k, 0);
+                inRight[(size_t) k] = c.input (n0 + k, 1);
+            }
+            lanes.process (inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), n, c.settings.mix2, c.settings.mix3);
+            for (int k = 0; k < n; ++k)
+            {
+                const float l = scalarLeft.processMoving (inLeft[(size_t) k], c.settings.mix2, c.settings.mix3);
+                const float r = scalarRight.processMoving (inRight[(size_t) k], c.settings.mix2, c.settings.mix3);
+                ASSERT_TRUE (sameBits (outLeft[(size_t) k], l)) << "left, sample " << n0 + k << ": " << outLeft[(size_t) k] << " against " << l;
+                ASSERT_TRUE (sameBits (outRight[(size_t) k], r)) << "right, sample " << n0 + k << ": " << outRight[(size_t) k] << " against " << r;
+            }
+            n0 += n;
+        }
+        lanes.store (left, right);
+        expectSameCells (left, scalarLeft, "left");
+        expectSameCells (right, scalarRight, "right");
+    }
+}
+
+namespace
+{
+struct UnisonCase
+{
+    const char* name;
+    int voices;
+    float detune;
+    int wave;
+    std::function<float (int n)> increment; // the oscillator increment at sample n
+    bool moving;                            // a row of increments, else the first for the slice
+    int syncEvery;                          // a hard sync every so many samples (0: none)
+    std::vector<int> slices;                // slice lengths, at most 32
+};
+}
+
+TEST (MirelUnisonOscillatorLanes, MatchTheScalarOscillatorLaneByLane)
+{
+    // 0.0078125 x 48000 is exactly a level threshold (375): the lanes about it change level.
+    const auto held = [] (float increment) { return [increment] (int) { return increment; }; };
+    const auto sweep = [] (int n) { return 0.0005f * std::exp2 ((float) n / 40.0f); }; // across every level
+    const auto atThreshold = [] (int n) { return n % 3 == 0 ? 0.0078125f : std::nextafter (0.0078125f, 1.0f); };
+    const auto vibrato = [] (int n) { return 0.004f * (1.0f + 0.02f * (float) std::sin (0.1 * n)); };
+    const UnisonCase cases[] = {
+        { "one lane, held", 1, 0.0f, 0, held (0.01f), false, 0, { 32, 32, 32 } },
+        { "three lanes, held, odd slices", 3, 6.0f, 3, held (0.0031f), false, 0, { 29, 3, 17, 32 } },
+        { "four lanes, vibrato", 4, 10.0f, 1, vibrato, true, 0, { 32, 32, 32, 32 } },
+        { "five lanes, sweep", 5, 4.0f, 6, sweep, true, 0, { 32, 32, 32, 32, 32, 32, 32, 32, 32, 32 } },
+        { "seven lanes, sweep and sync", 7, 9.0f, 2, sweep, true, 11, { 32, 32, 32, 32, 32, 32, 32, 32, 32, 32 } },
+        { "seven lanes at a level threshold", 7, 0.5f, 4, atThreshold, true, 0, { 32, 32, 7 } },
+        { "six lanes, held, sync", 6, 7.0f, 5, held (0.02f), false, 5, { 32, 1, 30, 32 } },
+        { "two lanes, fast", 2, 10.0f, 0, held (0.3f), false, 0, { 32, 32 } },
+        { "wave past the last", 3, 2.0f, 99, held (0.002f), false, 0, { 32 } },
+    };
+    const float* table = getWavetables().samples.data();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::array<float, kMaxUnison> lanePhases {}, scalarPhases {};
+        for (size_t l = 0; l < (size_t) kMaxUnison; ++l)
+            lanePhases[l] = scalarPhases[l] = l == 0 ? 0.0f : std::fmod (0.37f * (float) l, 1.0f);
+        UnisonOscillator oscillator;
+        UnisonRatios unison;
+        unison.set (c.voices, c.detune);
+
+        int n0 = 0;
+        for (const int n : c.slices)
+        {
+            float increments[32];
+            bool reset[32];
+            for (int k = 0; k < n; ++k)
+            {
+                increments[k] = c.increment (c.moving ? n0 + k : n0);
+                reset[k] = c.syncEvery > 0 && (n0 + k) % c.syncEvery == 0;
+            }
+            float out[32];
+            oscillator.setUnison (c.voices, c.detune);
+            oscillator.load (lanePhases);
+            oscillator.renderSlice (table, c.wave, increments, ! c.moving, c.syncEvery > 0 ? reset : nullptr, out, n);
+            oscillator.store (lanePhases);
+            for (int k = 0; k < n; ++k)
+            {
+                const float expected = renderWavetableOscillator (scalarPhases, c.wave, unison, increments[c.moving ? k : 0],
+                                                                  c.syncEvery > 0 && reset[k]);
+                ASSERT_TRUE (sameBits (out[k], expected)) << "sample " << n0 + k << ": " << out[k] << " against " << expected;
+            }
+            for (size_t l = 0; l < (size_t) kMaxUnison; ++l)
+                ASSERT_TRUE (sameBits (lanePhases[l], scalarPhases[l])) << "lane " << l << " after sample " << n0 + n;
+            n0 += n;
+        }
+    }
+}
