@@ -157,14 +157,13 @@ inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) no
     loadPairs (table, index, a, b);
     return 0.5f * (a + (b - a) * (x - toFloat (index)));
 }
-}
 
 // What the six stages share over four samples. Lane layout: the taps' window and fraction
 // one register per tap, a lane per sample; taps in the order: the up shifter at its phase
 // and half a sweep on, then the down shifter the same. Tap t reads four neighbours from
 // first[t] (older ones from first[t] - 1) or, where bit t of `scattered` is set, p[t] and
 // its older neighbour q[t] sample by sample.
-struct Ensemble::Four
+struct Four
 {
     Float4 window[4], fraction[4];
     int first[4];
@@ -174,9 +173,8 @@ struct Ensemble::Four
     Int4 p[4], q[4];
 };
 
-Ensemble::Four Ensemble::placeFour (Float4 upSweep, Float4 downSweep, bool inRange) const noexcept
+Four placeFour (const EnsembleStage& lead, Float4 upSweep, Float4 downSweep, bool inRange) noexcept
 {
-    const auto& lead = stages[0];
     const int n = (int) lead.line.buffer.size();
     const int writePos = lead.line.writePos;
     const float* cosineTable = getSineTable().data();
@@ -229,7 +227,7 @@ Ensemble::Four Ensemble::placeFour (Float4 upSweep, Float4 downSweep, bool inRan
 // One stage over four samples: the four inputs are written first; no tap reaches past the
 // sample it is read for, nor back to a position that the later writes overwrite.
 template <bool allNeighbours>
-Float4 Ensemble::stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
+Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
 {
     float* b = stage.line.buffer.data();
     if (allNeighbours || ! four.writesWrap)
@@ -261,13 +259,14 @@ Float4 Ensemble::stageFour (EnsembleStage& stage, Float4 x, const Four& four) no
 }
 
 template <bool allNeighbours>
-void Ensemble::runStagesFour (Float4& left, Float4& right, const Four& four) noexcept
+void runStagesFour (std::array<EnsembleStage, 6>& stages, Float4& left, Float4& right, const Four& four) noexcept
 {
     for (size_t s = 0; s < 3; ++s)
     {
         left = stageFour<allNeighbours> (stages[s], left, four);
         right = stageFour<allNeighbours> (stages[s + 3], right, four);
     }
+}
 }
 
 // Four samples: the sweeps move, the taps are placed once for the six stages, the stages
@@ -281,14 +280,14 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
     for (size_t s = 1; s < stages.size(); ++s)
         stages[s].phases = lead.phases;
     const bool inRange = allLanes ((upSweep >= 0.0f) & (upSweep < 1.0f) & (downSweep >= 0.0f) & (downSweep < 1.0f));
-    const Four four = placeFour (upSweep, downSweep, inRange);
+    const Four four = placeFour (lead, upSweep, downSweep, inRange);
 
     const Float4 dryLeft = load (inLeft), dryRight = load (inRight);
     Float4 left = dryLeft, right = dryRight;
     if (four.scattered == 0)
-        runStagesFour<true> (left, right, four);
+        runStagesFour<true> (stages, left, right, four);
     else
-        runStagesFour<false> (left, right, four);
+        runStagesFour<false> (stages, left, right, four);
 
     const int n = (int) lead.line.buffer.size();
     const int next = four.written[3] + 1 >= n ? 0 : four.written[3] + 1;

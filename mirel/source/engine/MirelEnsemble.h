@@ -59,14 +59,6 @@ struct Ensemble
     void processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                       float upStep, float downStep, float mix) noexcept;
 
-private:
-    // processFour's steps (MirelEnsemble.cpp).
-    struct Four;
-    Four placeFour (Float4 upSweep, Float4 downSweep, bool inRange) const noexcept;
-    template <bool allNeighbours>
-    static Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept;
-    template <bool allNeighbours>
-    void runStagesFour (Float4& left, Float4& right, const Four& four) noexcept;
 };
 
 // Six short feedback combs: left direct, left chain, right chain, right direct,
