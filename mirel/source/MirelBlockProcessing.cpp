@@ -308,13 +308,21 @@ void MirelProcessor::renderSampleHold (int n, double bpm)
     const int wave = moduleChoice (shWave);
     const double beatsPerSample = bpm / 60.0 / sampleRate;
     float* out = modulationBuffer.getWritePointer (4);
+    // While the position stays within the held step (exactly so below 2^53 steps), the
+    // step is the same and needs no floor.
+    double heldStep = (double) sampleHoldStep;
     for (int k = 0; k < n; ++k)
     {
-        const auto step = clockStep (beatPosition / clock);
-        if (step != sampleHoldStep)
+        const double position = beatPosition / clock;
+        if (! (position >= heldStep && position < heldStep + 1.0))
         {
-            sampleHoldStep = step;
-            sampleHoldValue = lfoWave (wave, (float) sampleHoldPhase, generatorRandom, generatorPink[4]) * 5.0f;
+            const auto step = clockStep (position);
+            if (step != sampleHoldStep)
+            {
+                sampleHoldStep = step;
+                sampleHoldValue = lfoWave (wave, (float) sampleHoldPhase, generatorRandom, generatorPink[4]) * 5.0f;
+            }
+            heldStep = (double) sampleHoldStep;
         }
         out[k] = sampleHoldValue;
         beatPosition += beatsPerSample;
