@@ -2,8 +2,10 @@
 """Two builds of the score tools side by side (scripts/bench.sh --against REV).
 
 For every instrument, program and score the two builds run alternately (old, new, old,
-new, ...), each run pinned to one core and rendering the score several times, each render
-timed in CPU time; each round passes over all of them. Meanwhile the other cores count the render loop's instructions of both
+new, ...), each run pinned to one core and rendering the score several times; a run's CPU
+time is the sum over spans of a few blocks of each span's least time over its renders (what
+a render costs with the least disturbance from other processes). Each round passes over
+every instrument, program and score once. Meanwhile the other cores count the render loop's instructions of both
 builds under callgrind and render each once more to a file, to compare the sound.
 
   bench_against.py --old DIR --new DIR [--old-name NAME] [--quick] [--core N] Instrument:program...
@@ -34,8 +36,9 @@ def run(command):
 
 
 def cpu_ms(exe, program, score, runs, core):
+    """CPU ms per audio s of one round: the least time of each span of blocks over the runs, summed."""
     out = run(["taskset", "-c", str(core), exe, str(program), score, "--runs", str(runs)])
-    return [float(ms) for ms in re.findall(r"([0-9.]+) ms of CPU per audio s", out)]
+    return float(re.search(r"least spans: ([0-9.]+) ms of CPU per audio s", out).group(1))
 
 
 def instructions(exe, program, score, cores, scratch):
@@ -126,7 +129,7 @@ def main():
             for job in list(counted.values()) + list(rendered.values()):
                 job.result()
 
-        # timed[case, build]: one list of CPU ms per audio s per round. A round passes over
+        # timed[case, build]: CPU ms per audio s, one a round. A round passes over
         # every case, so that each case's rounds spread over the whole run and a slow spell
         # of the machine does not fall on all of them.
         timed = {}
@@ -139,20 +142,20 @@ def main():
         counts = {key: job.result() for key, job in counted.items()}
         sounds = {key: job.result() for key, job in rendered.items()}
 
-    print(f"\nold = {args.old_name}, new = today's tree; CPU ms per audio s, each the minimum and median of "
-          f"{rounds * runs} renders ({rounds} rounds of {runs}, old and new alternately, core {core});")
-    print("min = new/old of the minima, rounds = median of the rounds' new/old of their minima; "
+    print(f"\nold = {args.old_name}, new = today's tree; CPU ms per audio s on core {core}, the minimum and median "
+          f"of {rounds} rounds, old and new alternately,")
+    print(f"each round the sum of the least CPU time of each span of blocks over {runs} renders;")
+    print("min = new/old of the minima, rounds = median of the rounds' new/old; "
           "M instr = millions of instructions per audio s of the render loop (callgrind)")
     print(f"{'instrument':<10} {'prog':>4} {'score':<5} | {'old min':>8} {'median':>8} | {'new min':>8} {'median':>8} | "
           f"{'min':>6} {'rounds':>6} | {'old M':>8} {'new M':>8} {'ratio':>6} | sound")
     best = {}
     for case in cases:
-        flat = {build: [ms for r in timed[case, build] for ms in r] for build in BUILDS}
         for build in BUILDS:
-            best[case, build] = min(flat[build])
-        per_round = statistics.median(ratio(min(new), min(old)) for old, new in zip(timed[case, "old"], timed[case, "new"]))
+            best[case, build] = min(timed[case, build])
+        per_round = statistics.median(ratio(new, old) for old, new in zip(timed[case, "old"], timed[case, "new"]))
         print(f"{case[0]:<10} {case[1]:>4} {case[2]:<5} | "
-              + " | ".join(f"{best[case, b]:8.3f} {statistics.median(flat[b]):8.3f}" for b in BUILDS)
+              + " | ".join(f"{best[case, b]:8.3f} {statistics.median(timed[case, b]):8.3f}" for b in BUILDS)
               + f" | {ratio(best[case, 'new'], best[case, 'old']):6.3f} {per_round:6.3f} | "
               f"{counts[case, 'old'] / 1e6:8.1f} {counts[case, 'new'] / 1e6:8.1f} "
               f"{ratio(counts[case, 'new'], counts[case, 'old']):6.3f} | "

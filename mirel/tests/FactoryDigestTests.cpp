@@ -1,6 +1,7 @@
 // Every factory program rendered through the processor on a fixed score, pinned bit for bit:
 // a change to the engine that moves any sample of any program names the programs it moved.
 // MIREL_PRINT_DIGESTS=1 prints the table (FactoryDigests.h) from the same renders instead.
+#include "MirelFixedScore.h"
 #include "MirelRig.h"
 #include "RenderDigest.h"
 
@@ -23,32 +24,11 @@ struct PinnedDigest
 
 constexpr double kRate = 48000.0;
 
-// A held triad, a low and a high note, the wheel, bend and pressure moving, then a fast phrase.
 std::vector<RenderEvent> digestScore()
 {
     std::vector<RenderEvent> score;
-    const auto at = [&] (double seconds, const juce::MidiMessage& m) { score.emplace_back ((int) (seconds * kRate), m); };
-    for (const int key : { 60, 64, 67 })
-        at (0.0, juce::MidiMessage::noteOn (1, key, (juce::uint8) 100));
-    at (0.25, juce::MidiMessage::noteOn (1, 36, (juce::uint8) 90));
-    at (0.5, juce::MidiMessage::noteOn (1, 96, (juce::uint8) 115));
-    for (int step = 0; step <= 8; ++step)
-    {
-        at (0.6 + 0.05 * step, juce::MidiMessage::controllerEvent (1, 1, std::min (16 * step, 127)));
-        at (0.7 + 0.04 * step, juce::MidiMessage::pitchWheel (1, 8192 + 700 * step));
-        at (0.8 + 0.03 * step, juce::MidiMessage::channelPressureChange (1, 12 * step));
-    }
-    at (1.1, juce::MidiMessage::pitchWheel (1, 8192));
-    for (const int key : { 60, 64, 67 })
-        at (1.25, juce::MidiMessage::noteOff (1, key));
-    const int phrase[] = { 72, 76, 79, 84, 88, 84, 79, 76, 74, 77, 81, 86 };
-    for (int n = 0; n < 12; ++n)
-    {
-        at (1.4 + 0.06 * n, juce::MidiMessage::noteOn (1, phrase[n], (juce::uint8) (70 + 4 * n)));
-        at (1.4 + 0.06 * n + 0.045, juce::MidiMessage::noteOff (1, phrase[n]));
-    }
-    at (2.3, juce::MidiMessage::noteOff (1, 36));
-    at (2.3, juce::MidiMessage::noteOff (1, 96));
+    for (const auto& [sample, message] : mirelFixedScore (kRate))
+        score.emplace_back (sample, message);
     return score;
 }
 

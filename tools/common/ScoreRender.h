@@ -31,6 +31,11 @@ constexpr int kChannels = 2;
 constexpr int kHeldSamples = 8 * 48000;
 constexpr int kTotalSeconds = 10;
 constexpr int kBlocks = (int) (kTotalSeconds * kRate / kBlock);
+// The render loop's CPU time is also read every kSpanBlocks blocks: the least time of each
+// span over several renders, summed, is the cost with the least disturbance from other
+// processes on a loaded machine.
+constexpr int kSpanBlocks = 8;
+constexpr int kSpans = (kBlocks + kSpanBlocks - 1) / kSpanBlocks;
 
 struct Event
 {
@@ -113,6 +118,7 @@ inline double threadCpuSeconds()
 struct Render
 {
     double cpuSeconds = 0.0;
+    std::vector<double> spanSeconds = std::vector<double> ((size_t) kSpans);
     double peak = 0.0;
     std::vector<float> samples; // interleaved, when asked for
 };
@@ -135,6 +141,7 @@ Render render (int program, const std::vector<Event>& events, bool keepSamples)
     size_t next = 0;
 
     const double started = threadCpuSeconds();
+    double spanStarted = started;
     CALLGRIND_START_INSTRUMENTATION;
     for (int b = 0; b < kBlocks; ++b)
     {
@@ -149,6 +156,12 @@ Render render (int program, const std::vector<Event>& events, bool keepSamples)
             for (int c = 0; c < kChannels; ++c)
                 for (int i = 0; i < kBlock; ++i)
                     result.samples[(size_t) (blockStart + i) * kChannels + (size_t) c] = buffer.getSample (c, i);
+        if (b % kSpanBlocks == kSpanBlocks - 1 || b == kBlocks - 1)
+        {
+            const double now = threadCpuSeconds();
+            result.spanSeconds[(size_t) (b / kSpanBlocks)] = now - spanStarted;
+            spanStarted = now;
+        }
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     result.cpuSeconds = threadCpuSeconds() - started;
@@ -167,7 +180,7 @@ inline double rmsDecibels (const std::vector<float>& samples)
 // main() of an instrument's score tool, whose processor holds at most `voices` keys at once:
 //   <Tool> [PROGRAM [SCORE]] [--runs N] [--write FILE]
 //     renders SCORE (chord by default) on PROGRAM N times (once by default) and prints the
-//     CPU milliseconds per audio second of each run; --write renders once more and writes
+//     CPU milliseconds per audio second of each run and, for N > 1, of the least spans; --write renders once more and writes
 //     that render's samples (interleaved 32-bit floats) to FILE, with its peak, its RMS and
 //     the score's number of notes.
 //   <Tool> all
@@ -219,9 +232,21 @@ int main (int argc, char** argv, int voices)
         std::fprintf (stderr, "unknown score '%s' (chord, busy, one, full)\n", scoreName.c_str());
         return 2;
     }
+    std::vector<double> leastSpans ((size_t) kSpans, 1.0e9);
     for (int r = 0; r < runs; ++r)
-        std::printf ("program %d score %s: %.4f ms of CPU per audio s\n", program, scoreName.c_str(),
-                     milliseconds (render<Processor> (program, events, false)));
+    {
+        const auto run = render<Processor> (program, events, false);
+        std::printf ("program %d score %s: %.4f ms of CPU per audio s\n", program, scoreName.c_str(), milliseconds (run));
+        for (size_t i = 0; i < leastSpans.size(); ++i)
+            leastSpans[i] = std::min (leastSpans[i], run.spanSeconds[i]);
+    }
+    if (runs > 1)
+    {
+        double least = 0.0;
+        for (double seconds : leastSpans)
+            least += seconds;
+        std::printf ("least spans: %.4f ms of CPU per audio s\n", 1000.0 * least / kTotalSeconds);
+    }
     if (! file.empty())
     {
         const auto kept = render<Processor> (program, events, true);

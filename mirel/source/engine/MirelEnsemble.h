@@ -71,6 +71,9 @@ struct Phaser
     void clear() noexcept;
     // lfo 0..10, mod 0..7, shift 0..20, depth 0..7.
     std::pair<float, float> process (float inLeft, float inRight, float lfo, float mod, float shift, float depth) noexcept;
+    // The same over n samples, lfo[k] the sweep of sample k.
+    void process (const float* inLeft, const float* inRight, const float* lfo, float* outLeft, float* outRight, int n,
+                  float mod, float shift, float depth) noexcept;
 };
 
 inline float EnsembleStage::process (float x, float up, float down) noexcept
@@ -117,40 +120,57 @@ inline float EnsembleStage::processSteps (float x, float upStep, float downStep)
 }
 
 inline std::pair<float, float> Phaser::process (float inLeft, float inRight, float lfo, float mod, float shift,
-                                         float depth) noexcept
+                                                float depth) noexcept
 {
-    auto& [leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift] = lines;
+    float left, right;
+    process (&inLeft, &inRight, &lfo, &left, &right, 1, mod, shift, depth);
+    return { left, right };
+}
+
+inline void Phaser::process (const float* inLeft, const float* inRight, const float* lfo, float* outLeft, float* outRight,
+                             int count, float mod, float shift, float depth) noexcept
+{
+    // The six lines are sized, cleared and written together, so they share their length and
+    // write position: each of the three delays is placed once a sample.
+    float* const leftDirect = lines[0].buffer.data();
+    float* const leftChain = lines[1].buffer.data();
+    float* const rightChain = lines[2].buffer.data();
+    float* const rightDirect = lines[3].buffer.data();
+    float* const leftShift = lines[4].buffer.data();
+    float* const rightShift = lines[5].buffer.data();
+    const int n = (int) lines[0].buffer.size();
+    int writePos = lines[0].writePos;
 
     const float fb = std::clamp (depth * 0.1f, -0.95f, 0.95f);
-    const float sweep = lfo * mod * 0.1f;
-    const float d = std::max (sweep + 3.0f, 1.0f);
+    const float leftShiftDelay = std::max (shift, 1.0f);
+    const auto at = [] (const float* line, const DelayLine::Tap& t) { return line[t.p] + (line[t.q] - line[t.p]) * t.fraction; };
+    for (int k = 0; k < count; ++k)
+    {
+        const float sweep = lfo[k] * mod * 0.1f;
+        const float d = std::max (sweep + 3.0f, 1.0f);
+        const auto swept = DelayLine::place (n, writePos, d);
+        const auto leftShifted = DelayLine::place (n, writePos, leftShiftDelay);
+        const auto rightShifted = DelayLine::place (n, writePos, std::max (sweep + shift, 1.0f));
 
-    // The six lines are sized, cleared and written together, so they share their length and
-    // write position: each of the three delays is placed once.
-    const int n = (int) leftDirect.buffer.size();
-    const int writePos = leftDirect.writePos;
-    const auto place = [n, writePos] (float delay) { return DelayLine::place (n, writePos, delay); };
-    const auto swept = place (d);
-    const auto leftShifted = place (std::max (shift, 1.0f));
-    const auto rightShifted = place (std::max (sweep + shift, 1.0f));
+        const float a = at (leftShift, leftShifted);
+        const float b = at (leftChain, swept);
+        const float c = at (leftDirect, swept);
+        const float ar = at (rightShift, rightShifted);
+        const float br = at (rightChain, swept);
+        const float cr = at (rightDirect, swept);
 
-    const float a = leftShift.at (leftShifted);
-    const float b = leftChain.at (swept);
-    const float c = leftDirect.at (swept);
-    const float ar = rightShift.at (rightShifted);
-    const float br = rightChain.at (swept);
-    const float cr = rightDirect.at (swept);
+        leftShift[writePos] = a * fb + inLeft[k];
+        leftChain[writePos] = b * fb + a;
+        leftDirect[writePos] = c * fb + inLeft[k];
+        rightShift[writePos] = ar * fb + inRight[k];
+        rightChain[writePos] = br * fb + ar;
+        rightDirect[writePos] = cr * fb + inRight[k];
+        writePos = writePos + 1 >= n ? 0 : writePos + 1;
 
-    leftShift.buffer[(size_t) writePos] = a * fb + inLeft;
-    leftChain.buffer[(size_t) writePos] = b * fb + a;
-    leftDirect.buffer[(size_t) writePos] = c * fb + inLeft;
-    rightShift.buffer[(size_t) writePos] = ar * fb + inRight;
-    rightChain.buffer[(size_t) writePos] = br * fb + ar;
-    rightDirect.buffer[(size_t) writePos] = cr * fb + inRight;
-    const int next = writePos + 1 >= n ? 0 : writePos + 1;
+        outLeft[k] = c + b;
+        outRight[k] = cr + br;
+    }
     for (auto& line : lines)
-        line.writePos = next;
-
-    return { c + b, cr + br };
+        line.writePos = writePos;
 }
 }

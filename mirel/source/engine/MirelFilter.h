@@ -126,8 +126,9 @@ struct FilterChannel
 // and handed back (store), the coefficients again after every refresh.
 struct FilterLanes
 {
-    Float4 ic1eq[2] {}, ic2eq[2] {}, low[2] {}, band[2] {}, high[2] {};
-    Float4 a1[2] {}, a2[2] {}, a3[2] {}, k[2] {};
+    // Unset until load.
+    Float4 ic1eq[2], ic2eq[2], low[2], band[2], high[2];
+    Float4 a1[2], a2[2], a3[2], k[2];
 
     template <typename Field>
     static void gather (Float4 (&lanes)[2], const FilterChannel& left, const FilterChannel& right, Field field) noexcept

@@ -100,26 +100,27 @@ struct Voice
     }
 
 private:
-    // The steps of renderSlice, in the order they run (MirelVoiceRender.cpp); what one
-    // step leaves for the next is in the Slice (MirelVoiceSlice.h).
+    // The steps of renderSlice, in the order they run, defined beside it in
+    // MirelVoiceRender.cpp (inline: each is called from there alone); what one step leaves
+    // for the next is in the Slice (MirelVoiceSlice.h).
     struct Slice;
-    void runEnvelopes (Slice& s, int count) noexcept;
-    void planSlice (Slice& s, const VoiceParams& p) const noexcept;
-    void runNoise (Slice& s, const VoiceParams& p) noexcept;
-    void readSources (Slice& s, const VoiceParams& p) noexcept;
-    static void runMatrices (Slice& s, const VoiceParams& p) noexcept;
-    void followPitch (Slice& s, const VoiceParams& p) noexcept;
-    void runMasterPhase (Slice& s, const VoiceParams& p) noexcept;
-    void runUnisonOscillators (Slice& s, const VoiceParams& p) noexcept;
-    void runHarmonicOscillator (Slice& s, const VoiceParams& p) noexcept;
-    static void runRingModulator (Slice& s) noexcept;
-    void keepMatrixSums (const Slice& s) noexcept;
-    void prepareMixer (Slice& s, const VoiceParams& p) const noexcept;
-    static void mixChannel (Slice& s, const VoiceParams& p, int j) noexcept;
-    void runEnsemble (Slice& s, const VoiceParams& p) noexcept;
-    void runPhaser (Slice& s, const VoiceParams& p) noexcept;
-    void runFilters (Slice& s, const VoiceParams& p) noexcept;
-    void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept;
-    void runAmplifier (Slice& s, const VoiceParams& p, float* left, float* right) noexcept;
+    inline void runEnvelopes (Slice& s, int count) noexcept;
+    inline void planSlice (Slice& s, const VoiceParams& p) const noexcept;
+    inline void runNoise (Slice& s, const VoiceParams& p) noexcept;
+    inline void readSources (Slice& s, const VoiceParams& p) noexcept;
+    static inline void runMatrices (Slice& s, const VoiceParams& p) noexcept;
+    inline void followPitch (Slice& s, const VoiceParams& p) noexcept;
+    inline void runMasterPhase (Slice& s, const VoiceParams& p) noexcept;
+    inline void runUnisonOscillators (Slice& s, const VoiceParams& p) noexcept;
+    inline void runHarmonicOscillator (Slice& s, const VoiceParams& p) noexcept;
+    static inline void runRingModulator (Slice& s) noexcept;
+    inline void keepMatrixSums (const Slice& s) noexcept;
+    inline void prepareMixer (Slice& s, const VoiceParams& p) const noexcept;
+    static inline void mixChannel (Slice& s, const VoiceParams& p, int j) noexcept;
+    inline void runEnsemble (Slice& s, const VoiceParams& p) noexcept;
+    inline void runPhaser (Slice& s, const VoiceParams& p) noexcept;
+    inline void runFilters (Slice& s, const VoiceParams& p) noexcept;
+    inline void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept;
+    inline void runAmplifier (Slice& s, const VoiceParams& p, float* left, float* right) noexcept;
 };
 }

@@ -19,11 +19,10 @@ void clearTail (float* row, int from, int to) noexcept
         row[k] = 0.0f;
 }
 
-// Zeros over a row of `padded` (a multiple of four) samples.
-void clearRow (float* row, int padded) noexcept
+// Zeros over a whole row of a slice (a fixed length the compiler writes out as stores).
+void clearRow (float* row) noexcept
 {
-    for (int k = 0; k < padded; k += 4)
-        store (row + k, Float4 {});
+    std::fill (row, row + kSlice, 0.0f);
 }
 
 // A one-pole DC blocker over a row, in place, its state kept in registers.
@@ -361,6 +360,7 @@ void Voice::runHarmonicOscillator (Slice& s, const VoiceParams& p) noexcept
     const float* inc3 = s.increment[2];
     float phase3 = osc3Phase;
     DcBlocker dc = osc3Dc;
+    clearRow (s.signal[2]); // the runs without levels leave their zeros
     for (int from = 0, r = 0; from < s.length;)
     {
         if (r < s.refreshes && s.refreshAt[r] == from)
@@ -386,7 +386,6 @@ void Voice::runHarmonicOscillator (Slice& s, const VoiceParams& p) noexcept
                 if (phase3 >= 1.0f)
                     phase3 -= std::floor (phase3);
             }
-            std::fill (s.signal[2] + from, s.signal[2] + to, 0.0f);
         }
         else
         {
@@ -453,13 +452,13 @@ void Voice::prepareMixer (Slice& s, const VoiceParams& p) const noexcept
     for (int r = 0; r < 3; ++r)
         if (s.routeFed[r] || (r > 0 && ! s.atRest[r - 1]))
             for (int side = 0; side < 2; ++side)
-                clearRow (s.sums[r][side], s.padded);
+                clearRow (s.sums[r][side]);
     for (int side = 0; side < 2; ++side)
     {
         if (p.ensembleOn)
-            clearRow (s.ensembleIn[side], s.padded);
+            clearRow (s.ensembleIn[side]);
         if (p.phaserOn)
-            clearRow (s.phaserIn[side], s.padded);
+            clearRow (s.phaserIn[side]);
     }
 }
 
@@ -555,12 +554,12 @@ void Voice::runPhaser (Slice& s, const VoiceParams& p) noexcept
     if (! p.phaserOn)
         return;
     const float* lfo = p.phaserLfo != nullptr ? p.phaserLfo + s.start : kSilence;
-    for (int k = 0; k < s.length; ++k)
-    {
-        const auto [pl, pr] = phaser.process (s.phaserIn[0][k], s.phaserIn[1][k], lfo[k], p.phaserMod, p.phaserShift, p.phaserDepth);
-        s.sums[p.phaserRoute][0][k] += pl * p.phaserReturn * 0.1f;
-        s.sums[p.phaserRoute][1][k] += pr * p.phaserReturn * 0.1f;
-    }
+    float returned[2][kSlice];
+    phaser.process (s.phaserIn[0], s.phaserIn[1], lfo, returned[0], returned[1], s.length, p.phaserMod, p.phaserShift,
+                    p.phaserDepth);
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < s.length; ++k)
+            s.sums[p.phaserRoute][side][k] += returned[side][k] * p.phaserReturn * 0.1f;
 }
 
 // Filters in series or parallel, in runs between coefficient refreshes: Filter 1 over the
@@ -588,26 +587,31 @@ void Voice::runFilters (Slice& s, const VoiceParams& p) noexcept
         runFilter (s, p, 1, from, to);
         from = to;
     }
+    if (s.atRest[1]) // Filter 2 gave 0 throughout (Filter 1's output is read only where it ran)
+        for (int side = 0; side < 2; ++side)
+            clearRow (s.filtered[1][side]);
 }
 
 // One filter over samples from .. to - 1 of its input sums. A filter at rest fed silence
 // stays at rest and gives 0 (an input nothing routes to is silence); once it moves it runs
-// to the end of the slice (a state that has decayed to rest gives the same zeros).
+// to the end of the slice (a state that has decayed to rest gives the same zeros). Its
+// output before that is 0.
 void Voice::runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept
 {
     const float* inLeft = s.sums[Route::filter1 + f][0];
     const float* inRight = s.sums[Route::filter1 + f][1];
     float* outLeft = s.filtered[f][0];
     float* outRight = s.filtered[f][1];
-    const auto silent = [] (float x) { return x == 0.0f; };
-    if (s.atRest[f] && (! s.routeFed[Route::filter1 + f]
-                        || (std::all_of (inLeft + from, inLeft + to, silent) && std::all_of (inRight + from, inRight + to, silent))))
+    if (s.atRest[f])
     {
-        std::fill (outLeft + from, outLeft + to, 0.0f);
-        std::fill (outRight + from, outRight + to, 0.0f);
-        return;
+        const auto silent = [] (float x) { return x == 0.0f; };
+        if (! s.routeFed[Route::filter1 + f]
+            || (std::all_of (inLeft + from, inLeft + to, silent) && std::all_of (inRight + from, inRight + to, silent)))
+            return;
+        std::fill (outLeft, outLeft + from, 0.0f);
+        std::fill (outRight, outRight + from, 0.0f);
+        s.atRest[f] = false;
     }
-    s.atRest[f] = false;
     if (! s.loaded[f])
     {
         s.pairs[f].load (filters[(size_t) f][0], filters[(size_t) f][1]);
