@@ -347,7 +347,7 @@ void ReverbLanes::runCombSpan (const CombSpan& span) noexcept
 
 // One side's eight combs over four samples at position i of their lines: the outputs
 // summed into sum in comb order, then each comb's last value and line moved on.
-void ReverbLanes::combSideFour (float* const* lines, int i, const Float4 (&xs)[4], const CombSettings (&settings)[4],
+inline void ReverbLanes::combSideFour (float* const* lines, int i, const Float4 (&xs)[4], const CombSettings (&settings)[4],
                                 Float4* last, float* sum) noexcept
 {
     Float4 outputs[8];
