@@ -142,14 +142,14 @@ inline void Phaser::process (const float* inLeft, const float* inRight, const fl
     int writePos = lines[0].writePos;
 
     const float fb = std::clamp (depth * 0.1f, -0.95f, 0.95f);
-    const float leftShiftDelay = std::max (shift, 1.0f);
+    // The left shift's delay holds: its tap moves on with the write position.
+    auto leftShifted = DelayLine::place (n, writePos, std::max (shift, 1.0f));
     const auto at = [] (const float* line, const DelayLine::Tap& t) { return line[t.p] + (line[t.q] - line[t.p]) * t.fraction; };
     for (int k = 0; k < count; ++k)
     {
         const float sweep = lfo[k] * mod * 0.1f;
         const float d = std::max (sweep + 3.0f, 1.0f);
         const auto swept = DelayLine::place (n, writePos, d);
-        const auto leftShifted = DelayLine::place (n, writePos, leftShiftDelay);
         const auto rightShifted = DelayLine::place (n, writePos, std::max (sweep + shift, 1.0f));
 
         const float a = at (leftShift, leftShifted);
@@ -166,6 +166,8 @@ inline void Phaser::process (const float* inLeft, const float* inRight, const fl
         rightChain[writePos] = br * fb + ar;
         rightDirect[writePos] = cr * fb + inRight[k];
         writePos = writePos + 1 >= n ? 0 : writePos + 1;
+        leftShifted.p = leftShifted.p + 1 >= n ? 0 : leftShifted.p + 1;
+        leftShifted.q = leftShifted.q + 1 >= n ? 0 : leftShifted.q + 1;
 
         outLeft[k] = c + b;
         outRight[k] = cr + br;
