@@ -197,11 +197,28 @@ void MirelProcessor::handleMidiMessage (const juce::uint8* data, int numBytes)
 }
 
 //==============================================================================
+// A block: the voices in slices on the block's parameters and modulation, then the
+// effects and the output stage.
 void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
 
+    prepareBlock (n);
+    passMidiThroughKeyboard (midi, n);
+    updateVoiceParams (voiceParams);
+    followPlayMode();
+    renderLfos (n);
+    renderSampleHold (n, readHostTempo());
+    renderPhaserLfo (n);
+    const BlockSignals signals = blockSignals (n);
+    renderVoices (signals, midi);
+    renderEffects (signals);
+    writeOutput (signals, buffer);
+}
+
+void MirelProcessor::prepareBlock (int n)
+{
     // A host that skips prepareToPlay still gets a working engine.
     if (echo.lineLeft.buffer.empty())
         prepareToPlay (sampleRate, n);
@@ -209,38 +226,66 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     ensureLength (voiceMixBuffer, 2, n);
     ensureLength (modulationBuffer, 6, n);
     ensureLength (effectBuffer, 4, n);
+}
 
-    passMidiThroughKeyboard (midi, n);
-    updateVoiceParams (voiceParams);
-
+void MirelProcessor::followPlayMode()
+{
     if (voiceParams.mono != lastMonoMode)
     {
         voiceBank.allNotesOff();
         lastMonoMode = voiceParams.mono;
     }
+}
 
+float MirelProcessor::moduleValue (int entry) const
+{
+    return engineValue (getModuleIndexMap()[(size_t) entry]);
+}
+
+int MirelProcessor::moduleChoice (int entry) const
+{
+    return getChoiceIndex (getModuleIndexMap()[(size_t) entry], moduleValue (entry));
+}
+
+// LFO 1-4 into modulation rows 0-3, each LFO over the whole block before the next (the
+// noise shapes draw from the shared generator in that order). An LFO that no matrix cell
+// reads and that draws nothing only moves its phase; its row holds zeros.
+void MirelProcessor::renderLfos (int n)
+{
     using namespace MirelModule;
-    const auto& map = getModuleIndexMap();
-    const auto value = [&] (int entry) { return engineValue (map[(size_t) entry]); };
-    const auto choice = [&] (int entry) { return getChoiceIndex (map[(size_t) entry], value (entry)); };
+    unsigned sourcesRead = 0;
+    for (const auto& e : voiceParams.mainMatrix)
+        sourcesRead |= 1u << e.source;
+    for (const auto& e : voiceParams.panMatrix)
+        sourcesRead |= 1u << e.source;
 
-    // LFO 1-4.
     for (int j = 0; j < 4; ++j)
     {
         const int base = lfo1Wave + lfoStride * j;
-        const double increment = rateIncrement (value (base + lfoRateField), sampleRate);
-        const float scale = isSwitchOn (value (base + lfoRangeField)) ? 1.0f : 0.005f;
-        const int wave = choice (base + lfoWaveField);
+        const double increment = rateIncrement (moduleValue (base + lfoRateField), sampleRate);
+        const float scale = isSwitchOn (moduleValue (base + lfoRangeField)) ? 1.0f : 0.005f;
+        const int wave = moduleChoice (base + lfoWaveField);
         float* out = modulationBuffer.getWritePointer (j);
         auto& phase = lfoPhases[(size_t) j];
-        for (int k = 0; k < n; ++k)
+        if (mirel::lfoWaveDraws (wave) || (sourcesRead >> (mirel::Source::lfo1 + j) & 1u) != 0)
+            for (int k = 0; k < n; ++k)
+            {
+                out[k] = lfoWave (wave, (float) phase, generatorRandom, generatorPink[(size_t) j]) * 5.0f * scale;
+                advance (phase, increment);
+            }
+        else
         {
-            out[k] = lfoWave (wave, (float) phase, generatorRandom, generatorPink[(size_t) j]) * 5.0f * scale;
-            advance (phase, increment);
+            std::fill (out, out + n, 0.0f);
+            for (int k = 0; k < n; ++k)
+                advance (phase, increment);
         }
+        voiceParams.lfo[(size_t) j] = out;
     }
+}
 
-    // Tempo and the clocked sample-and-hold.
+// The host's tempo, the default without one; a playing host also sets the beat position.
+double MirelProcessor::readHostTempo()
+{
     double bpm = defaultTempo;
     if (auto* playHead = getPlayHead())
         if (const auto position = playHead->getPosition())
@@ -251,52 +296,84 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
                 if (const auto ppq = position->getPpqPosition())
                     beatPosition = *ppq;
         }
+    return bpm;
+}
 
+// The clocked sample-and-hold into modulation row 4: a new value at each clock step.
+void MirelProcessor::renderSampleHold (int n, double bpm)
+{
+    using namespace MirelModule;
+    const double clock = (double) juce::jmax (moduleValue (shClock), 0.01f);
+    const double increment = rateIncrement (moduleValue (shRate), sampleRate);
+    const int wave = moduleChoice (shWave);
+    const double beatsPerSample = bpm / 60.0 / sampleRate;
+    float* out = modulationBuffer.getWritePointer (4);
+    // While the position stays within the held step (exactly so below 2^53 steps), the
+    // step is the same and needs no floor.
+    double heldStep = (double) sampleHoldStep;
+    for (int k = 0; k < n; ++k)
     {
-        const double clock = (double) juce::jmax (value (shClock), 0.01f);
-        const double increment = rateIncrement (value (shRate), sampleRate);
-        const int wave = choice (shWave);
-        const double beatsPerSample = bpm / 60.0 / sampleRate;
-        float* out = modulationBuffer.getWritePointer (4);
-        for (int k = 0; k < n; ++k)
+        const double position = beatPosition / clock;
+        if (! (position >= heldStep && position < heldStep + 1.0))
         {
-            const auto step = clockStep (beatPosition / clock);
+            const auto step = clockStep (position);
             if (step != sampleHoldStep)
             {
                 sampleHoldStep = step;
                 sampleHoldValue = lfoWave (wave, (float) sampleHoldPhase, generatorRandom, generatorPink[4]) * 5.0f;
             }
-            out[k] = sampleHoldValue;
-            beatPosition += beatsPerSample;
-            advance (sampleHoldPhase, increment);
+            heldStep = (double) sampleHoldStep;
         }
+        out[k] = sampleHoldValue;
+        beatPosition += beatsPerSample;
+        advance (sampleHoldPhase, increment);
     }
+    voiceParams.sampleHold = out;
+}
 
-    // Phaser LFO, 0..10. Only the phasers read it: while none runs, the phase moves alone.
-    {
-        const double increment = rateIncrement (value (phaserRate), sampleRate);
-        float* out = modulationBuffer.getWritePointer (5);
-        const bool read = voiceParams.phaserOn;
+// The phaser LFO, 0..10, into modulation row 5. Only the phasers read it: while none
+// runs, the phase moves alone.
+void MirelProcessor::renderPhaserLfo (int n)
+{
+    const double increment = rateIncrement (moduleValue (MirelModule::phaserRate), sampleRate);
+    float* out = modulationBuffer.getWritePointer (5);
+    if (voiceParams.phaserOn)
         for (int k = 0; k < n; ++k)
         {
-            if (read)
-                out[k] = (float) (5.0 + 5.0 * std::sin (2.0 * juce::MathConstants<double>::pi * phaserLfoPhase));
+            out[k] = (float) (5.0 + 5.0 * std::sin (2.0 * juce::MathConstants<double>::pi * phaserLfoPhase));
             phaserLfoPhase += increment;
             if (phaserLfoPhase >= 1.0)
                 phaserLfoPhase -= 1.0;
         }
+    else
+        for (int k = 0; k < n; ++k)
+        {
+            phaserLfoPhase += increment;
+            if (phaserLfoPhase >= 1.0)
+                phaserLfoPhase -= 1.0;
+        }
+    voiceParams.phaserLfo = out;
+}
+
+MirelProcessor::BlockSignals MirelProcessor::blockSignals (int n)
+{
+    BlockSignals s;
+    s.n = n;
+    for (int side = 0; side < 2; ++side)
+    {
+        s.mix[side] = voiceMixBuffer.getWritePointer (side);
+        s.echo[side] = effectBuffer.getWritePointer (side);
+        s.reverb[side] = effectBuffer.getWritePointer (2 + side);
     }
+    return s;
+}
 
-    for (int j = 0; j < 4; ++j)
-        voiceParams.lfo[(size_t) j] = modulationBuffer.getReadPointer (j);
-    voiceParams.sampleHold = modulationBuffer.getReadPointer (4);
-    voiceParams.phaserLfo = modulationBuffer.getReadPointer (5);
-
-    // Voices in slices, with the slice's MIDI applied at its start.
-    float* mixLeft = voiceMixBuffer.getWritePointer (0);
-    float* mixRight = voiceMixBuffer.getWritePointer (1);
-    std::fill (mixLeft, mixLeft + n, 0.0f);
-    std::fill (mixRight, mixRight + n, 0.0f);
+// The voices in slices into the mix, each slice's MIDI applied at its start.
+void MirelProcessor::renderVoices (const BlockSignals& s, juce::MidiBuffer& midi)
+{
+    const int n = s.n;
+    std::fill (s.mix[0], s.mix[0] + n, 0.0f);
+    std::fill (s.mix[1], s.mix[1] + n, 0.0f);
 
     auto event = midi.cbegin();
     const auto lastEvent = midi.cend();
@@ -308,39 +385,35 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             const auto metadata = *event;
             handleMidiMessage (metadata.data, metadata.numBytes);
         }
-        voiceBank.render (mixLeft, mixRight, offset, length, voiceParams);
+        voiceBank.render (s.mix[0], s.mix[1], offset, length, voiceParams);
     }
     midi.clear();
+}
 
-    // Echo and reverb side by side on the voice mix.
-    float* echoLeft = effectBuffer.getWritePointer (0);
-    float* echoRight = effectBuffer.getWritePointer (1);
-    float* reverbLeft = effectBuffer.getWritePointer (2);
-    float* reverbRight = effectBuffer.getWritePointer (3);
-    std::copy (mixLeft, mixLeft + n, echoLeft);
-    std::copy (mixRight, mixRight + n, echoRight);
-    echo.process (echoLeft, echoRight, n, value (echoTime), value (echoRepeats), value (echoMix), isSwitchOn (value (echoPingPong)));
-    reverb.process (mixLeft, mixRight, reverbLeft, reverbRight, n, value (reverbSize), value (reverbWidth), value (reverbDamp), value (reverbMix));
+// Echo and reverb side by side on the voice mix.
+void MirelProcessor::renderEffects (const BlockSignals& s)
+{
+    using namespace MirelModule;
+    const int n = s.n;
+    std::copy (s.mix[0], s.mix[0] + n, s.echo[0]);
+    std::copy (s.mix[1], s.mix[1] + n, s.echo[1]);
+    echo.process (s.echo[0], s.echo[1], n, moduleValue (echoTime), moduleValue (echoRepeats), moduleValue (echoMix),
+                  isSwitchOn (moduleValue (echoPingPong)));
+    reverb.process (s.mix[0], s.mix[1], s.reverb[0], s.reverb[1], n, moduleValue (reverbSize),
+                    moduleValue (reverbWidth), moduleValue (reverbDamp), moduleValue (reverbMix));
+}
 
-    // Output stage: trim, DC blocker, tanh.
+// Output stage: the three signals summed, trimmed, through the DC blocker and tanh into the
+// first two channels (the rest cleared), and the level meters.
+void MirelProcessor::writeOutput (const BlockSignals& s, juce::AudioBuffer<float>& buffer)
+{
+    const int n = s.n;
     const float gain = trim.load() * 0.0155f;
     const int channels = buffer.getNumChannels();
-    float* outputs[2] = { channels > 0 ? buffer.getWritePointer (0) : nullptr, channels > 1 ? buffer.getWritePointer (1) : nullptr };
-    const float* sources[2][3] = { { echoLeft, mixLeft, reverbLeft }, { echoRight, mixRight, reverbRight } };
-
     for (int side = 0; side < 2; ++side)
     {
-        float peak = 0.0f;
-        auto& blocker = outputDcBlockers[(size_t) side];
-        for (int k = 0; k < n; ++k)
-        {
-            const float x = (sources[side][0][k] + sources[side][1][k] + sources[side][2][k]) * gain;
-            const float y = std::tanh (blocker.process (x));
-            if (outputs[side] != nullptr)
-                outputs[side][k] = y;
-            peak = juce::jmax (peak, std::abs (y));
-        }
-
+        float* out = channels > side ? buffer.getWritePointer (side) : nullptr;
+        const float peak = outputSide (s.echo[side], s.mix[side], s.reverb[side], gain, outputDcBlockers[(size_t) side], out, n);
         const float fall = (float) n * 20.0f / (float) sampleRate;
         const float level = peak > 0.0f ? juce::jmax (20.0f * std::log10 (peak), -60.0f) : -60.0f;
         meterDb[(size_t) side].exchange (juce::jmax (meterDb[(size_t) side].load() - fall, level));
@@ -348,4 +421,20 @@ void MirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     for (int channel = 2; channel < channels; ++channel)
         buffer.clear (channel, 0, n);
+}
+
+// One side of the output stage; out may be null (a missing channel). Returns the peak.
+float MirelProcessor::outputSide (const float* echoed, const float* mixed, const float* reverberated, float gain,
+                                  DcBlocker& blocker, float* out, int n) noexcept
+{
+    float peak = 0.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        const float x = (echoed[k] + mixed[k] + reverberated[k]) * gain;
+        const float y = std::tanh (blocker.process (x));
+        if (out != nullptr)
+            out[k] = y;
+        peak = juce::jmax (peak, std::abs (y));
+    }
+    return peak;
 }

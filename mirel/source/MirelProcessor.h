@@ -179,5 +179,43 @@ public:
     juce::Random generatorRandom { 1 };
 
 private:
+    // processBlock's steps (MirelBlockProcessing.cpp), in the order they run.
+    // The block's signals, which the steps after the voices share.
+    struct BlockSignals
+    {
+        int n = 0;
+        float* mix[2] {};    // the voices' mix, left and right
+        float* echo[2] {};   // the echo's output
+        float* reverb[2] {}; // the reverb's output, its own dry share included
+    };
+    void prepareBlock (int n);
+    void followPlayMode(); // a change between mono and poly releases every voice
+    void renderLfos (int n);
+    double readHostTempo();
+    void renderSampleHold (int n, double bpm);
+    void renderPhaserLfo (int n);
+    BlockSignals blockSignals (int n);
+    void renderVoices (const BlockSignals& s, juce::MidiBuffer& midi);
+    void renderEffects (const BlockSignals& s);
+    void writeOutput (const BlockSignals& s, juce::AudioBuffer<float>& buffer);
+    static float outputSide (const float* echoed, const float* mixed, const float* reverberated, float gain,
+                             DcBlocker& blocker, float* out, int n) noexcept;
+
+    // updateVoiceParams' steps (MirelVoiceParamsUpdate.cpp).
+    void readOscillators (VoiceParams& p) const;
+    void readMixer (VoiceParams& p) const;
+    void readEffectSends (VoiceParams& p) const;
+    void readFilters (VoiceParams& p) const;
+    void readEnvelopes (VoiceParams& p) const;
+    void readMatrices (VoiceParams& p) const;
+    void readPerformance (VoiceParams& p) const;
+
+    // A module entry's engine value, its choice index for a choice, its route for a route
+    // choice, and the row offset rows after the entry's (-1 for a missing entry).
+    float moduleValue (int entry) const;
+    int moduleChoice (int entry) const;
+    int moduleRoute (int entry) const;
+    static int moduleRow (int entry, int offset);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirelProcessor)
 };

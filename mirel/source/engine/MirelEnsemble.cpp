@@ -157,114 +157,140 @@ inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) no
     loadPairs (table, index, a, b);
     return 0.5f * (a + (b - a) * (x - toFloat (index)));
 }
+
+// What the six stages share over four samples. Lane layout: the taps' window and fraction
+// one register per tap, a lane per sample; taps in the order: the up shifter at its phase
+// and half a sweep on, then the down shifter the same. Tap t reads four neighbours from
+// first[t] (older ones from first[t] - 1) or, where bit t of `scattered` is set, p[t] and
+// its older neighbour q[t] sample by sample.
+struct Four
+{
+    Float4 window[4], fraction[4];
+    int first[4];
+    int scattered;
+    bool writesWrap; // the four writes wrap past the line's end
+    Int4 written;    // sample k is written at writePos + k, wrapped
+    Int4 p[4], q[4];
+};
+
+Four placeFour (const EnsembleStage& lead, Float4 upSweep, Float4 downSweep, bool inRange) noexcept
+{
+    const int n = (int) lead.line.buffer.size();
+    const int writePos = lead.line.writePos;
+    const float* cosineTable = getSineTable().data();
+    const Float4 upCosine = halfCosineFour (cosineTable, upSweep, inRange);
+    const Float4 downCosine = halfCosineFour (cosineTable, downSweep, inRange);
+
+    Four four;
+    four.window[0] = 0.5f - upCosine;
+    four.window[1] = 0.5f + upCosine;
+    four.window[2] = 0.5f - downCosine;
+    four.window[3] = 0.5f + downCosine;
+    const float span = lead.maxDelay - 2.0f;
+    const Float4 delay[4] = { span * upSweep + 1.0f, span * wrapOnce (upSweep + 0.5f) + 1.0f,
+                              span * downSweep + 1.0f, span * wrapOnce (downSweep + 0.5f) + 1.0f };
+    Int4 whole[4];
+    for (int t = 0; t < 4; ++t)
+    {
+        whole[t] = truncate (delay[t]);
+        four.fraction[t] = delay[t] - toFloat (whole[t]);
+    }
+
+    // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.
+    four.writesWrap = writePos + 3 >= n;
+    const Int4 written = writePos + Int4 { 0, 1, 2, 3 };
+    four.written = written >= n ? written - n : written;
+
+    // A tap reads four neighbours when its four samples have one whole delay and none of the
+    // eight positions wraps. Transposed: lane t of row k is tap t's whole delay at sample k.
+    Float4 rows[4] = { (Float4) whole[0], (Float4) whole[1], (Float4) whole[2], (Float4) whole[3] };
+    transpose4 (rows[0], rows[1], rows[2], rows[3]);
+    const Int4 atFirst = (Int4) rows[0];
+    const Mask4 oneWhole = (atFirst == (Int4) rows[1]) & (atFirst == (Int4) rows[2]) & (atFirst == (Int4) rows[3]);
+    Int4 first = writePos + 1 - atFirst;
+    first = first < 0 ? first + n : first;
+    std::memcpy (four.first, &first, sizeof (four.first));
+    four.scattered = four.writesWrap ? 15 : ~laneBits (oneWhole & (first >= 1) & (first + 3 < n)) & 15;
+
+    for (int t = 0; t < 4; ++t)
+        if ((four.scattered & (1 << t)) != 0)
+        {
+            Int4 p = four.written + 1 - whole[t];
+            p = p >= n ? p - n : p;
+            p = p < 0 ? p + n : p;
+            four.p[t] = p;
+            four.q[t] = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
+        }
+    return four;
 }
 
+// One stage over four samples: the four inputs are written first; no tap reaches past the
+// sample it is read for, nor back to a position that the later writes overwrite.
+template <bool allNeighbours>
+Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
+{
+    float* b = stage.line.buffer.data();
+    if (allNeighbours || ! four.writesWrap)
+        store (b + stage.line.writePos, x);
+    else
+        for (int k = 0; k < 4; ++k)
+            b[four.written[k]] = x[k];
+
+    Float4 sum {};
+    for (int t = 0; t < 4; ++t)
+    {
+        Float4 at, older;
+        if (allNeighbours || (four.scattered & (1 << t)) == 0)
+        {
+            at = load (b + four.first[t]);
+            older = load (b + four.first[t] - 1);
+        }
+        else
+        {
+            const Int4& p = four.p[t];
+            const Int4& q = four.q[t];
+            at = Float4 { b[p[0]], b[p[1]], b[p[2]], b[p[3]] };
+            older = Float4 { b[q[0]], b[q[1]], b[q[2]], b[q[3]] };
+        }
+        const Float4 value = (at + (older - at) * four.fraction[t]) * four.window[t];
+        sum = t == 0 ? value : sum + value;
+    }
+    return sum;
+}
+
+template <bool allNeighbours>
+void runStagesFour (std::array<EnsembleStage, 6>& stages, Float4& left, Float4& right, const Four& four) noexcept
+{
+    for (size_t s = 0; s < 3; ++s)
+    {
+        left = stageFour<allNeighbours> (stages[s], left, four);
+        right = stageFour<allNeighbours> (stages[s + 3], right, four);
+    }
+}
+}
+
+// Four samples: the sweeps move, the taps are placed once for the six stages, the stages
+// run in series per side, and the dry and wet signals are mixed.
 void Ensemble::processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                             float upStep, float downStep, float mix) noexcept
 {
     auto& lead = stages[0];
-    const int n = (int) lead.line.buffer.size();
-    const int writePos = lead.line.writePos;
-    const float* cosineTable = getSineTable().data();
-
-    // The sweeps of the four samples, one after the other as processSteps moves them.
-    Float4 sweeps[2];
-    sweepFour (lead.phases, upStep, downStep, sweeps[0], sweeps[1]);
+    Float4 upSweep, downSweep;
+    sweepFour (lead.phases, upStep, downStep, upSweep, downSweep);
     for (size_t s = 1; s < stages.size(); ++s)
         stages[s].phases = lead.phases;
-    const bool inRange = allLanes ((sweeps[0] >= 0.0f) & (sweeps[0] < 1.0f) & (sweeps[1] >= 0.0f) & (sweeps[1] < 1.0f));
-    const Float4 halfCosines[2] = { halfCosineFour (cosineTable, sweeps[0], inRange),
-                                    halfCosineFour (cosineTable, sweeps[1], inRange) };
-
-    // Each tap over the four samples: its window, fraction and read positions. Sample k is
-    // written at writePos + k (wrapped), so delay 1 reads that position.
-    const bool writesWrap = writePos + 3 >= n;
-    const Int4 sample = { 0, 1, 2, 3 };
-    Int4 written = writePos + sample;
-    written = written >= n ? written - n : written;
-
-    struct Tap { Float4 window, fraction; Int4 p, q; int first; };
-    Tap taps[4];
-    int scattered = 0; // bit t: tap t reads other than four neighbouring positions
-    const float span = lead.maxDelay - 2.0f;
-    for (int t = 0; t < 4; ++t)
-    {
-        const int i = t / 2;
-        const Float4 g = t % 2 == 1 ? wrapOnce (sweeps[i] + 0.5f) : sweeps[i];
-        const Float4 delay = span * g + 1.0f;
-        const Int4 whole = truncate (delay);
-        auto& tap = taps[t];
-        tap.window = t % 2 == 0 ? 0.5f - halfCosines[i] : 0.5f + halfCosines[i];
-        tap.fraction = delay - toFloat (whole);
-
-        // The four samples read at one delay (same whole part), none of the eight positions
-        // wrapped: sample k reads first + k and its older neighbour first + k - 1.
-        int first = (int) ((unsigned) writePos + 1u - (unsigned) whole[0]);
-        if (first < 0)
-            first += n;
-        tap.first = first;
-        const bool neighbours = ! writesWrap && allLanes (whole == whole[0]) && first >= 1 && first + 3 < n;
-        if (! neighbours)
-        {
-            Int4 p = written + 1 - whole;
-            p = p >= n ? p - n : p;
-            p = p < 0 ? p + n : p;
-            tap.p = p;
-            tap.q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
-            scattered |= 1 << t;
-        }
-    }
-
-    // One stage: the four inputs are written first; no tap reaches past the sample it is
-    // read for, nor back to a position that the later writes overwrite.
-    const auto stage = [&] (EnsembleStage& s, Float4 x, auto allNeighbours)
-    {
-        float* b = s.line.buffer.data();
-        if (allNeighbours || ! writesWrap)
-            store (b + writePos, x);
-        else
-            for (int k = 0; k < 4; ++k)
-                b[written[k]] = x[k];
-        Float4 sum {};
-        for (int t = 0; t < 4; ++t)
-        {
-            const auto& tap = taps[t];
-            Float4 at, older;
-            if (allNeighbours || (scattered & (1 << t)) == 0)
-            {
-                at = load (b + tap.first);
-                older = load (b + tap.first - 1);
-            }
-            else
-            {
-                at = Float4 { b[tap.p[0]], b[tap.p[1]], b[tap.p[2]], b[tap.p[3]] };
-                older = Float4 { b[tap.q[0]], b[tap.q[1]], b[tap.q[2]], b[tap.q[3]] };
-            }
-            const Float4 value = (at + (older - at) * tap.fraction) * tap.window;
-            sum = t == 0 ? value : sum + value;
-        }
-        return sum;
-    };
+    const bool inRange = allLanes ((upSweep >= 0.0f) & (upSweep < 1.0f) & (downSweep >= 0.0f) & (downSweep < 1.0f));
+    const Four four = placeFour (lead, upSweep, downSweep, inRange);
 
     const Float4 dryLeft = load (inLeft), dryRight = load (inRight);
     Float4 left = dryLeft, right = dryRight;
-    if (scattered == 0)
-    {
-        for (size_t s = 0; s < 3; ++s)
-        {
-            left = stage (stages[s], left, std::true_type {});
-            right = stage (stages[s + 3], right, std::true_type {});
-        }
-    }
+    if (four.scattered == 0)
+        runStagesFour<true> (stages, left, right, four);
     else
-    {
-        for (size_t s = 0; s < 3; ++s)
-        {
-            left = stage (stages[s], left, std::false_type {});
-            right = stage (stages[s + 3], right, std::false_type {});
-        }
-    }
-    const int next = written[3] + 1 >= n ? 0 : written[3] + 1;
+        runStagesFour<false> (stages, left, right, four);
+
+    const int n = (int) lead.line.buffer.size();
+    const int next = four.written[3] + 1 >= n ? 0 : four.written[3] + 1;
     for (auto& stage : stages)
         stage.line.writePos = next;
 

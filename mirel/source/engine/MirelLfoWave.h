@@ -23,4 +23,7 @@ inline float lfoWave (int wave, float x, juce::Random& random, PinkNoise& pink)
         default: return std::sin (2.0f * juce::MathConstants<float>::pi * x);
     }
 }
+
+// Whether a shape draws from a noise generator at each call (white and pink noise).
+inline bool lfoWaveDraws (int wave) { return wave == 5 || wave == 6; }
 }

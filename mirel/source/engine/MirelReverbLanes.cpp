@@ -260,101 +260,21 @@ void ReverbLanes::runCombs (const float* input, float* sumLeft, float* sumRight,
 {
     // Runs in which no comb's position wraps; in a run every comb reads and then writes
     // each of its positions once, so four samples' reads may come before their writes.
-    const float steadyDamp = damping.getTargetValue();
-    const float steadyKeep = 1.0f - steadyDamp;
-    const float steadyFeedback = feedback.getTargetValue();
-
     for (int done = 0; done < n;)
     {
         int length = n - done;
         for (const auto& line : combs)
             length = std::min (length, line.size - line.index);
 
-        float* at[16];
+        CombSpan span;
         for (size_t j = 0; j < 16; ++j)
-            at[j] = combs[j].buffer.data() + combs[j].index;
-        const float* x = input + done;
-        float* sums[2] = { sumLeft + done, sumRight + done };
-
-        Float4 last[4];
-        for (int q = 0; q < 4; ++q)
-            last[q] = load (combLast + 4 * q);
-
-        int i = 0;
-        for (; i + 4 <= length; i += 4)
-        {
-            const Float4 inputs = load (x + i);
-            const Float4 xs[4] = { lane<0> (inputs), lane<1> (inputs), lane<2> (inputs), lane<3> (inputs) };
-            Float4 damp[4], keep[4], fb[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                if constexpr (steady)
-                {
-                    damp[k] = Float4 {} + steadyDamp;
-                    keep[k] = Float4 {} + steadyKeep;
-                    fb[k] = Float4 {} + steadyFeedback;
-                }
-                else
-                {
-                    damp[k] = Float4 {} + ramps.damp[done + i + k];
-                    keep[k] = Float4 {} + ramps.keep[done + i + k];
-                    fb[k] = Float4 {} + ramps.feedback[done + i + k];
-                }
-            }
-
-            for (int side = 0; side < 2; ++side)
-            {
-                float* const* lines = at + 8 * side;
-                Float4 outputs[8];
-                for (int j = 0; j < 8; ++j)
-                    outputs[j] = load (lines[j] + i);
-
-                // outL += comb j's output, j = 0..7, from 0.
-                Float4 sum = Float4 {} + outputs[0];
-                for (int j = 1; j < 8; ++j)
-                    sum = sum + outputs[j];
-                store (sums[side] + i, sum);
-
-                for (int q = 0; q < 2; ++q)
-                {
-                    Float4 bySample[4] = { outputs[4 * q], outputs[4 * q + 1], outputs[4 * q + 2], outputs[4 * q + 3] };
-                    transpose4 (bySample[0], bySample[1], bySample[2], bySample[3]);
-                    Float4& l = last[2 * side + q];
-                    Float4 written[4];
-                    for (int k = 0; k < 4; ++k)
-                    {
-                        l = undenormalise ((bySample[k] * keep[k]) + (l * damp[k]));
-                        written[k] = undenormalise (xs[k] + (l * fb[k]));
-                    }
-                    transpose4 (written[0], written[1], written[2], written[3]);
-                    for (int j = 0; j < 4; ++j)
-                        store (lines[4 * q + j] + i, written[j]);
-                }
-            }
-        }
-
-        for (int q = 0; q < 4; ++q)
-            store (combLast + 4 * q, last[q]);
-
-        for (; i < length; ++i)
-        {
-            const float damp = steady ? steadyDamp : ramps.damp[done + i];
-            const float keep = steady ? steadyKeep : ramps.keep[done + i];
-            const float fb = steady ? steadyFeedback : ramps.feedback[done + i];
-            for (int side = 0; side < 2; ++side)
-            {
-                float sum = 0.0f;
-                for (int j = 8 * side; j < 8 * side + 8; ++j)
-                {
-                    const float output = at[j][i];
-                    float& l = combLast[j];
-                    l = undenormalise ((output * keep) + (l * damp));
-                    at[j][i] = undenormalise (x[i] + (l * fb));
-                    sum += output;
-                }
-                sums[side][i] = sum;
-            }
-        }
+            span.at[j] = combs[j].buffer.data() + combs[j].index;
+        span.input = input + done;
+        span.sums[0] = sumLeft + done;
+        span.sums[1] = sumRight + done;
+        span.start = done;
+        span.length = length;
+        runCombSpan<steady> (span);
 
         for (auto& line : combs)
         {
@@ -363,6 +283,97 @@ void ReverbLanes::runCombs (const float* input, float* sumLeft, float* sumRight,
                 line.index -= line.size;
         }
         done += length;
+    }
+}
+
+// The damping, its complement and the feedback of sample k of the run, in every lane;
+// `fixed` holds the steady ones.
+template <bool steady>
+ReverbLanes::CombSettings ReverbLanes::combSettings (int k, const CombSettings& fixed) const noexcept
+{
+    if constexpr (steady)
+        return fixed;
+    else
+        return { splat (ramps.damp[k]), splat (ramps.keep[k]), splat (ramps.feedback[k]) };
+}
+
+// Lane layout: one comb per lane, combs 4q .. 4q + 3 of a side in register q; the lines'
+// four samples are transposed to samples by register and back.
+template <bool steady>
+void ReverbLanes::runCombSpan (const CombSpan& span) noexcept
+{
+    const float steadyDamp = damping.getTargetValue();
+    const CombSettings fixed = { splat (steadyDamp), splat (1.0f - steadyDamp), splat (feedback.getTargetValue()) };
+    const auto settingsAt = [this, &fixed] (int k) { return combSettings<steady> (k, fixed); };
+
+    Float4 last[4];
+    for (int q = 0; q < 4; ++q)
+        last[q] = load (combLast + 4 * q);
+
+    int i = 0;
+    for (; i + 4 <= span.length; i += 4)
+    {
+        const Float4 inputs = load (span.input + i);
+        const Float4 xs[4] = { lane<0> (inputs), lane<1> (inputs), lane<2> (inputs), lane<3> (inputs) };
+        const int k = span.start + i;
+        const CombSettings settings[4] = { settingsAt (k), settingsAt (k + 1), settingsAt (k + 2), settingsAt (k + 3) };
+        for (int side = 0; side < 2; ++side)
+            combSideFour (span.at + 8 * side, i, xs, settings, last + 2 * side, span.sums[side] + i);
+    }
+
+    for (int q = 0; q < 4; ++q)
+        store (combLast + 4 * q, last[q]);
+
+    for (; i < span.length; ++i)
+    {
+        const auto settings = settingsAt (span.start + i);
+        const float damp = settings.damp[0], keep = settings.keep[0], fb = settings.feedback[0];
+        const float x = span.input[i];
+        for (int side = 0; side < 2; ++side)
+        {
+            float sum = 0.0f;
+            for (int j = 8 * side; j < 8 * side + 8; ++j)
+            {
+                const float output = span.at[j][i];
+                float& l = combLast[j];
+                l = undenormalise ((output * keep) + (l * damp));
+                span.at[j][i] = undenormalise (x + (l * fb));
+                sum += output;
+            }
+            span.sums[side][i] = sum;
+        }
+    }
+}
+
+// One side's eight combs over four samples at position i of their lines: the outputs
+// summed into sum in comb order, then each comb's last value and line moved on.
+inline void ReverbLanes::combSideFour (float* const* lines, int i, const Float4 (&xs)[4], const CombSettings (&settings)[4],
+                                Float4* last, float* sum) noexcept
+{
+    Float4 outputs[8];
+    for (int j = 0; j < 8; ++j)
+        outputs[j] = load (lines[j] + i);
+
+    // outL += comb j's output, j = 0..7, from 0.
+    Float4 total = Float4 {} + outputs[0];
+    for (int j = 1; j < 8; ++j)
+        total = total + outputs[j];
+    store (sum, total);
+
+    for (int q = 0; q < 2; ++q)
+    {
+        Float4 bySample[4] = { outputs[4 * q], outputs[4 * q + 1], outputs[4 * q + 2], outputs[4 * q + 3] };
+        transpose4 (bySample[0], bySample[1], bySample[2], bySample[3]);
+        Float4& l = last[q];
+        Float4 written[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            l = undenormalise ((bySample[k] * settings[k].keep) + (l * settings[k].damp));
+            written[k] = undenormalise (xs[k] + (l * settings[k].feedback));
+        }
+        transpose4 (written[0], written[1], written[2], written[3]);
+        for (int j = 0; j < 4; ++j)
+            store (lines[4 * q + j] + i, written[j]);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelSimd.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -50,6 +52,25 @@ private:
     void processRun (float* left, float* right, int n) noexcept;
     template <bool steady>
     void runCombs (const float* input, float* sumLeft, float* sumRight, int n) noexcept;
+
+    // A run of the combs in which no line wraps: the lines from their current positions.
+    struct CombSpan
+    {
+        float* at[16];
+        const float* input;
+        float* sums[2];
+        int start, length; // within the run
+    };
+    struct CombSettings
+    {
+        Float4 damp, keep, feedback;
+    };
+    template <bool steady>
+    CombSettings combSettings (int k, const CombSettings& fixed) const noexcept;
+    template <bool steady>
+    void runCombSpan (const CombSpan& span) noexcept;
+    static void combSideFour (float* const* lines, int i, const Float4 (&xs)[4], const CombSettings (&settings)[4],
+                              Float4* last, float* sum) noexcept;
     void runAllPasses (Line* lines, float* x, int n) noexcept;
 
     Parameters parameters;
