@@ -5,8 +5,9 @@ For every instrument, program and score the two builds run alternately (old, new
 new, ...), each run pinned to one core and rendering the score several times; a run's CPU
 time is the sum over spans of a few blocks of each span's least time over its renders (what
 a render costs with the least disturbance from other processes). Each round passes over
-every instrument, program and score once. Meanwhile the other cores count the render loop's instructions of both
-builds under callgrind and render each once more to a file, to compare the sound.
+every instrument, program and score once. Meanwhile the other cores count the render
+loop's instructions of both builds under callgrind and render each once more to a file,
+to compare the sound.
 
   bench_against.py --old DIR --new DIR [--old-name NAME] [--quick] [--core N] Instrument:program...
 """
