@@ -5,8 +5,9 @@ For every instrument, program and score the two builds run alternately (old, new
 new, ...), each run pinned to one core and rendering the score several times; a run's CPU
 time is the sum over spans of a few blocks of each span's least time over its renders (what
 a render costs with the least disturbance from other processes). Each round passes over
-every instrument, program and score once. Meanwhile the other cores count the render loop's instructions of both
-builds under callgrind and render each once more to a file, to compare the sound.
+every instrument, program and score once. Meanwhile the other cores count the render
+loop's instructions of both builds under callgrind and render each once more to a file,
+to compare the sound.
 
   bench_against.py --old DIR --new DIR [--old-name NAME] [--quick] [--core N] Instrument:program...
 """
@@ -94,11 +95,13 @@ def main():
     parser.add_argument("--old", required=True, help="tools/ of the old build")
     parser.add_argument("--new", required=True, help="tools/ of the new build")
     parser.add_argument("--old-name", default="old")
-    parser.add_argument("--quick", action="store_true", help="5 rounds of 3 runs instead of 9 of 5")
+    parser.add_argument("--quick", action="store_true",
+                        help="rounds of 3 renders instead of 5, and 5 rounds instead of 9 unless the counts still run")
     parser.add_argument("--core", type=int, help="the core the timed runs are pinned to")
     parser.add_argument("programs", nargs="+", help="Instrument:program")
     args = parser.parse_args()
-    rounds, runs = (5, 3) if args.quick else (9, 5)
+    full_rounds = 9
+    rounds, runs = (5, 3) if args.quick else (full_rounds, 5)
 
     allowed = sorted(os.sched_getaffinity(0))
     core = allowed[-1] if args.core is None else args.core
@@ -125,19 +128,25 @@ def main():
                 exe = exes[build, case[0]]
                 rendered[case, build] = pool.submit(sound, exe, case[1], case[2], pool_cores, where)
                 counted[case, build] = pool.submit(instructions, exe, case[1], case[2], pool_cores, where)
+        background = list(counted.values()) + list(rendered.values())
         if not others:  # one core: nothing may run beside the timed runs
-            for job in list(counted.values()) + list(rendered.values()):
+            for job in background:
                 job.result()
 
         # timed[case, build]: CPU ms per audio s, one a round. A round passes over
         # every case, so that each case's rounds spread over the whole run and a slow spell
         # of the machine does not fall on all of them.
+        # With --quick, rounds go on while the counts run (up to the full number), which costs
+        # no time where they take longer than the timed runs.
         timed = {}
-        for r in range(rounds):
+        for r in range(full_rounds):
+            if r >= rounds and all(job.done() for job in background):
+                break
             for case in cases:
                 for build in BUILDS:
                     timed.setdefault((case, build), []).append(cpu_ms(exes[build, case[0]], case[1], case[2], runs, core))
-            print(f"  round {r + 1} of {rounds} timed", file=sys.stderr)
+            print(f"  round {r + 1} timed", file=sys.stderr)
+        rounds = len(timed[cases[0], "old"])
         timing_seconds = time.monotonic() - started
         counts = {key: job.result() for key, job in counted.items()}
         sounds = {key: job.result() for key, job in rendered.items()}
