@@ -242,6 +242,7 @@ ToneSettings::ToneSettings (const EngineParams& params)
     q = std::clamp (params.shape, 1.0f, 12.0f);
     invQ = 1.0f / q;
     invLimit = 1.0f / std::max (params.limit, 0.5f);
+    quietLevel = std::exp2 (-26.0f / q) * std::max (params.limit, 0.5f);
     driveGain = params.drive * 0.01f;
     level = params.volume * 0.1f;
     click = params.click;
@@ -398,20 +399,30 @@ void Voice::addPercussion (const PitchSettings& p, VoiceChunk& c)
 
 // Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q), then
 // the drive curve. In passes over the chunk, each a short chain, so that the groups'
-// chains overlap.
+// chains overlap. A chunk whose every |y| is below t.quietLevel has (|y| / L0)^q at most
+// 2^-26, which adds nothing to 1, so its limiter is exactly 1 and is not worked out.
 void Voice::shape (const ToneSettings& t, VoiceChunk& c)
 {
     using namespace vec;
     const int padded = 4 * c.groups;
-    float* limiter = c.limiter;
+    Mask4 quiet = splat (-1);
     for (int g = 0; g < padded; g += 4)
     {
         const Float4 x = load (c.tone + g);
         const Float4 blend = (abs (x) * 2.0f * 0.1f - 5.0f) * t.tT + x * t.tC;
         const Float4 y = t.level * load (c.mainLevels + g) * blend;
         store (c.tone + g, y);
-        store (limiter + g, t.q * fastmath::log2 (abs (y) * t.invLimit));
+        quiet &= abs (y) < t.quietLevel;
     }
+    if ((quiet[0] & quiet[1] & quiet[2] & quiet[3]) != 0)
+    {
+        for (int g = 0; g < padded; g += 4)
+            store (c.tone + g, driveCurve (t, load (c.tone + g)));
+        return;
+    }
+    float* limiter = c.limiter;
+    for (int g = 0; g < padded; g += 4)
+        store (limiter + g, t.q * fastmath::log2 (abs (load (c.tone + g)) * t.invLimit));
     for (int g = 0; g < padded; g += 4)
         store (limiter + g, fastmath::exp2 (load (limiter + g)));
     for (int g = 0; g < padded; g += 4)
@@ -419,12 +430,15 @@ void Voice::shape (const ToneSettings& t, VoiceChunk& c)
     for (int g = 0; g < padded; g += 4)
         store (limiter + g, fastmath::exp2 (load (limiter + g)));
     for (int g = 0; g < padded; g += 4)
-    {
-        Float4 y = load (c.tone + g) / load (limiter + g);
-        y = y * t.driveGain;
-        y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
-        store (c.tone + g, t.curveGain * y / (abs (y) * t.curve + 1.0f));
-    }
+        store (c.tone + g, driveCurve (t, load (c.tone + g) / load (limiter + g)));
+}
+
+vec::Float4 Voice::driveCurve (const ToneSettings& t, vec::Float4 y)
+{
+    using namespace vec;
+    y = y * t.driveGain;
+    y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
+    return t.curveGain * y / (abs (y) * t.curve + 1.0f);
 }
 
 // Shaper low-pass and key click into out; a click that is idle through the chunk (its

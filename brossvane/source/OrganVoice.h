@@ -112,6 +112,7 @@ struct ToneSettings
     float lpCoef = 1.0f;          // shaper low-pass
     float tT = 0.0f, tC = 0.0f;   // transistor blend
     float q = 2.0f, invQ = 0.5f, invLimit = 0.1f;
+    float quietLevel = 0.0f;      // below it the limiter is 1
     float level = 0.0f, driveGain = 0.0f, curve = 0.0f, curveGain = 0.0f;
     float click = 0.0f;
 
@@ -188,6 +189,7 @@ private:
     void renderEnvelopes (VoiceChunk& c);
     static void addPercussion (const PitchSettings& p, VoiceChunk& c);
     static void shape (const ToneSettings& t, VoiceChunk& c);
+    static vec::Float4 driveCurve (const ToneSettings& t, vec::Float4 y);
     void filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out);
 
     // Next key-click sample: pink noise through the band-pass that follows the click level.

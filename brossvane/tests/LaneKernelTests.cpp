@@ -1,6 +1,7 @@
 // The vector header's lane forms against the scalar expressions they stand for, over a
-// table of inputs, and the harmonic count's fall with frequency that the voice's per-chunk
-// count relies on.
+// table of inputs, the harmonic count's fall with frequency that the voice's per-chunk
+// count relies on, and the level below which the voice takes the soft limiter as 1.
+#include "FastMath.h"
 #include "OrganVoice.h"
 
 #include <gtest/gtest.h>
@@ -68,4 +69,26 @@ TEST (BrossvaneLanes, HarmonicCountNeverRisesWithFrequency)
             EXPECT_LE (maxHarmonicCount (std::nextafter (edge, 1.0e9f), rate), k) << k << " at " << rate;
         }
     }
+}
+
+TEST (BrossvaneLanes, LimiterIsExactlyOneBelowTheQuietLevel)
+{
+    // The limiter's own arithmetic, ((|y| / L0)^q + 1)^(1/q), at and below the quiet level
+    // over the whole range of q and of the limit.
+    for (float shape : { 1.0f, 2.0f, 3.57f, 6.0f, 10.0f, 12.0f })
+        for (float limit : { 0.5f, 4.0f, 4.5f, 7.0f, 10.0f })
+        {
+            EngineParams params;
+            params.shape = shape;
+            params.limit = limit;
+            const ToneSettings t (params);
+            ASSERT_GT (t.quietLevel, 0.0f);
+            const float q = t.quietLevel;
+            for (float y : { std::nextafter (q, 0.0f), q * 0.999f, q * 0.5f, q * 1.0e-3f, 1.0e-30f, 0.0f })
+            {
+                const float powered = fastmath::exp2 (t.q * fastmath::log2 (y * t.invLimit));
+                const float limiter = fastmath::exp2 (t.invQ * fastmath::log2 (powered + 1.0f));
+                EXPECT_EQ (limiter, 1.0f) << "shape " << shape << ", limit " << limit << ", |y| " << y;
+            }
+        }
 }
