@@ -111,7 +111,7 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
 
     for (int j = 0; j < count; ++j)
     {
-        changed[j] = ! allTrue ((volts[j] == lastVolts) & (t.damping == lastDamping));
+        changed[j] = laneBits ((volts[j] == lastVolts) & (t.damping == lastDamping)) != 0xf;
         if (! changed[j])
             continue;
 
