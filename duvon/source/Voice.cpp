@@ -108,30 +108,48 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
 {
     Float4 lastVolts = Float4::load (coefficientVolts);
     Float4 lastDamping = Float4::load (coefficientDamping);
+    int updates[piece / 2];
+    int numUpdates = 0;
 
     for (int j = 0; j < count; ++j)
     {
         changed[j] = laneBits ((volts[j] == lastVolts) & (t.damping == lastDamping)) != 0xf;
-        if (! changed[j])
-            continue;
-
-        lastVolts = volts[j];
-        lastDamping = t.damping;
-        const Float4 hz = clamp (Float4 (440.0f) * LaneMath::exp2 (volts[j] - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
-        coefficients[j] = BandPassBank::coefficientsFor (LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)), t.damping);
+        if (changed[j])
+        {
+            lastVolts = volts[j];
+            lastDamping = t.damping;
+            updates[numUpdates++] = j;
+        }
     }
 
     lastVolts.store (coefficientVolts);
     lastDamping.store (coefficientDamping);
+
+    // Two updates side by side, each step of the one beside the same step of the other, so
+    // that their chains of divisions overlap.
+    auto hzOf = [&t] (Float4 v) { return clamp (Float4 (440.0f) * LaneMath::exp2 (v - Float4 (5.0f)), Float4 (10.0f), t.maxHz); };
+    auto tanOf = [&t] (Float4 hz) { return LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)); };
+    int k = 0;
+    for (; k + 1 < numUpdates; k += 2)
+    {
+        const int a = updates[k], b = updates[k + 1];
+        const Float4 hzA = hzOf (volts[a]), hzB = hzOf (volts[b]);
+        const Float4 gA = tanOf (hzA), gB = tanOf (hzB);
+        coefficients[a] = BandPassBank::coefficientsFor (gA, t.damping);
+        coefficients[b] = BandPassBank::coefficientsFor (gB, t.damping);
+    }
+    if (k < numUpdates)
+        coefficients[updates[k]] = BandPassBank::coefficientsFor (tanOf (hzOf (volts[updates[k]])), t.damping);
 }
 
-void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
+Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
 {
     const float rate = (float) sampleRate;
     setEnvelopeRates (s, rate);
 
+    RenderPass pass;
     auto resonance = [] (float v) { const float x = std::max (v, 0.0f); return x * x * 0.4f + 0.5f; };
-    CutoffTerms terms;
+    CutoffTerms& terms = pass.terms;
     terms.cutoff = Float4::load (s.cutoffVolts);
     terms.envAmount = Float4::load (s.envAmount);
     terms.seqDepth = Float4::load (s.seqDepth);
@@ -142,97 +160,124 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
     terms.rate = rate;
 
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
-    const double subInc = increment (pitch - 1.0f);
-    const double osc1Inc = increment (s.warpOn ? pitch : pitch + s.fineTune);
-    const float osc2Base = pitch + s.osc2Octave;
-    const float osc2Still = osc2Base + 0.0f; // oscillator 2's pitch without warp
+    pass.subInc = increment (pitch - 1.0f);
+    pass.osc1Inc = increment (s.warpOn ? pitch : pitch + s.fineTune);
+    pass.osc2Base = pitch + s.osc2Octave;
 
-    EnvelopeLanes envelopes;
-    envelopes.load (filterEnvelopes);
-    // Envelopes in Sustain or Idle stay there within a call; after one step their levels
-    // no longer change.
-    const bool envelopesSettled = envelopes.settled();
-    BandPassBank bank;
-    bank.load (cores);
-    auto ampStep = ampEnv.stageStep();
+    pass.envelopes.load (filterEnvelopes);
+    pass.envelopesSettled = pass.envelopes.settled();
+    pass.bank.load (cores);
+    pass.ampStep = ampEnv.stageStep();
 
     if (! s.warpOn && count > 0)
-        setOsc2Pitch (osc2Still);
+        setOsc2Pitch (pass.osc2Base + 0.0f); // oscillator 2's pitch without warp
+    return pass;
+}
+
+int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const
+{
+    // Held in locals, so that the stores to volts do not send them through memory.
+    EnvelopeLanes envelopes = pass.envelopes;
+    const CutoffTerms terms = pass.terms;
+    int updates = 0;
+    if (pass.envelopesSettled)
+    {
+        if (first)
+            envelopes.step();
+        for (int i = (int) (sampleCount & 1u); i < n; i += 2)
+            volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            envelopes.step();
+            if (((sampleCount + (unsigned) i) & 1u) == 0)
+                volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+        }
+    }
+    pass.envelopes = envelopes;
+    return updates;
+}
+
+[[gnu::always_inline]] inline float Voice::oscillatorSample (const RenderPass& pass, const ModFrame& frame, const ParameterSnapshot& s)
+{
+    float sub;
+    subOsc.process<Waveform::SawUp> (pass.subInc, -1.0f, sub);
+    sub = std::clamp (sub, -20.0f, 20.0f);
+    const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+
+    float o1;
+    const float wrap1 = osc1.process (pass.osc1Inc, s.osc1Wave, -1.0f, o1);
+
+    if (s.warpOn)
+        setOsc2Pitch (pass.osc2Base + frame.stepB * s.warp * 0.1f);
+    const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
+    const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
+    osc2Offset = m;
+    float o2;
+    osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
+
+    return o2 + o1 + subTerm;
+}
+
+void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
+                         const bool* changed, const ParameterSnapshot& s, float* out)
+{
+    // Held in locals, so that the stores to out do not send them through memory.
+    BandPassBank bank = pass.bank;
+    auto ampStep = pass.ampStep;
+    int update = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = oscillatorSample (pass, frames[i], s);
+
+        if ((sampleCount & 1u) == 0)
+        {
+            if (changed[update])
+                bank.setCoefficients (coefficients[update], pass.terms.damping, pass.terms.gain);
+            ++update;
+        }
+        ++sampleCount;
+
+        const float y = bank.process (x);
+
+        if (! ampEnv.stepWithinStage (ampStep))
+        {
+            ampEnv.step();
+            ampStep = ampEnv.stageStep();
+        }
+        out[i] += ampEnv.level * s.volume * y * 0.1f;
+    }
+    pass.bank = bank;
+    pass.ampStep = ampStep;
+}
+
+void Voice::endRender (const RenderPass& pass)
+{
+    pass.envelopes.store (filterEnvelopes);
+    pass.bank.store (cores);
+
+    if (! held && ampEnv.isIdle())
+        note = -1;
+}
+
+void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
+{
+    RenderPass pass = beginRender (s, count);
 
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);
-        const ModFrame* const pieceFrames = frames + done;
-        float* const out = mix + start + done;
-
         Float4 volts[piece / 2];
-        int updates = 0;
-        if (envelopesSettled)
-        {
-            if (done == 0)
-                envelopes.step();
-            for (int i = (int) (sampleCount & 1u); i < n; i += 2)
-                volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                envelopes.step();
-                if (((sampleCount + (unsigned) i) & 1u) == 0)
-                    volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
-            }
-        }
+        const int updates = pieceCutoffVolts (pass, frames + done, n, done == 0, volts);
 
         BandPassBank::Coefficients coefficients[piece / 2];
         bool changed[piece / 2];
-        filterCoefficients (volts, updates, terms, coefficients, changed);
+        filterCoefficients (volts, updates, pass.terms, coefficients, changed);
 
-        int update = 0;
-        for (int i = 0; i < n; ++i)
-        {
-            const ModFrame& frame = pieceFrames[i];
-
-            float sub;
-            subOsc.process<Waveform::SawUp> (subInc, -1.0f, sub);
-            sub = std::clamp (sub, -20.0f, 20.0f);
-            const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
-
-            float o1;
-            const float wrap1 = osc1.process (osc1Inc, s.osc1Wave, -1.0f, o1);
-
-            if (s.warpOn)
-                setOsc2Pitch (osc2Base + frame.stepB * s.warp * 0.1f);
-            const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-            const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
-            osc2Offset = m;
-            float o2;
-            osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
-
-            const float x = o2 + o1 + subTerm;
-
-            if ((sampleCount & 1u) == 0)
-            {
-                if (changed[update])
-                    bank.setCoefficients (coefficients[update], terms.damping, terms.gain);
-                ++update;
-            }
-            ++sampleCount;
-
-            const float y = bank.process (x);
-
-            if (! ampEnv.stepWithinStage (ampStep))
-            {
-                ampEnv.step();
-                ampStep = ampEnv.stageStep();
-            }
-            out[i] += ampEnv.level * s.volume * y * 0.1f;
-        }
+        renderPiece (pass, frames + done, n, coefficients, changed, s, mix + start + done);
     }
 
-    envelopes.store (filterEnvelopes);
-    bank.store (cores);
-
-    if (! held && ampEnv.isIdle())
-        note = -1;
+    endRender (pass);
 }

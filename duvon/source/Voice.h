@@ -77,6 +77,31 @@ private:
     // update (every second sample) are found first, then the coefficients, then the audio.
     static constexpr int piece = 64;
 
+    // What one render call works from and carries from piece to piece.
+    struct RenderPass
+    {
+        CutoffTerms terms;
+        double subInc, osc1Inc;
+        float osc2Base;                  // oscillator 2's pitch before warp
+        EnvelopeLanes envelopes;         // the filter envelopes
+        // Envelopes in Sustain or Idle stay there within a call; after one step their
+        // levels no longer change.
+        bool envelopesSettled;
+        BandPassBank bank;
+        Envelope::StageStep ampStep;
+    };
+
+    // The steps of render, in the order they run.
+    RenderPass beginRender (const ParameterSnapshot& snapshot, int count);
+    // The cutoff volts of the coefficient updates among n samples; returns their count.
+    int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
+    void renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
+                      const bool* changed, const ParameterSnapshot& snapshot, float* out);
+    void endRender (const RenderPass& pass);
+
+    // Sub-oscillator and both oscillators of one sample, mixed.
+    float oscillatorSample (const RenderPass& pass, const ModFrame& frame, const ParameterSnapshot& snapshot);
+
     static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
     // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the
     // damping are those the cores' coefficients were last set from.
