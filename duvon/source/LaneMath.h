@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-// exp2 and tan of four floats at once, worked in double precision and rounded once to
+// exp2, tan and tanh of four floats at once, worked in double precision and rounded once to
 // float, so each lane is the correctly rounded value in all but rare near-halfway cases
 // (the float functions of the C library give the same in all but a few cases).
 namespace LaneMath
@@ -20,6 +20,9 @@ namespace LaneMath
     alignas (16) extern const double kExp2Odd[2][2];
     alignas (16) extern const double kTanNumerator[5][2];
     alignas (16) extern const double kTanDenominator[5][2];
+    // tanh (x) = x + x^3 T (x^2), its Taylor series to x^11, within 1e-13 relative error for
+    // |x| < 1/8.
+    alignas (16) extern const double kTanhSeries[5][2];
 
     template <std::size_t N>
     inline Double2 horner (const double (&c)[N][2], Double2 x)
@@ -51,4 +54,28 @@ namespace LaneMath
 
     inline Float4 exp2 (Float4 x) { return toFloat (exp2 (lowHalf (x)), exp2 (highHalf (x))); }
     inline Float4 tan (Float4 x) { return toFloat (tan (lowHalf (x)), tan (highHalf (x))); }
+
+    // tanh (x) for 0 <= x <= 20 two ways: the series, for x below 1/8, where e - 1 would
+    // lose digits; (e - 1) / (e + 1) with e = exp (2x) above.
+    inline Double2 tanhSeries (Double2 x)
+    {
+        const Double2 x2 = x * x;
+        return x + x * x2 * horner (kTanhSeries, x2);
+    }
+
+    inline Double2 tanhRatio (Double2 x)
+    {
+        const Double2 e = exp2 (x * Double2 (2.8853900817779268)); // 2 / ln 2
+        return (e - Double2 (1.0)) / (e + Double2 (1.0));
+    }
+
+    // tanh of each lane; NaN stays NaN.
+    inline Float4 tanh (Float4 x)
+    {
+        const Float4 magnitude = min (Float4 (20.0f), abs (x)); // tanh (20) rounds to 1
+        const Double2 low = lowHalf (magnitude), high = highHalf (magnitude);
+        const Float4 t = select (magnitude < Float4 (0.125f), toFloat (tanhSeries (low), tanhSeries (high)),
+                                 toFloat (tanhRatio (low), tanhRatio (high)));
+        return copySign (t, x);
+    }
 }

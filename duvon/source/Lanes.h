@@ -72,6 +72,12 @@ inline int laneBits (Mask4 mask) { return _mm_movemask_ps (mask.v); }
 inline Float4 min (Float4 a, Float4 b) { return _mm_min_ps (a.v, b.v); }
 inline Float4 max (Float4 a, Float4 b) { return _mm_max_ps (a.v, b.v); }
 inline Float4 abs (Float4 x) { return _mm_and_ps (x.v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))); }
+// The magnitude of x with the sign of sign, lane by lane.
+inline Float4 copySign (Float4 x, Float4 sign)
+{
+    const __m128 signBit = _mm_castsi128_ps (_mm_set1_epi32 (INT32_MIN));
+    return _mm_or_ps (_mm_andnot_ps (signBit, x.v), _mm_and_ps (signBit, sign.v));
+}
 
 // std::clamp (x, low, high) lane by lane, NaN passing through as it does there.
 inline Float4 clamp (Float4 x, Float4 low, Float4 high) { return min (high, max (low, x)); }

@@ -55,3 +55,43 @@ TEST (DuvonLaneMath, SinePairIsTwoSingleSines)
             EXPECT_EQ (b, sineCycles (q)) << q;
         }
 }
+
+TEST (DuvonLaneMath, TanhStaysWithinOneFloatStepInEveryLane)
+{
+    struct Case { const char* name; double low, high; };
+    const Case cases[] {
+        { "tiny", 1.0e-9, 1.0e-3 },
+        { "around the switch to the series", 0.12, 0.13 },
+        { "the signal range", -6.0, 6.0 },
+        { "near saturation", 7.0, 30.0 },
+        { "negative near saturation", -30.0, -7.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        float worst = 0.0f;
+        const int points = 4000;
+        for (int j = 0; j < points; j += 4)
+        {
+            float x[4], y[4];
+            for (int lane = 0; lane < 4; ++lane)
+                x[lane] = (float) (c.low + (c.high - c.low) * (j + lane) / (points - 1));
+            LaneMath::tanh (Float4::load (x)).store (y);
+            for (int lane = 0; lane < 4; ++lane)
+                worst = std::max (worst, floatSteps (y[lane], std::tanh ((double) x[lane])));
+        }
+        EXPECT_LE (worst, 1.0f) << c.name;
+    }
+}
+
+TEST (DuvonLaneMath, TanhKeepsSignsInfinitiesAndNaN)
+{
+    const float inf = INFINITY;
+    const float x[4] { -0.0f, inf, -inf, NAN };
+    float y[4];
+    LaneMath::tanh (Float4::load (x)).store (y);
+    EXPECT_TRUE (y[0] == 0.0f && std::signbit (y[0]));
+    EXPECT_EQ (y[1], 1.0f);
+    EXPECT_EQ (y[2], -1.0f);
+    EXPECT_TRUE (std::isnan (y[3]));
+}
