@@ -24,36 +24,43 @@ namespace LaneMath
     // |x| < 1/8.
     alignas (16) extern const double kTanhSeries[5][2];
 
-    template <std::size_t N>
-    inline Double2 horner (const double (&c)[N][2], Double2 x)
+    // Over the double lanes: Double2, or Double4 inside an AVX kernel.
+    template <typename D, std::size_t N>
+    inline D horner (const double (&c)[N][2], D x)
     {
-        Double2 sum = Double2::load (c[N - 1]);
+        D sum = D::loadPair (c[N - 1]);
         for (std::size_t k = N - 1; k-- > 0;)
-            sum = sum * x + Double2::load (c[k]);
+            sum = sum * x + D::loadPair (c[k]);
         return sum;
     }
 
     // 2^x for |x| well below 1000.
-    inline Double2 exp2 (Double2 x)
+    template <typename D>
+    inline D exp2 (D x)
     {
-        const Double2 shift (6755399441055744.0); // 1.5 * 2^52: rounds to whole
-        const Double2 shifted = x + shift;
-        const Double2 f = x - (shifted - shift);
-        const Double2 f2 = f * f;
-        const Double2 even = horner (kExp2Even, f2);
-        const Double2 odd = f * horner (kExp2Odd, f2);
+        const D shift (6755399441055744.0); // 1.5 * 2^52: rounds to whole
+        const D shifted = x + shift;
+        const D f = x - (shifted - shift);
+        const D f2 = f * f;
+        const D even = horner (kExp2Even, f2);
+        const D odd = f * horner (kExp2Odd, f2);
         return (even + odd) / (even - odd) * powerOfTwoFromShifted (shifted);
     }
 
     // tan (x) for 0 <= x <= 0.45 pi.
-    inline Double2 tan (Double2 x)
+    template <typename D>
+    inline D tan (D x)
     {
-        const Double2 x2 = x * x;
+        const D x2 = x * x;
         return x * horner (kTanNumerator, x2) / horner (kTanDenominator, x2);
     }
 
     inline Float4 exp2 (Float4 x) { return toFloat (exp2 (lowHalf (x)), exp2 (highHalf (x))); }
     inline Float4 tan (Float4 x) { return toFloat (tan (lowHalf (x)), tan (highHalf (x))); }
+
+    // The same at AVX width, for AVX kernels: the same bits.
+    LANES_AVX_KERNEL inline Float4 exp2Wide (Float4 x) { return toFloat (exp2 (widen (x))); }
+    LANES_AVX_KERNEL inline Float4 tanWide (Float4 x) { return toFloat (tan (widen (x))); }
 
     // tanh (x) for 0 <= x <= 20 two ways: the series, for x below 1/8, where e - 1 would
     // lose digits; (e - 1) / (e + 1) with e = exp (2x) above.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 
@@ -9,6 +10,8 @@
 // code on plain floats or doubles.
 //   Float4   four float lanes        Mask4    four lane masks, from Float4 comparisons
 //   Double2  two double lanes        Int4     four 32-bit integer lanes
+//   Double4  four double lanes, on AVX: only in functions built for it (LANES_AVX), run
+//            where hasAvx() says so
 struct Float4
 {
     __m128 v;
@@ -40,6 +43,8 @@ struct Double2
     // Unaligned.
     static Double2 load (const double* p) { return _mm_loadu_pd (p); }
     void store (double* p) const { _mm_storeu_pd (p, v); }
+    // The two equal doubles at pair.
+    static Double2 loadPair (const double* pair) { return load (pair); }
 };
 
 struct Int4
@@ -115,3 +120,42 @@ inline Double2 powerOfTwoFromShifted (Double2 x)
 
 template <int lane>
 inline double laneOf (Double2 x) { return _mm_cvtsd_f64 (lane == 0 ? x.v : _mm_unpackhi_pd (x.v, x.v)); }
+
+// Built for AVX as well as the baseline; LANES_AVX_KERNEL also inlines every call in it, so
+// that lane code written for any width runs at AVX width there.
+#define LANES_AVX __attribute__ ((target ("avx")))
+#define LANES_AVX_KERNEL __attribute__ ((target ("avx"), flatten))
+
+inline bool hasAvx()
+{
+    static const bool has = __builtin_cpu_supports ("avx");
+    return has;
+}
+
+struct Double4
+{
+    __m256d v;
+
+    Double4() = default;
+    LANES_AVX Double4 (__m256d x) : v (x) {}
+    LANES_AVX explicit Double4 (double x) : v (_mm256_set1_pd (x)) {}
+
+    // The two equal doubles at pair in every lane.
+    LANES_AVX static Double4 loadPair (const double* pair) { return _mm256_broadcast_pd ((const __m128d*) pair); }
+};
+
+LANES_AVX inline Double4 operator+ (Double4 a, Double4 b) { return _mm256_add_pd (a.v, b.v); }
+LANES_AVX inline Double4 operator- (Double4 a, Double4 b) { return _mm256_sub_pd (a.v, b.v); }
+LANES_AVX inline Double4 operator* (Double4 a, Double4 b) { return _mm256_mul_pd (a.v, b.v); }
+LANES_AVX inline Double4 operator/ (Double4 a, Double4 b) { return _mm256_div_pd (a.v, b.v); }
+
+// The four lanes of x widened, and back, each lane rounded once to float.
+LANES_AVX inline Double4 widen (Float4 x) { return _mm256_cvtps_pd (x.v); }
+LANES_AVX inline Float4 toFloat (Double4 x) { return _mm256_cvtpd_ps (x.v); }
+
+LANES_AVX inline Double4 powerOfTwoFromShifted (Double4 x)
+{
+    const Double2 low = powerOfTwoFromShifted (Double2 (_mm256_castpd256_pd128 (x.v)));
+    const Double2 high = powerOfTwoFromShifted (Double2 (_mm256_extractf128_pd (x.v, 1)));
+    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low.v), high.v, 1);
+}

@@ -103,6 +103,49 @@ Float4 Voice::cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const C
     return clamp (t.cutoff + envelopeLevels * t.envAmount + modulation, Float4 (-20.0f), Float4 (20.0f));
 }
 
+namespace
+{
+    // The pitch conversion and tangent of four lanes, in two Double2 or in one Double4.
+    struct NarrowMath
+    {
+        static Float4 exp2 (Float4 x) { return LaneMath::exp2 (x); }
+        static Float4 tan (Float4 x) { return LaneMath::tan (x); }
+    };
+
+    struct WideMath
+    {
+        LANES_AVX_KERNEL static Float4 exp2 (Float4 x) { return LaneMath::exp2Wide (x); }
+        LANES_AVX_KERNEL static Float4 tan (Float4 x) { return LaneMath::tanWide (x); }
+    };
+}
+
+// Two updates side by side, each step of the one beside the same step of the other, so that
+// their chains of divisions overlap.
+template <typename Math>
+[[gnu::always_inline]] inline void Voice::coefficientsOf (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
+                                                          BandPassBank::Coefficients* coefficients)
+{
+    auto hzOf = [&t] (Float4 v) { return clamp (Float4 (440.0f) * Math::exp2 (v - Float4 (5.0f)), Float4 (10.0f), t.maxHz); };
+    auto tanOf = [&t] (Float4 hz) { return Math::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)); };
+    int k = 0;
+    for (; k + 1 < count; k += 2)
+    {
+        const int a = updates[k], b = updates[k + 1];
+        const Float4 hzA = hzOf (volts[a]), hzB = hzOf (volts[b]);
+        const Float4 gA = tanOf (hzA), gB = tanOf (hzB);
+        coefficients[a] = BandPassBank::coefficientsFor (gA, t.damping);
+        coefficients[b] = BandPassBank::coefficientsFor (gB, t.damping);
+    }
+    if (k < count)
+        coefficients[updates[k]] = BandPassBank::coefficientsFor (tanOf (hzOf (volts[updates[k]])), t.damping);
+}
+
+LANES_AVX_KERNEL void Voice::coefficientsAvx (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
+                                              BandPassBank::Coefficients* coefficients)
+{
+    coefficientsOf<WideMath> (volts, updates, count, t, coefficients);
+}
+
 void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerms& t,
                                 BandPassBank::Coefficients* coefficients, bool* changed)
 {
@@ -125,21 +168,10 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
     lastVolts.store (coefficientVolts);
     lastDamping.store (coefficientDamping);
 
-    // Two updates side by side, each step of the one beside the same step of the other, so
-    // that their chains of divisions overlap.
-    auto hzOf = [&t] (Float4 v) { return clamp (Float4 (440.0f) * LaneMath::exp2 (v - Float4 (5.0f)), Float4 (10.0f), t.maxHz); };
-    auto tanOf = [&t] (Float4 hz) { return LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)); };
-    int k = 0;
-    for (; k + 1 < numUpdates; k += 2)
-    {
-        const int a = updates[k], b = updates[k + 1];
-        const Float4 hzA = hzOf (volts[a]), hzB = hzOf (volts[b]);
-        const Float4 gA = tanOf (hzA), gB = tanOf (hzB);
-        coefficients[a] = BandPassBank::coefficientsFor (gA, t.damping);
-        coefficients[b] = BandPassBank::coefficientsFor (gB, t.damping);
-    }
-    if (k < numUpdates)
-        coefficients[updates[k]] = BandPassBank::coefficientsFor (tanOf (hzOf (volts[updates[k]])), t.damping);
+    if (hasAvx())
+        coefficientsAvx (volts, updates, numUpdates, t, coefficients);
+    else
+        coefficientsOf<NarrowMath> (volts, updates, numUpdates, t, coefficients);
 }
 
 Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)

@@ -107,6 +107,13 @@ private:
     // damping are those the cores' coefficients were last set from.
     void filterCoefficients (const Float4* volts, int count, const CutoffTerms& terms,
                              BandPassBank::Coefficients* coefficients, bool* changed);
+    // The coefficients of the updates listed in updates[0 .. count - 1]: Math works the
+    // pitch conversions and tangents; coefficientsAvx does so at AVX width.
+    template <typename Math>
+    static void coefficientsOf (const Float4* volts, const int* updates, int count, const CutoffTerms& terms,
+                                BandPassBank::Coefficients* coefficients);
+    static void coefficientsAvx (const Float4* volts, const int* updates, int count, const CutoffTerms& terms,
+                                 BandPassBank::Coefficients* coefficients);
 
 public:
     Voice() { forgetCachedValues(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -94,4 +95,33 @@ TEST (DuvonLaneMath, TanhKeepsSignsInfinitiesAndNaN)
     EXPECT_EQ (y[1], 1.0f);
     EXPECT_EQ (y[2], -1.0f);
     EXPECT_TRUE (std::isnan (y[3]));
+}
+
+TEST (DuvonLaneMath, AvxWidthGivesTheSameBitsAsTwoPairs)
+{
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX here";
+
+    struct Case { const char* name; bool tangent; float low, high; };
+    const Case cases[] {
+        { "exp2 of cutoff volts", false, -25.0f, 15.0f },
+        { "exp2 around whole numbers", false, -2.001f, 2.001f },
+        { "tan over the filter range", true, 0.0f, 1.4137167f },
+    };
+    for (const auto& c : cases)
+    {
+        int differing = 0;
+        for (int j = 0; j < 4000; j += 4)
+        {
+            float x[4], narrow[4], wide[4];
+            for (int lane = 0; lane < 4; ++lane)
+                x[lane] = c.low + (c.high - c.low) * (float) ((j + lane) * 7919 % 4000) / 3999.0f;
+            const Float4 in = Float4::load (x);
+            (c.tangent ? LaneMath::tan (in) : LaneMath::exp2 (in)).store (narrow);
+            (c.tangent ? LaneMath::tanWide (in) : LaneMath::exp2Wide (in)).store (wide);
+            for (int lane = 0; lane < 4; ++lane)
+                differing += std::memcmp (&narrow[lane], &wide[lane], sizeof (float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ (differing, 0) << c.name;
+    }
 }
