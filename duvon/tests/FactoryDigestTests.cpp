@@ -2,6 +2,7 @@
 // same bits as the digests pinned in FactoryDigestTable.h. DUVON_PRINT_DIGESTS=1 prints
 // the table again from the same renders (run the PrintsTheTable test).
 
+#include "DuvonFixedScore.h"
 #include "DuvonRig.h"
 #include "RenderDigest.h"
 
@@ -34,10 +35,10 @@ namespace
         return { 256 };
     }
 
-    // A held triad, a low and a high note, a fast phrase that overlaps itself and steals
-    // voices, then the sequencer: a pattern on rows A and B at a faster clock with every
-    // depth up and warp on, a held note under the three run modes, and repeated notes that
-    // fire the impulse. About four and a half seconds at 48 kHz; the parameter sets split
+    // The fixed score of the reference comparisons (a held triad, a low and a high note, a
+    // fast phrase that overlaps itself and steals voices), then the sequencer: a pattern on
+    // rows A and B at a faster clock with every depth up and warp on, a held note under the
+    // three run modes, and repeated notes that fire the impulse. About four and a half seconds at 48 kHz; the parameter sets split
     // the blocks at odd places.
     std::vector<DuvonRig::Event> digestScore (DuvonProcessor& processor)
     {
@@ -47,22 +48,7 @@ namespace
             return *processor.parameters.getParameter (kParameterTable[(size_t) row].id);
         };
 
-        std::vector<R::Event> score;
-        for (int note : { 60, 64, 67 })
-        {
-            score.push_back (R::noteOn (0, note));
-            score.push_back (R::noteOff (60000, note));
-        }
-        score.push_back (R::noteOn (24000, 28));
-        score.push_back (R::noteOff (90000, 28));
-        score.push_back (R::noteOn (34000, 103));
-        score.push_back (R::noteOff (80000, 103));
-        const int phrase[] { 72, 74, 76, 79, 81, 84, 79, 76, 74, 71, 67, 64, 62, 60, 55, 48 };
-        for (int k = 0; k < 16; ++k)
-        {
-            score.push_back (R::noteOn (50000 + 1900 * k, phrase[k]));
-            score.push_back (R::noteOff (50000 + 1900 * k + 3100, phrase[k]));
-        }
+        std::vector<R::Event> score = fixedScore();
 
         constexpr int sequence = 130001;
         const float rowA[8] { 1.5f, -0.7f, 0.3f, -2.0f, 1.1f, 0.0f, -1.3f, 2.0f };

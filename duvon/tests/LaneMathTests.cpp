@@ -14,6 +14,25 @@ namespace
         const float rounded = (float) exact;
         return std::abs (x - rounded) / (std::nextafter (std::abs (rounded), INFINITY) - std::abs (rounded));
     }
+
+    // The largest distance in float steps of kernel from exact over 4000 points from low to
+    // high, four lanes at a time.
+    template <typename Kernel, typename Exact>
+    float worstFloatSteps (double low, double high, Kernel kernel, Exact exact)
+    {
+        float worst = 0.0f;
+        const int points = 4000;
+        for (int j = 0; j < points; j += 4)
+        {
+            float x[4], y[4];
+            for (int lane = 0; lane < 4; ++lane)
+                x[lane] = (float) (low + (high - low) * (j + lane) / (points - 1));
+            kernel (Float4::load (x)).store (y);
+            for (int lane = 0; lane < 4; ++lane)
+                worst = std::max (worst, floatSteps (y[lane], exact ((double) x[lane])));
+        }
+        return worst;
+    }
 }
 
 TEST (DuvonLaneMath, Exp2AndTanStayWithinOneFloatStepInEveryLane)
@@ -28,18 +47,8 @@ TEST (DuvonLaneMath, Exp2AndTanStayWithinOneFloatStepInEveryLane)
 
     for (const auto& c : cases)
     {
-        float worst = 0.0f;
-        const int points = 4000;
-        for (int j = 0; j < points; j += 4)
-        {
-            float x[4], y[4];
-            for (int lane = 0; lane < 4; ++lane)
-                x[lane] = (float) (c.low + (c.high - c.low) * (j + lane) / (points - 1));
-            const Float4 in = Float4::load (x);
-            (c.tangent ? LaneMath::tan (in) : LaneMath::exp2 (in)).store (y);
-            for (int lane = 0; lane < 4; ++lane)
-                worst = std::max (worst, floatSteps (y[lane], c.tangent ? std::tan ((double) x[lane]) : std::exp2 ((double) x[lane])));
-        }
+        const float worst = c.tangent ? worstFloatSteps (c.low, c.high, [] (Float4 x) { return LaneMath::tan (x); }, [] (double x) { return std::tan (x); })
+                                      : worstFloatSteps (c.low, c.high, [] (Float4 x) { return LaneMath::exp2 (x); }, [] (double x) { return std::exp2 (x); });
         EXPECT_LE (worst, 1.0f) << c.name;
     }
 }
@@ -70,17 +79,7 @@ TEST (DuvonLaneMath, TanhStaysWithinOneFloatStepInEveryLane)
 
     for (const auto& c : cases)
     {
-        float worst = 0.0f;
-        const int points = 4000;
-        for (int j = 0; j < points; j += 4)
-        {
-            float x[4], y[4];
-            for (int lane = 0; lane < 4; ++lane)
-                x[lane] = (float) (c.low + (c.high - c.low) * (j + lane) / (points - 1));
-            LaneMath::tanh (Float4::load (x)).store (y);
-            for (int lane = 0; lane < 4; ++lane)
-                worst = std::max (worst, floatSteps (y[lane], std::tanh ((double) x[lane])));
-        }
+        const float worst = worstFloatSteps (c.low, c.high, [] (Float4 x) { return LaneMath::tanh (x); }, [] (double x) { return std::tanh (x); });
         EXPECT_LE (worst, 1.0f) << c.name;
     }
 }
