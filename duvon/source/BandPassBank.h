@@ -93,12 +93,11 @@ struct BandPassBank
         return laneOf<0> (out1) + laneOf<0> (out2) + laneOf<2> (out1) + laneOf<1> (out2);
     }
 
+    // Built in registers: a vector load of four scalars just stored would wait for them.
     static Float4 lanesOf (const SvfCore (&c)[6], float SvfCore::* field, const int* cores, int count)
     {
-        float v[4] {};
-        for (int j = 0; j < count; ++j)
-            v[j] = c[cores[j]].*field;
-        return Float4::load (v);
+        auto lane = [&] (int j) { return j < count ? c[cores[j]].*field : 0.0f; };
+        return Float4 (lane (0), lane (1), lane (2), lane (3));
     }
 
     static void storeLanes (Float4 lanes, SvfCore (&c)[6], float SvfCore::* field, const int* cores, int count)

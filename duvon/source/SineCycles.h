@@ -2,43 +2,71 @@
 
 #include "Lanes.h"
 
-#include <initializer_list>
-
 // sin (2 pi p) in double precision, with the argument 2 pi p rounded exactly as
 // std::sin (2.0 * pi * p) would take it, then reduced by quarter turns (pi / 2 in two
 // parts) onto |r| <= pi / 4 and worked by polynomials accurate to about 1e-16: the value
 // rounded to float is the C library's in all but vanishingly rare cases. For |p| < 2^20.
 // Written once over the sample type: double, or Double2 for two phases at once.
-template <typename T>
-struct SineCyclesParts
+
+// Taylor series in r^2 to r^15 (sine, r + r^3 S (r^2)) and r^16 (cosine, 1 + r^2 C (r^2)); the
+// first neglected terms are below 5e-17. Highest power first, one row per quarter-turn
+// parity; the sine's row starts from 0, which leaves its first coefficient exact after one
+// step, so that both take eight.
+inline constexpr double kSineChain[2][8] {
+    { 0.0, -1.0 / 1307674368000, 1.0 / 6227020800, -1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6 },
+    { 1.0 / 20922789888000, -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -0.5 } };
+
+// The rows as lane pairs, for each pair of parities (index: lane 0's + 2 * lane 1's).
+struct SineChainPairs
 {
-    T sine, cosine; // of the reduced argument r
-    T quarter;      // the whole quarter turns taken off
+    alignas (16) double c[4][8][2];
+};
+
+constexpr SineChainPairs sineChainPairs()
+{
+    SineChainPairs t {};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 8; ++k)
+        {
+            t.c[i][k][0] = kSineChain[i & 1][k];
+            t.c[i][k][1] = kSineChain[i >> 1][k];
+        }
+    return t;
+}
+
+inline constexpr SineChainPairs kSineChainPairs = sineChainPairs();
+
+template <typename T>
+struct QuarterTurns
+{
+    T r, r2;   // the reduced argument and its square
+    T quarter; // the whole quarter turns taken off
 };
 
 template <typename T>
-inline SineCyclesParts<T> sineCyclesParts (T p)
+inline QuarterTurns<T> quarterTurns (T p)
 {
     const T x = T (2.0 * 3.14159265358979323846) * p;
     const T roundingShift (6755399441055744.0); // 1.5 * 2^52: rounds to a whole number
     const T quarter = (x * T (0.63661977236758134308) + roundingShift) - roundingShift;
     const T r = (x - quarter * T (1.5707963267341256)) - quarter * T (6.077100506506192e-11);
-    const T r2 = r * r;
-
-    // Taylor series to r^15 and r^16; the first neglected terms are below 5e-17.
-    T s (-1.0 / 1307674368000);
-    for (const double c : { 1.0 / 6227020800, -1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6 })
-        s = T (c) + r2 * s;
-    T k (1.0 / 20922789888000);
-    for (const double c : { -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -0.5 })
-        k = T (c) + r2 * k;
-    return { r + r * r2 * s, T (1.0) + r2 * k, quarter };
+    return { r, r * r, quarter };
 }
 
-// The sine of the whole turn from one lane's parts.
-inline double sineFromParts (double sine, double cosine, double quarter)
+// The series of the row coefficient (k) gives, in r^2.
+template <typename T, typename Coefficient>
+inline T sineChain (T r2, Coefficient coefficient)
 {
-    switch ((int) quarter & 3)
+    T sum = coefficient (0);
+    for (int k = 1; k < 8; ++k)
+        sum = coefficient (k) + r2 * sum;
+    return sum;
+}
+
+// The sine of the whole turn: the cosine's series in odd quarters, negated in the second half.
+inline double sineFromParts (double sine, double cosine, int quarter)
+{
+    switch (quarter & 3)
     {
         case 0:  return sine;
         case 1:  return cosine;
@@ -49,14 +77,23 @@ inline double sineFromParts (double sine, double cosine, double quarter)
 
 inline double sineCycles (double p)
 {
-    const auto parts = sineCyclesParts (p);
-    return sineFromParts (parts.sine, parts.cosine, parts.quarter);
+    const auto t = quarterTurns (p);
+    const int quarter = (int) t.quarter;
+    const double* const row = kSineChain[quarter & 1];
+    const double sum = sineChain (t.r2, [row] (int k) { return row[k]; });
+    return (quarter & 1) != 0 ? sineFromParts (0.0, 1.0 + t.r2 * sum, quarter)
+                              : sineFromParts (t.r + t.r * t.r2 * sum, 0.0, quarter);
 }
 
 // sineCycles (p) and sineCycles (q) at once, with the same arithmetic in two lanes.
 inline void sineCyclesPair (double p, double q, double& sineP, double& sineQ)
 {
-    const auto parts = sineCyclesParts (Double2 (p, q));
-    sineP = sineFromParts (laneOf<0> (parts.sine), laneOf<0> (parts.cosine), laneOf<0> (parts.quarter));
-    sineQ = sineFromParts (laneOf<1> (parts.sine), laneOf<1> (parts.cosine), laneOf<1> (parts.quarter));
+    const auto t = quarterTurns (Double2 (p, q));
+    const int quarterP = (int) laneOf<0> (t.quarter), quarterQ = (int) laneOf<1> (t.quarter);
+    const auto& rows = kSineChainPairs.c[(quarterP & 1) + 2 * (quarterQ & 1)];
+    const Double2 sum = sineChain (t.r2, [&rows] (int k) { return Double2::load (rows[k]); });
+    const Double2 sine = t.r + t.r * t.r2 * sum;
+    const Double2 cosine = Double2 (1.0) + t.r2 * sum;
+    sineP = sineFromParts (laneOf<0> (sine), laneOf<0> (cosine), quarterP);
+    sineQ = sineFromParts (laneOf<1> (sine), laneOf<1> (cosine), quarterQ);
 }

@@ -55,13 +55,11 @@ void Voice::release()
         envelope.release();
 }
 
-void Voice::setOsc2Pitch (float volts)
+double Voice::increment (PitchStep& last, float volts) const
 {
-    if (! (volts == osc2Pitch))
-    {
-        osc2Pitch = volts;
-        osc2PitchIncrement = increment (volts);
-    }
+    if (! (volts == last.volts))
+        last = { volts, increment (volts) };
+    return last.increment;
 }
 
 double Voice::increment (float volts) const
@@ -75,7 +73,8 @@ void Voice::forgetCachedValues()
     std::fill (std::begin (coefficientVolts), std::end (coefficientVolts), none);
     std::fill (std::begin (coefficientDamping), std::end (coefficientDamping), none);
     envelopeRatesSet = false;
-    osc2Pitch = none;
+    for (auto* step : { &subStep, &osc1Step, &osc2Step })
+        step->volts = none;
 }
 
 void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
@@ -192,8 +191,8 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     terms.rate = rate;
 
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
-    pass.subInc = increment (pitch - 1.0f);
-    pass.osc1Inc = increment (s.warpOn ? pitch : pitch + s.fineTune);
+    pass.subInc = increment (subStep, pitch - 1.0f);
+    pass.osc1Inc = increment (osc1Step, s.warpOn ? pitch : pitch + s.fineTune);
     pass.osc2Base = pitch + s.osc2Octave;
 
     pass.envelopes.load (filterEnvelopes);
@@ -202,7 +201,7 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     pass.ampStep = ampEnv.stageStep();
 
     if (! s.warpOn && count > 0)
-        setOsc2Pitch (pass.osc2Base + 0.0f); // oscillator 2's pitch without warp
+        increment (osc2Step, pass.osc2Base + 0.0f); // oscillator 2's pitch without warp
     return pass;
 }
 
@@ -243,9 +242,9 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     const float wrap1 = osc1.process (pass.osc1Inc, s.osc1Wave, -1.0f, o1);
 
     if (s.warpOn)
-        setOsc2Pitch (pass.osc2Base + frame.stepB * s.warp * 0.1f);
+        increment (osc2Step, pass.osc2Base + frame.stepB * s.warp * 0.1f);
     const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-    const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
+    const double inc2 = (double) (m - osc2Offset) + osc2Step.increment;
     osc2Offset = m;
     float o2;
     osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);

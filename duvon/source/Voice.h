@@ -64,13 +64,17 @@ private:
     // last set from.
     float envelopeKnobs[21];
     bool envelopeRatesSet = false;
-    // Oscillator 2's last pitch and its phase step.
-    float osc2Pitch;
-    double osc2PitchIncrement = 0.0;
+    // A pitch and its phase step, so that a pitch standing still is converted once.
+    struct PitchStep
+    {
+        float volts;
+        double increment = 0.0;
+    };
+    PitchStep subStep, osc1Step, osc2Step;
 
     void clearSoundState();
-    // Oscillator 2's pitch, its phase step worked out only when it changes.
-    void setOsc2Pitch (float volts);
+    // increment (volts) through a PitchStep.
+    double increment (PitchStep& last, float volts) const;
     void forgetCachedValues();
     void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
     // Samples rendered per pass of render's loops: the cutoff volts of each coefficient
