@@ -45,7 +45,7 @@ struct BlepOscillator
 
     // process for a wave known when compiled.
     template <Waveform wave>
-    float process (double inc, float syncFraction, float& out)
+    [[gnu::always_inline]] float process (double inc, float syncFraction, float& out)
     {
         double newPhase;
         float v;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -96,8 +97,13 @@ void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
 
 Float4 Voice::cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& t)
 {
-    const Float4 steps (frame.stepA, frame.stepA, frame.stepB, frame.stepBGated);
-    const Float4 lfos (frame.lfoA, frame.lfoB, frame.lfoA, frame.lfoB);
+    // The frame's six floats read as two overlapping lanes of four.
+    static_assert (offsetof (ModFrame, lfoB) == 4 && offsetof (ModFrame, modSine) == 8 && offsetof (ModFrame, stepA) == 12
+                   && offsetof (ModFrame, stepB) == 16 && offsetof (ModFrame, stepBGated) == 20 && sizeof (ModFrame) == 24);
+    const Float4 front = Float4::load (&frame.lfoA);   // lfoA, lfoB, modSine, stepA
+    const Float4 back = Float4::load (&frame.modSine); // modSine, stepA, stepB, stepBGated
+    const Float4 steps = shuffle<1, 1, 2, 3> (back);
+    const Float4 lfos = shuffle<0, 1, 0, 1> (front);
     const Float4 modulation = steps * t.seqDepth * Float4 (0.1f) + lfos * t.lfoDepth * Float4 (0.1f);
     return clamp (t.cutoff + envelopeLevels * t.envAmount + modulation, Float4 (-20.0f), Float4 (20.0f));
 }
@@ -191,9 +197,9 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     terms.rate = rate;
 
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
-    pass.subInc = increment (subStep, pitch - 1.0f);
-    pass.osc1Inc = increment (osc1Step, s.warpOn ? pitch : pitch + s.fineTune);
-    pass.osc2Base = pitch + s.osc2Octave;
+    pass.pitches.subInc = increment (subStep, pitch - 1.0f);
+    pass.pitches.osc1Inc = increment (osc1Step, s.warpOn ? pitch : pitch + s.fineTune);
+    pass.pitches.osc2Base = pitch + s.osc2Octave;
 
     pass.envelopes.load (filterEnvelopes);
     pass.envelopesSettled = pass.envelopes.settled();
@@ -201,7 +207,7 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     pass.ampStep = ampEnv.stageStep();
 
     if (! s.warpOn && count > 0)
-        increment (osc2Step, pass.osc2Base + 0.0f); // oscillator 2's pitch without warp
+        increment (osc2Step, pass.pitches.osc2Base + 0.0f); // oscillator 2's pitch without warp
     return pass;
 }
 
@@ -231,18 +237,18 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     return updates;
 }
 
-[[gnu::always_inline]] inline float Voice::oscillatorSample (const RenderPass& pass, const ModFrame& frame, const ParameterSnapshot& s)
+[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
 {
     float sub;
-    subOsc.process<Waveform::SawUp> (pass.subInc, -1.0f, sub);
+    subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, sub);
     sub = std::clamp (sub, -20.0f, 20.0f);
     const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
 
     float o1;
-    const float wrap1 = osc1.process (pass.osc1Inc, s.osc1Wave, -1.0f, o1);
+    const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
 
     if (s.warpOn)
-        increment (osc2Step, pass.osc2Base + frame.stepB * s.warp * 0.1f);
+        increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f);
     const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
     const double inc2 = (double) (m - osc2Offset) + osc2Step.increment;
     osc2Offset = m;
@@ -258,15 +264,17 @@ void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const 
     // Held in locals, so that the stores to out do not send them through memory.
     BandPassBank bank = pass.bank;
     auto ampStep = pass.ampStep;
+    const Pitches pitches = pass.pitches;
+    const Float4 damping = pass.terms.damping, gain = pass.terms.gain;
     int update = 0;
     for (int i = 0; i < n; ++i)
     {
-        const float x = oscillatorSample (pass, frames[i], s);
+        const float x = oscillatorSample (pitches, frames[i], s);
 
         if ((sampleCount & 1u) == 0)
         {
             if (changed[update])
-                bank.setCoefficients (coefficients[update], pass.terms.damping, pass.terms.gain);
+                bank.setCoefficients (coefficients[update], damping, gain);
             ++update;
         }
         ++sampleCount;

@@ -81,12 +81,18 @@ private:
     // update (every second sample) are found first, then the coefficients, then the audio.
     static constexpr int piece = 64;
 
+    // The oscillators' phase steps of one render call.
+    struct Pitches
+    {
+        double subInc, osc1Inc;
+        float osc2Base; // oscillator 2's pitch before warp
+    };
+
     // What one render call works from and carries from piece to piece.
     struct RenderPass
     {
         CutoffTerms terms;
-        double subInc, osc1Inc;
-        float osc2Base;                  // oscillator 2's pitch before warp
+        Pitches pitches;
         EnvelopeLanes envelopes;         // the filter envelopes
         // Envelopes in Sustain or Idle stay there within a call; after one step their
         // levels no longer change.
@@ -104,7 +110,7 @@ private:
     void endRender (const RenderPass& pass);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
-    float oscillatorSample (const RenderPass& pass, const ModFrame& frame, const ParameterSnapshot& snapshot);
+    float oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
 
     static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
     // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the
