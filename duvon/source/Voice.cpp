@@ -206,8 +206,9 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     pass.bank.load (cores);
     pass.ampStep = ampEnv.stageStep();
 
+    pass.pitches.osc2Inc = osc2Step.increment;
     if (! s.warpOn && count > 0)
-        increment (osc2Step, pass.pitches.osc2Base + 0.0f); // oscillator 2's pitch without warp
+        pass.pitches.osc2Inc = increment (osc2Step, pass.pitches.osc2Base + 0.0f); // oscillator 2's pitch without warp
     return pass;
 }
 
@@ -247,10 +248,9 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     float o1;
     const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
 
-    if (s.warpOn)
-        increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f);
+    const double osc2Inc = s.warpOn ? increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f) : pitches.osc2Inc;
     const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-    const double inc2 = (double) (m - osc2Offset) + osc2Step.increment;
+    const double inc2 = (double) (m - osc2Offset) + osc2Inc;
     osc2Offset = m;
     float o2;
     osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);

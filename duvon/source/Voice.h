@@ -86,6 +86,7 @@ private:
     {
         double subInc, osc1Inc;
         float osc2Base; // oscillator 2's pitch before warp
+        double osc2Inc; // oscillator 2's step without warp
     };
 
     // What one render call works from and carries from piece to piece.
