@@ -49,7 +49,8 @@ struct Voice
     double increment (float volts) const;
 
 private:
-    // The per-call values the filter coefficients are worked out from.
+    // The per-call values the filter coefficients are worked out from. In every Float4 of
+    // the cutoff and coefficient code, lanes 0..3 are filters 1..4.
     struct CutoffTerms
     {
         Float4 cutoff, envAmount, seqDepth, lfoDepth, damping, gain, maxHz;
