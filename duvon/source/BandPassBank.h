@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Float4.h"
+#include "Lanes.h"
 #include "SvfCore.h"
 
 #include <initializer_list>
@@ -90,15 +90,14 @@ struct BandPassBank
     {
         const Float4 out1 = first.process (Float4 (x)) * first.gain;
         const Float4 out2 = second.process (shuffleOdd (out1)) * second.gain;
-        return out1.get<0>() + out2.get<0>() + out1.get<2>() + out2.get<1>();
+        return laneOf<0> (out1) + laneOf<0> (out2) + laneOf<2> (out1) + laneOf<1> (out2);
     }
 
+    // Built in registers: a vector load of four scalars just stored would wait for them.
     static Float4 lanesOf (const SvfCore (&c)[6], float SvfCore::* field, const int* cores, int count)
     {
-        float v[4] {};
-        for (int j = 0; j < count; ++j)
-            v[j] = c[cores[j]].*field;
-        return Float4::load (v);
+        auto lane = [&] (int j) { return j < count ? c[cores[j]].*field : 0.0f; };
+        return Float4 (lane (0), lane (1), lane (2), lane (3));
     }
 
     static void storeLanes (Float4 lanes, SvfCore (&c)[6], float SvfCore::* field, const int* cores, int count)
@@ -130,5 +129,5 @@ struct BandPassBank
     }
 
     // Lanes 1 and 3 moved to lanes 0 and 1 (filters 2 and 4 into the second stage).
-    static Float4 shuffleOdd (Float4 x) { return _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (3, 1, 3, 1)); }
+    static Float4 shuffleOdd (Float4 x) { return shuffle<1, 3, 1, 3> (x); }
 };

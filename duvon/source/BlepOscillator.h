@@ -30,7 +30,7 @@ struct BlepOscillator
     // Advances one sample and writes the output (+-5). Returns the fraction of the
     // sample after this sample's wrap, or -1 without a wrap; a synced oscillator
     // returns the sync fraction it was given (syncFraction < 0: no sync).
-    float process (double inc, Waveform wave, float syncFraction, float& out)
+    [[gnu::always_inline]] float process (double inc, Waveform wave, float syncFraction, float& out)
     {
         switch (wave)
         {
@@ -45,7 +45,7 @@ struct BlepOscillator
 
     // process for a wave known when compiled.
     template <Waveform wave>
-    float process (double inc, float syncFraction, float& out)
+    [[gnu::always_inline]] float process (double inc, float syncFraction, float& out)
     {
         double newPhase;
         float v;

@@ -1,6 +1,9 @@
 #include "DuvonProcessor.h"
 
+#include "LaneMath.h"
+
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 namespace
@@ -242,11 +245,20 @@ void DuvonProcessor::renderOutputStage (const float* mono, juce::AudioBuffer<flo
     float* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < n; ++i)
+    // The DC blocker runs sample by sample, then tanh four samples at a time.
+    constexpr int chunk = 64;
+    float shaped[chunk] {};
+    for (int done = 0; done < n; done += chunk)
     {
-        const float out = std::tanh (dcBlocker.process (gain * mono[i]));
-        if (left != nullptr) left[i] = out;
-        if (right != nullptr) right[i] = out;
+        const int m = std::min (chunk, n - done);
+        for (int i = 0; i < m; ++i)
+            shaped[i] = dcBlocker.process (gain * mono[done + i]);
+        for (int i = 0; i < m; i += 4)
+            LaneMath::tanh (Float4::load (shaped + i)).store (shaped + i);
+
+        for (float* channel : { left, right })
+            if (channel != nullptr)
+                std::copy (shaped, shaped + m, channel + done);
     }
 
     for (int channel = 2; channel < numChannels; ++channel)

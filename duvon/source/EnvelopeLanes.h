@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Envelope.h"
-#include "Float4.h"
+#include "Lanes.h"
 
 #include <limits>
 
 // Four envelopes stepped side by side, one per lane, with Envelope::step's arithmetic.
-// The stage is held as a float lane (the EnvelopeStage value) so that one mask type serves.
+// The stage is held as a float lane (the EnvelopeStage value), compared lane by lane.
 //
 // While no lane changes stage, every stage's step has the form offset + (level - pivot) *
 // factor (Attack: attackStep + (level - 0) * 1; Decay: sustain + (level - sustain) * decayCoef;
@@ -45,14 +45,14 @@ struct EnvelopeLanes
     // Every lane in Sustain or Idle: the levels no longer change after one step.
     bool settled() const
     {
-        return allTrue ((stage == Float4 ((float) EnvelopeStage::Sustain)) | (stage == Float4 ((float) EnvelopeStage::Idle)));
+        return laneBits ((stage == Float4 ((float) EnvelopeStage::Sustain)) | (stage == Float4 ((float) EnvelopeStage::Idle))) == 0xf;
     }
 
     void step()
     {
         const Float4 next = offset + (level - pivot) * factor;
-        const Float4 ended = (next >= attackEnd) | (abs (next - sustain) < decayWidth) | (next < releaseEnd);
-        if (noneTrue (ended))
+        const Mask4 ended = (next >= attackEnd) | (abs (next - sustain) < decayWidth) | (next < releaseEnd);
+        if (laneBits (ended) == 0)
         {
             level = next;
             return;
@@ -65,10 +65,10 @@ private:
     void prepareStages()
     {
         const Float4 zero (0.0f), one (1.0f), never (std::numeric_limits<float>::quiet_NaN());
-        const Float4 inAttack = stage == Float4 ((float) EnvelopeStage::Attack);
-        const Float4 inDecay = stage == Float4 ((float) EnvelopeStage::Decay);
-        const Float4 inSustain = stage == Float4 ((float) EnvelopeStage::Sustain);
-        const Float4 inRelease = stage == Float4 ((float) EnvelopeStage::Release);
+        const Mask4 inAttack = stage == Float4 ((float) EnvelopeStage::Attack);
+        const Mask4 inDecay = stage == Float4 ((float) EnvelopeStage::Decay);
+        const Mask4 inSustain = stage == Float4 ((float) EnvelopeStage::Sustain);
+        const Mask4 inRelease = stage == Float4 ((float) EnvelopeStage::Release);
 
         offset = select (inAttack, attackStep, select (inDecay | inSustain, sustain, zero));
         pivot = select (inDecay, sustain, zero);
@@ -82,17 +82,17 @@ private:
     void stepEachLane()
     {
         const Float4 one (1.0f), zero (0.0f);
-        const Float4 inAttack = stage == Float4 ((float) EnvelopeStage::Attack);
-        const Float4 inDecay = stage == Float4 ((float) EnvelopeStage::Decay);
-        const Float4 inSustain = stage == Float4 ((float) EnvelopeStage::Sustain);
-        const Float4 inRelease = stage == Float4 ((float) EnvelopeStage::Release);
+        const Mask4 inAttack = stage == Float4 ((float) EnvelopeStage::Attack);
+        const Mask4 inDecay = stage == Float4 ((float) EnvelopeStage::Decay);
+        const Mask4 inSustain = stage == Float4 ((float) EnvelopeStage::Sustain);
+        const Mask4 inRelease = stage == Float4 ((float) EnvelopeStage::Release);
 
         const Float4 attackLevel = level + attackStep;
-        const Float4 attackDone = inAttack & (attackLevel >= one);
+        const Mask4 attackDone = inAttack & (attackLevel >= one);
         const Float4 decayLevel = sustain + (level - sustain) * decayCoef;
-        const Float4 decayDone = inDecay & (abs (decayLevel - sustain) < Float4 (0.0005f));
+        const Mask4 decayDone = inDecay & (abs (decayLevel - sustain) < Float4 (0.0005f));
         const Float4 releaseLevel = level * releaseCoef;
-        const Float4 releaseDone = inRelease & (releaseLevel < Float4 (0.0002f));
+        const Mask4 releaseDone = inRelease & (releaseLevel < Float4 (0.0002f));
 
         level = select (inAttack, select (attackDone, one, attackLevel),
                 select (inDecay, select (decayDone, sustain, decayLevel),

@@ -1,72 +1,88 @@
 #pragma once
 
-#include "Float4.h"
+#include "Lanes.h"
 
 #include <cstddef>
 
-// exp2 and tan of four floats at once, worked in double precision and rounded once to
+// exp2, tan and tanh of four floats at once, worked in double precision and rounded once to
 // float, so each lane is the correctly rounded value in all but rare near-halfway cases
 // (the float functions of the C library give the same in all but a few cases).
 namespace LaneMath
 {
-    struct Double2x2 { __m128d low, high; }; // lanes 0, 1 and lanes 2, 3
-
-    inline Double2x2 widen (Float4 x) { return { _mm_cvtps_pd (x.v), _mm_cvtps_pd (_mm_movehl_ps (x.v, x.v)) }; }
-    inline Float4 narrow (__m128d low, __m128d high) { return _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)); }
-
     // Polynomials, lowest power first. kExp2Even, kExp2Odd: 2^f = (E (f^2) + f O (f^2)) /
     // (E (f^2) - f O (f^2)), the [4/4] Pade approximant of exp (f ln 2), within 3e-12
     // relative error for |f| <= 0.5. kTanNumerator, kTanDenominator:
     // tan (x) = x * N (x^2) / D (x^2), the eighth convergent of tan's continued fraction,
     // within 2e-13 relative error for 0 <= x <= 0.45 pi. Each coefficient is stored twice,
-    // one aligned pair per SSE2 register; the tables live in LaneMath.cpp so that the compiler
+    // one aligned pair per register; the tables live in LaneMath.cpp so that the compiler
     // reads them from memory as operands instead of building each pair from a scalar.
     alignas (16) extern const double kExp2Even[3][2];
     alignas (16) extern const double kExp2Odd[2][2];
     alignas (16) extern const double kTanNumerator[5][2];
     alignas (16) extern const double kTanDenominator[5][2];
+    // tanh (x) = x + x^3 T (x^2), its Taylor series to x^11, within 1e-13 relative error for
+    // |x| < 1/8.
+    alignas (16) extern const double kTanhSeries[5][2];
 
-    template <std::size_t N>
-    inline __m128d horner (const double (&c)[N][2], __m128d x)
+    // Over the double lanes: Double2, or Double4 inside an AVX kernel.
+    template <typename D, std::size_t N>
+    inline D horner (const double (&c)[N][2], D x)
     {
-        __m128d sum = _mm_load_pd (c[N - 1]);
+        D sum = D::loadPair (c[N - 1]);
         for (std::size_t k = N - 1; k-- > 0;)
-            sum = _mm_add_pd (_mm_mul_pd (sum, x), _mm_load_pd (c[k]));
+            sum = sum * x + D::loadPair (c[k]);
         return sum;
     }
 
     // 2^x for |x| well below 1000.
-    inline __m128d exp2 (__m128d x)
+    template <typename D>
+    inline D exp2 (D x)
     {
-        const __m128d shift = _mm_set1_pd (6755399441055744.0); // 1.5 * 2^52: rounds to whole
-        const __m128d shifted = _mm_add_pd (x, shift);
-        const __m128d whole = _mm_sub_pd (shifted, shift);
-        const __m128d f = _mm_sub_pd (x, whole);
-        // The whole part sits in the low bits of shifted; moved into the exponent field.
-        const __m128i bits = _mm_slli_epi64 (_mm_add_epi64 (_mm_castpd_si128 (shifted), _mm_set1_epi64x (1023)), 52);
-        const __m128d f2 = _mm_mul_pd (f, f);
-        const __m128d even = horner (kExp2Even, f2);
-        const __m128d odd = _mm_mul_pd (f, horner (kExp2Odd, f2));
-        const __m128d fraction = _mm_div_pd (_mm_add_pd (even, odd), _mm_sub_pd (even, odd));
-        return _mm_mul_pd (fraction, _mm_castsi128_pd (bits));
+        const D shift (6755399441055744.0); // 1.5 * 2^52: rounds to whole
+        const D shifted = x + shift;
+        const D f = x - (shifted - shift);
+        const D f2 = f * f;
+        const D even = horner (kExp2Even, f2);
+        const D odd = f * horner (kExp2Odd, f2);
+        return (even + odd) / (even - odd) * powerOfTwoFromShifted (shifted);
     }
 
     // tan (x) for 0 <= x <= 0.45 pi.
-    inline __m128d tan (__m128d x)
+    template <typename D>
+    inline D tan (D x)
     {
-        const __m128d x2 = _mm_mul_pd (x, x);
-        return _mm_div_pd (_mm_mul_pd (x, horner (kTanNumerator, x2)), horner (kTanDenominator, x2));
+        const D x2 = x * x;
+        return x * horner (kTanNumerator, x2) / horner (kTanDenominator, x2);
     }
 
-    inline Float4 exp2 (Float4 x)
+    inline Float4 exp2 (Float4 x) { return toFloat (exp2 (lowHalf (x)), exp2 (highHalf (x))); }
+    inline Float4 tan (Float4 x) { return toFloat (tan (lowHalf (x)), tan (highHalf (x))); }
+
+    // The same at AVX width, for AVX kernels: the same bits.
+    LANES_AVX_KERNEL inline Float4 exp2Wide (Float4 x) { return toFloat (exp2 (widen (x))); }
+    LANES_AVX_KERNEL inline Float4 tanWide (Float4 x) { return toFloat (tan (widen (x))); }
+
+    // tanh (x) for 0 <= x <= 20 two ways: the series, for x below 1/8, where e - 1 would
+    // lose digits; (e - 1) / (e + 1) with e = exp (2x) above.
+    inline Double2 tanhSeries (Double2 x)
     {
-        const auto d = widen (x);
-        return narrow (exp2 (d.low), exp2 (d.high));
+        const Double2 x2 = x * x;
+        return x + x * x2 * horner (kTanhSeries, x2);
     }
 
-    inline Float4 tan (Float4 x)
+    inline Double2 tanhRatio (Double2 x)
     {
-        const auto d = widen (x);
-        return narrow (tan (d.low), tan (d.high));
+        const Double2 e = exp2 (x * Double2 (2.8853900817779268)); // 2 / ln 2
+        return (e - Double2 (1.0)) / (e + Double2 (1.0));
+    }
+
+    // tanh of each lane; NaN stays NaN.
+    inline Float4 tanh (Float4 x)
+    {
+        const Float4 magnitude = min (Float4 (20.0f), abs (x)); // tanh (20) rounds to 1
+        const Double2 low = lowHalf (magnitude), high = highHalf (magnitude);
+        const Float4 t = select (magnitude < Float4 (0.125f), toFloat (tanhSeries (low), tanhSeries (high)),
+                                 toFloat (tanhRatio (low), tanhRatio (high)));
+        return copySign (t, x);
     }
 }

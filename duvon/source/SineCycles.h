@@ -1,29 +1,72 @@
 #pragma once
 
-#include <emmintrin.h>
-
-#include <initializer_list>
+#include "Lanes.h"
 
 // sin (2 pi p) in double precision, with the argument 2 pi p rounded exactly as
 // std::sin (2.0 * pi * p) would take it, then reduced by quarter turns (pi / 2 in two
 // parts) onto |r| <= pi / 4 and worked by polynomials accurate to about 1e-16: the value
 // rounded to float is the C library's in all but vanishingly rare cases. For |p| < 2^20.
-inline double sineCycles (double p)
+// Written once over the sample type: double, or Double2 for two phases at once.
+
+// Taylor series in r^2 to r^15 (sine, r + r^3 S (r^2)) and r^16 (cosine, 1 + r^2 C (r^2)); the
+// first neglected terms are below 5e-17. Highest power first, one row per quarter-turn
+// parity; the sine's row starts from 0, which leaves its first coefficient exact after one
+// step, so that both take eight.
+inline constexpr double kSineChain[2][8] {
+    { 0.0, -1.0 / 1307674368000, 1.0 / 6227020800, -1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6 },
+    { 1.0 / 20922789888000, -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -0.5 } };
+
+// The rows as lane pairs, for each pair of parities (index: lane 0's + 2 * lane 1's).
+struct SineChainPairs
 {
-    const double x = 2.0 * 3.14159265358979323846 * p;
-    const double roundingShift = 6755399441055744.0; // 1.5 * 2^52: rounds to a whole number
-    const double quarter = (x * 0.63661977236758134308 + roundingShift) - roundingShift;
-    const double r = (x - quarter * 1.5707963267341256) - quarter * 6.077100506506192e-11;
-    const double r2 = r * r;
+    alignas (16) double c[4][8][2];
+};
 
-    // Taylor series to r^15 and r^16; the first neglected terms are below 5e-17.
-    const double sine = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880
-                          + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000)))))));
-    const double cosine = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320
-                            + r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200
-                            + r2 * (1.0 / 20922789888000))))))));
+constexpr SineChainPairs sineChainPairs()
+{
+    SineChainPairs t {};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 8; ++k)
+        {
+            t.c[i][k][0] = kSineChain[i & 1][k];
+            t.c[i][k][1] = kSineChain[i >> 1][k];
+        }
+    return t;
+}
 
-    switch ((int) quarter & 3)
+inline constexpr SineChainPairs kSineChainPairs = sineChainPairs();
+
+template <typename T>
+struct QuarterTurns
+{
+    T r, r2;   // the reduced argument and its square
+    T quarter; // the whole quarter turns taken off
+};
+
+template <typename T>
+inline QuarterTurns<T> quarterTurns (T p)
+{
+    const T x = T (2.0 * 3.14159265358979323846) * p;
+    const T roundingShift (6755399441055744.0); // 1.5 * 2^52: rounds to a whole number
+    const T quarter = (x * T (0.63661977236758134308) + roundingShift) - roundingShift;
+    const T r = (x - quarter * T (1.5707963267341256)) - quarter * T (6.077100506506192e-11);
+    return { r, r * r, quarter };
+}
+
+// The series of the row coefficient (k) gives, in r^2.
+template <typename T, typename Coefficient>
+inline T sineChain (T r2, Coefficient coefficient)
+{
+    T sum = coefficient (0);
+    for (int k = 1; k < 8; ++k)
+        sum = coefficient (k) + r2 * sum;
+    return sum;
+}
+
+// The sine of the whole turn: the cosine's series in odd quarters, negated in the second half.
+inline double sineFromParts (double sine, double cosine, int quarter)
+{
+    switch (quarter & 3)
     {
         case 0:  return sine;
         case 1:  return cosine;
@@ -32,39 +75,25 @@ inline double sineCycles (double p)
     }
 }
 
+inline double sineCycles (double p)
+{
+    const auto t = quarterTurns (p);
+    const int quarter = (int) t.quarter;
+    const double* const row = kSineChain[quarter & 1];
+    const double sum = sineChain (t.r2, [row] (int k) { return row[k]; });
+    return (quarter & 1) != 0 ? sineFromParts (0.0, 1.0 + t.r2 * sum, quarter)
+                              : sineFromParts (t.r + t.r * t.r2 * sum, 0.0, quarter);
+}
+
 // sineCycles (p) and sineCycles (q) at once, with the same arithmetic in two lanes.
 inline void sineCyclesPair (double p, double q, double& sineP, double& sineQ)
 {
-    const __m128d x = _mm_mul_pd (_mm_set1_pd (2.0 * 3.14159265358979323846), _mm_set_pd (q, p));
-    const __m128d roundingShift = _mm_set1_pd (6755399441055744.0);
-    const __m128d quarter = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (x, _mm_set1_pd (0.63661977236758134308)), roundingShift), roundingShift);
-    const __m128d r = _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (quarter, _mm_set1_pd (1.5707963267341256))),
-                                  _mm_mul_pd (quarter, _mm_set1_pd (6.077100506506192e-11)));
-    const __m128d r2 = _mm_mul_pd (r, r);
-
-    auto term = [r2] (__m128d sum, double c) { return _mm_add_pd (_mm_set1_pd (c), _mm_mul_pd (r2, sum)); };
-    __m128d s = _mm_set1_pd (-1.0 / 1307674368000);
-    for (const double c : { 1.0 / 6227020800, -1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6 })
-        s = term (s, c);
-    const __m128d sine = _mm_add_pd (r, _mm_mul_pd (_mm_mul_pd (r, r2), s));
-    __m128d k = _mm_set1_pd (1.0 / 20922789888000);
-    for (const double c : { -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -0.5 })
-        k = term (k, c);
-    const __m128d cosine = _mm_add_pd (_mm_set1_pd (1.0), _mm_mul_pd (r2, k));
-
-    double sines[2], cosines[2], quarters[2];
-    _mm_storeu_pd (sines, sine);
-    _mm_storeu_pd (cosines, cosine);
-    _mm_storeu_pd (quarters, quarter);
-    double* const results[2] { &sineP, &sineQ };
-    for (int lane = 0; lane < 2; ++lane)
-    {
-        switch ((int) quarters[lane] & 3)
-        {
-            case 0:  *results[lane] = sines[lane]; break;
-            case 1:  *results[lane] = cosines[lane]; break;
-            case 2:  *results[lane] = -sines[lane]; break;
-            default: *results[lane] = -cosines[lane]; break;
-        }
-    }
+    const auto t = quarterTurns (Double2 (p, q));
+    const int quarterP = (int) laneOf<0> (t.quarter), quarterQ = (int) laneOf<1> (t.quarter);
+    const auto& rows = kSineChainPairs.c[(quarterP & 1) + 2 * (quarterQ & 1)];
+    const Double2 sum = sineChain (t.r2, [&rows] (int k) { return Double2::load (rows[k]); });
+    const Double2 sine = t.r + t.r * t.r2 * sum;
+    const Double2 cosine = Double2 (1.0) + t.r2 * sum;
+    sineP = sineFromParts (laneOf<0> (sine), laneOf<0> (cosine), quarterP);
+    sineQ = sineFromParts (laneOf<1> (sine), laneOf<1> (cosine), quarterQ);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -55,13 +56,11 @@ void Voice::release()
         envelope.release();
 }
 
-void Voice::setOsc2Pitch (float volts)
+double Voice::increment (PitchStep& last, float volts) const
 {
-    if (! (volts == osc2Pitch))
-    {
-        osc2Pitch = volts;
-        osc2PitchIncrement = increment (volts);
-    }
+    if (! (volts == last.volts))
+        last = { volts, increment (volts) };
+    return last.increment;
 }
 
 double Voice::increment (float volts) const
@@ -75,7 +74,8 @@ void Voice::forgetCachedValues()
     std::fill (std::begin (coefficientVolts), std::end (coefficientVolts), none);
     std::fill (std::begin (coefficientDamping), std::end (coefficientDamping), none);
     envelopeRatesSet = false;
-    osc2Pitch = none;
+    for (auto* step : { &subStep, &osc1Step, &osc2Step })
+        step->volts = none;
 }
 
 void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
@@ -97,10 +97,58 @@ void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
 
 Float4 Voice::cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& t)
 {
-    const Float4 steps (frame.stepA, frame.stepA, frame.stepB, frame.stepBGated);
-    const Float4 lfos (frame.lfoA, frame.lfoB, frame.lfoA, frame.lfoB);
+    // The frame's six floats read as two overlapping lanes of four.
+    static_assert (offsetof (ModFrame, lfoB) == 4 && offsetof (ModFrame, modSine) == 8 && offsetof (ModFrame, stepA) == 12
+                   && offsetof (ModFrame, stepB) == 16 && offsetof (ModFrame, stepBGated) == 20 && sizeof (ModFrame) == 24);
+    const Float4 front = Float4::load (&frame.lfoA);   // lfoA, lfoB, modSine, stepA
+    const Float4 back = Float4::load (&frame.modSine); // modSine, stepA, stepB, stepBGated
+    const Float4 steps = shuffle<1, 1, 2, 3> (back);
+    const Float4 lfos = shuffle<0, 1, 0, 1> (front);
     const Float4 modulation = steps * t.seqDepth * Float4 (0.1f) + lfos * t.lfoDepth * Float4 (0.1f);
     return clamp (t.cutoff + envelopeLevels * t.envAmount + modulation, Float4 (-20.0f), Float4 (20.0f));
+}
+
+namespace
+{
+    // The pitch conversion and tangent of four lanes, in two Double2 or in one Double4.
+    struct NarrowMath
+    {
+        static Float4 exp2 (Float4 x) { return LaneMath::exp2 (x); }
+        static Float4 tan (Float4 x) { return LaneMath::tan (x); }
+    };
+
+    struct WideMath
+    {
+        LANES_AVX_KERNEL static Float4 exp2 (Float4 x) { return LaneMath::exp2Wide (x); }
+        LANES_AVX_KERNEL static Float4 tan (Float4 x) { return LaneMath::tanWide (x); }
+    };
+}
+
+// Two updates side by side, each step of the one beside the same step of the other, so that
+// their chains of divisions overlap.
+template <typename Math>
+[[gnu::always_inline]] inline void Voice::coefficientsOf (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
+                                                          BandPassBank::Coefficients* coefficients)
+{
+    auto hzOf = [&t] (Float4 v) { return clamp (Float4 (440.0f) * Math::exp2 (v - Float4 (5.0f)), Float4 (10.0f), t.maxHz); };
+    auto tanOf = [&t] (Float4 hz) { return Math::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)); };
+    int k = 0;
+    for (; k + 1 < count; k += 2)
+    {
+        const int a = updates[k], b = updates[k + 1];
+        const Float4 hzA = hzOf (volts[a]), hzB = hzOf (volts[b]);
+        const Float4 gA = tanOf (hzA), gB = tanOf (hzB);
+        coefficients[a] = BandPassBank::coefficientsFor (gA, t.damping);
+        coefficients[b] = BandPassBank::coefficientsFor (gB, t.damping);
+    }
+    if (k < count)
+        coefficients[updates[k]] = BandPassBank::coefficientsFor (tanOf (hzOf (volts[updates[k]])), t.damping);
+}
+
+LANES_AVX_KERNEL void Voice::coefficientsAvx (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
+                                              BandPassBank::Coefficients* coefficients)
+{
+    coefficientsOf<WideMath> (volts, updates, count, t, coefficients);
 }
 
 void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerms& t,
@@ -108,30 +156,37 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
 {
     Float4 lastVolts = Float4::load (coefficientVolts);
     Float4 lastDamping = Float4::load (coefficientDamping);
+    int updates[piece / 2];
+    int numUpdates = 0;
 
     for (int j = 0; j < count; ++j)
     {
-        changed[j] = ! allTrue ((volts[j] == lastVolts) & (t.damping == lastDamping));
-        if (! changed[j])
-            continue;
-
-        lastVolts = volts[j];
-        lastDamping = t.damping;
-        const Float4 hz = clamp (Float4 (440.0f) * LaneMath::exp2 (volts[j] - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
-        coefficients[j] = BandPassBank::coefficientsFor (LaneMath::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)), t.damping);
+        changed[j] = laneBits ((volts[j] == lastVolts) & (t.damping == lastDamping)) != 0xf;
+        if (changed[j])
+        {
+            lastVolts = volts[j];
+            lastDamping = t.damping;
+            updates[numUpdates++] = j;
+        }
     }
 
     lastVolts.store (coefficientVolts);
     lastDamping.store (coefficientDamping);
+
+    if (hasAvx())
+        coefficientsAvx (volts, updates, numUpdates, t, coefficients);
+    else
+        coefficientsOf<NarrowMath> (volts, updates, numUpdates, t, coefficients);
 }
 
-void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
+Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
 {
     const float rate = (float) sampleRate;
     setEnvelopeRates (s, rate);
 
+    RenderPass pass;
     auto resonance = [] (float v) { const float x = std::max (v, 0.0f); return x * x * 0.4f + 0.5f; };
-    CutoffTerms terms;
+    CutoffTerms& terms = pass.terms;
     terms.cutoff = Float4::load (s.cutoffVolts);
     terms.envAmount = Float4::load (s.envAmount);
     terms.seqDepth = Float4::load (s.seqDepth);
@@ -142,97 +197,126 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
     terms.rate = rate;
 
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
-    const double subInc = increment (pitch - 1.0f);
-    const double osc1Inc = increment (s.warpOn ? pitch : pitch + s.fineTune);
-    const float osc2Base = pitch + s.osc2Octave;
-    const float osc2Still = osc2Base + 0.0f; // oscillator 2's pitch without warp
+    pass.pitches.subInc = increment (subStep, pitch - 1.0f);
+    pass.pitches.osc1Inc = increment (osc1Step, s.warpOn ? pitch : pitch + s.fineTune);
+    pass.pitches.osc2Base = pitch + s.osc2Octave;
 
-    EnvelopeLanes envelopes;
-    envelopes.load (filterEnvelopes);
-    // Envelopes in Sustain or Idle stay there within a call; after one step their levels
-    // no longer change.
-    const bool envelopesSettled = envelopes.settled();
-    BandPassBank bank;
-    bank.load (cores);
-    auto ampStep = ampEnv.stageStep();
+    pass.envelopes.load (filterEnvelopes);
+    pass.envelopesSettled = pass.envelopes.settled();
+    pass.bank.load (cores);
+    pass.ampStep = ampEnv.stageStep();
 
+    pass.pitches.osc2Inc = osc2Step.increment;
     if (! s.warpOn && count > 0)
-        setOsc2Pitch (osc2Still);
+        pass.pitches.osc2Inc = increment (osc2Step, pass.pitches.osc2Base + 0.0f); // oscillator 2's pitch without warp
+    return pass;
+}
+
+int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const
+{
+    // Held in locals, so that the stores to volts do not send them through memory.
+    EnvelopeLanes envelopes = pass.envelopes;
+    const CutoffTerms terms = pass.terms;
+    int updates = 0;
+    if (pass.envelopesSettled)
+    {
+        if (first)
+            envelopes.step();
+        for (int i = (int) (sampleCount & 1u); i < n; i += 2)
+            volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            envelopes.step();
+            if (((sampleCount + (unsigned) i) & 1u) == 0)
+                volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+        }
+    }
+    pass.envelopes = envelopes;
+    return updates;
+}
+
+[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+{
+    float sub;
+    subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, sub);
+    sub = std::clamp (sub, -20.0f, 20.0f);
+    const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+
+    float o1;
+    const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
+
+    const double osc2Inc = s.warpOn ? increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f) : pitches.osc2Inc;
+    const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
+    const double inc2 = (double) (m - osc2Offset) + osc2Inc;
+    osc2Offset = m;
+    float o2;
+    osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
+
+    return o2 + o1 + subTerm;
+}
+
+void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
+                         const bool* changed, const ParameterSnapshot& s, float* out)
+{
+    // Held in locals, so that the stores to out do not send them through memory.
+    BandPassBank bank = pass.bank;
+    auto ampStep = pass.ampStep;
+    const Pitches pitches = pass.pitches;
+    const Float4 damping = pass.terms.damping, gain = pass.terms.gain;
+    int update = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = oscillatorSample (pitches, frames[i], s);
+
+        if ((sampleCount & 1u) == 0)
+        {
+            if (changed[update])
+                bank.setCoefficients (coefficients[update], damping, gain);
+            ++update;
+        }
+        ++sampleCount;
+
+        const float y = bank.process (x);
+
+        if (! ampEnv.stepWithinStage (ampStep))
+        {
+            ampEnv.step();
+            ampStep = ampEnv.stageStep();
+        }
+        out[i] += ampEnv.level * s.volume * y * 0.1f;
+    }
+    pass.bank = bank;
+    pass.ampStep = ampStep;
+}
+
+void Voice::endRender (const RenderPass& pass)
+{
+    pass.envelopes.store (filterEnvelopes);
+    pass.bank.store (cores);
+
+    if (! held && ampEnv.isIdle())
+        note = -1;
+}
+
+void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
+{
+    RenderPass pass = beginRender (s, count);
 
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);
-        const ModFrame* const pieceFrames = frames + done;
-        float* const out = mix + start + done;
-
         Float4 volts[piece / 2];
-        int updates = 0;
-        if (envelopesSettled)
-        {
-            if (done == 0)
-                envelopes.step();
-            for (int i = (int) (sampleCount & 1u); i < n; i += 2)
-                volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                envelopes.step();
-                if (((sampleCount + (unsigned) i) & 1u) == 0)
-                    volts[updates++] = cutoffVolts (envelopes.level, pieceFrames[i], terms);
-            }
-        }
+        const int updates = pieceCutoffVolts (pass, frames + done, n, done == 0, volts);
 
         BandPassBank::Coefficients coefficients[piece / 2];
         bool changed[piece / 2];
-        filterCoefficients (volts, updates, terms, coefficients, changed);
+        filterCoefficients (volts, updates, pass.terms, coefficients, changed);
 
-        int update = 0;
-        for (int i = 0; i < n; ++i)
-        {
-            const ModFrame& frame = pieceFrames[i];
-
-            float sub;
-            subOsc.process<Waveform::SawUp> (subInc, -1.0f, sub);
-            sub = std::clamp (sub, -20.0f, 20.0f);
-            const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
-
-            float o1;
-            const float wrap1 = osc1.process (osc1Inc, s.osc1Wave, -1.0f, o1);
-
-            if (s.warpOn)
-                setOsc2Pitch (osc2Base + frame.stepB * s.warp * 0.1f);
-            const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-            const double inc2 = (double) (m - osc2Offset) + osc2PitchIncrement;
-            osc2Offset = m;
-            float o2;
-            osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
-
-            const float x = o2 + o1 + subTerm;
-
-            if ((sampleCount & 1u) == 0)
-            {
-                if (changed[update])
-                    bank.setCoefficients (coefficients[update], terms.damping, terms.gain);
-                ++update;
-            }
-            ++sampleCount;
-
-            const float y = bank.process (x);
-
-            if (! ampEnv.stepWithinStage (ampStep))
-            {
-                ampEnv.step();
-                ampStep = ampEnv.stageStep();
-            }
-            out[i] += ampEnv.level * s.volume * y * 0.1f;
-        }
+        renderPiece (pass, frames + done, n, coefficients, changed, s, mix + start + done);
     }
 
-    envelopes.store (filterEnvelopes);
-    bank.store (cores);
-
-    if (! held && ampEnv.isIdle())
-        note = -1;
+    endRender (pass);
 }

@@ -49,7 +49,8 @@ struct Voice
     double increment (float volts) const;
 
 private:
-    // The per-call values the filter coefficients are worked out from.
+    // The per-call values the filter coefficients are worked out from. In every Float4 of
+    // the cutoff and coefficient code, lanes 0..3 are filters 1..4.
     struct CutoffTerms
     {
         Float4 cutoff, envAmount, seqDepth, lfoDepth, damping, gain, maxHz;
@@ -64,24 +65,67 @@ private:
     // last set from.
     float envelopeKnobs[21];
     bool envelopeRatesSet = false;
-    // Oscillator 2's last pitch and its phase step.
-    float osc2Pitch;
-    double osc2PitchIncrement = 0.0;
+    // A pitch and its phase step, so that a pitch standing still is converted once.
+    struct PitchStep
+    {
+        float volts;
+        double increment = 0.0;
+    };
+    PitchStep subStep, osc1Step, osc2Step;
 
     void clearSoundState();
-    // Oscillator 2's pitch, its phase step worked out only when it changes.
-    void setOsc2Pitch (float volts);
+    // increment (volts) through a PitchStep.
+    double increment (PitchStep& last, float volts) const;
     void forgetCachedValues();
     void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
     // Samples rendered per pass of render's loops: the cutoff volts of each coefficient
     // update (every second sample) are found first, then the coefficients, then the audio.
     static constexpr int piece = 64;
 
+    // The oscillators' phase steps of one render call.
+    struct Pitches
+    {
+        double subInc, osc1Inc;
+        float osc2Base; // oscillator 2's pitch before warp
+        double osc2Inc; // oscillator 2's step without warp
+    };
+
+    // What one render call works from and carries from piece to piece.
+    struct RenderPass
+    {
+        CutoffTerms terms;
+        Pitches pitches;
+        EnvelopeLanes envelopes;         // the filter envelopes
+        // Envelopes in Sustain or Idle stay there within a call; after one step their
+        // levels no longer change.
+        bool envelopesSettled;
+        BandPassBank bank;
+        Envelope::StageStep ampStep;
+    };
+
+    // The steps of render, in the order they run.
+    RenderPass beginRender (const ParameterSnapshot& snapshot, int count);
+    // The cutoff volts of the coefficient updates among n samples; returns their count.
+    int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
+    void renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
+                      const bool* changed, const ParameterSnapshot& snapshot, float* out);
+    void endRender (const RenderPass& pass);
+
+    // Sub-oscillator and both oscillators of one sample, mixed.
+    float oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
+
     static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
     // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the
     // damping are those the cores' coefficients were last set from.
     void filterCoefficients (const Float4* volts, int count, const CutoffTerms& terms,
                              BandPassBank::Coefficients* coefficients, bool* changed);
+    // The coefficients of the updates listed in updates[0 .. count - 1]: Math works the
+    // pitch conversions and tangents; coefficientsAvx does so at AVX width.
+    template <typename Math>
+    static void coefficientsOf (const Float4* volts, const int* updates, int count, const CutoffTerms& terms,
+                                BandPassBank::Coefficients* coefficients);
+    static void coefficientsAvx (const Float4* volts, const int* updates, int count, const CutoffTerms& terms,
+                                 BandPassBank::Coefficients* coefficients);
 
 public:
     Voice() { forgetCachedValues(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -12,6 +13,25 @@ namespace
     {
         const float rounded = (float) exact;
         return std::abs (x - rounded) / (std::nextafter (std::abs (rounded), INFINITY) - std::abs (rounded));
+    }
+
+    // The largest distance in float steps of kernel from exact over 4000 points from low to
+    // high, four lanes at a time.
+    template <typename Kernel, typename Exact>
+    float worstFloatSteps (double low, double high, Kernel kernel, Exact exact)
+    {
+        float worst = 0.0f;
+        const int points = 4000;
+        for (int j = 0; j < points; j += 4)
+        {
+            float x[4], y[4];
+            for (int lane = 0; lane < 4; ++lane)
+                x[lane] = (float) (low + (high - low) * (j + lane) / (points - 1));
+            kernel (Float4::load (x)).store (y);
+            for (int lane = 0; lane < 4; ++lane)
+                worst = std::max (worst, floatSteps (y[lane], exact ((double) x[lane])));
+        }
+        return worst;
     }
 }
 
@@ -27,18 +47,8 @@ TEST (DuvonLaneMath, Exp2AndTanStayWithinOneFloatStepInEveryLane)
 
     for (const auto& c : cases)
     {
-        float worst = 0.0f;
-        const int points = 4000;
-        for (int j = 0; j < points; j += 4)
-        {
-            float x[4], y[4];
-            for (int lane = 0; lane < 4; ++lane)
-                x[lane] = (float) (c.low + (c.high - c.low) * (j + lane) / (points - 1));
-            const Float4 in = Float4::load (x);
-            (c.tangent ? LaneMath::tan (in) : LaneMath::exp2 (in)).store (y);
-            for (int lane = 0; lane < 4; ++lane)
-                worst = std::max (worst, floatSteps (y[lane], c.tangent ? std::tan ((double) x[lane]) : std::exp2 ((double) x[lane])));
-        }
+        const float worst = c.tangent ? worstFloatSteps (c.low, c.high, [] (Float4 x) { return LaneMath::tan (x); }, [] (double x) { return std::tan (x); })
+                                      : worstFloatSteps (c.low, c.high, [] (Float4 x) { return LaneMath::exp2 (x); }, [] (double x) { return std::exp2 (x); });
         EXPECT_LE (worst, 1.0f) << c.name;
     }
 }
@@ -54,4 +64,63 @@ TEST (DuvonLaneMath, SinePairIsTwoSingleSines)
             EXPECT_EQ (a, sineCycles (p)) << p;
             EXPECT_EQ (b, sineCycles (q)) << q;
         }
+}
+
+TEST (DuvonLaneMath, TanhStaysWithinOneFloatStepInEveryLane)
+{
+    struct Case { const char* name; double low, high; };
+    const Case cases[] {
+        { "tiny", 1.0e-9, 1.0e-3 },
+        { "around the switch to the series", 0.12, 0.13 },
+        { "the signal range", -6.0, 6.0 },
+        { "near saturation", 7.0, 30.0 },
+        { "negative near saturation", -30.0, -7.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const float worst = worstFloatSteps (c.low, c.high, [] (Float4 x) { return LaneMath::tanh (x); }, [] (double x) { return std::tanh (x); });
+        EXPECT_LE (worst, 1.0f) << c.name;
+    }
+}
+
+TEST (DuvonLaneMath, TanhKeepsSignsInfinitiesAndNaN)
+{
+    const float inf = INFINITY;
+    const float x[4] { -0.0f, inf, -inf, NAN };
+    float y[4];
+    LaneMath::tanh (Float4::load (x)).store (y);
+    EXPECT_TRUE (y[0] == 0.0f && std::signbit (y[0]));
+    EXPECT_EQ (y[1], 1.0f);
+    EXPECT_EQ (y[2], -1.0f);
+    EXPECT_TRUE (std::isnan (y[3]));
+}
+
+TEST (DuvonLaneMath, AvxWidthGivesTheSameBitsAsTwoPairs)
+{
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX here";
+
+    struct Case { const char* name; bool tangent; float low, high; };
+    const Case cases[] {
+        { "exp2 of cutoff volts", false, -25.0f, 15.0f },
+        { "exp2 around whole numbers", false, -2.001f, 2.001f },
+        { "tan over the filter range", true, 0.0f, 1.4137167f },
+    };
+    for (const auto& c : cases)
+    {
+        int differing = 0;
+        for (int j = 0; j < 4000; j += 4)
+        {
+            float x[4], narrow[4], wide[4];
+            for (int lane = 0; lane < 4; ++lane)
+                x[lane] = c.low + (c.high - c.low) * (float) ((j + lane) * 7919 % 4000) / 3999.0f;
+            const Float4 in = Float4::load (x);
+            (c.tangent ? LaneMath::tan (in) : LaneMath::exp2 (in)).store (narrow);
+            (c.tangent ? LaneMath::tanWide (in) : LaneMath::exp2Wide (in)).store (wide);
+            for (int lane = 0; lane < 4; ++lane)
+                differing += std::memcmp (&narrow[lane], &wide[lane], sizeof (float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ (differing, 0) << c.name;
+    }
 }
