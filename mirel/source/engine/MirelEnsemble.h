@@ -58,7 +58,9 @@ struct Ensemble
     // Four successive samples of processSteps at once: the same results, sample by sample.
     void processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                       float upStep, float downStep, float mix) noexcept;
-
+    // The same over count successive samples, any count.
+    void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
+                     float upStep, float downStep, float mix) noexcept;
 };
 
 // Six short feedback combs: left direct, left chain, right chain, right direct,
