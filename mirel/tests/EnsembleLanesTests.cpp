@@ -134,3 +134,49 @@ TEST (MirelEnsembleLanes, AnyPhaseOfTheLineAndMixedCalls)
     }
     EXPECT_EQ (stateDifference (four, single), "");
 }
+
+// Runs of any length (a slice's length, a block's tail) against sample by sample: runs that
+// end on a partial four, runs shorter than four, and runs that cross the line's end.
+TEST (MirelEnsembleLanes, RunsOfAnyLengthMatchSampleBySample)
+{
+    struct Case { float detune; int lengths[6]; };
+    const Case cases[] = {
+        { 0.3f, { 32, 32, 32, 32, 32, 32 } },
+        { 5.0f, { 1, 2, 3, 5, 6, 7 } },
+        { -2.0f, { 0, 4, 31, 17, 9, 13 } },
+        { 40.0f, { 29, 3, 32, 11, 1, 30 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "detune " << c.detune);
+        mirel::Ensemble run, single;
+        run.prepare (8000.0);
+        single.prepare (8000.0);
+        const int lineLength = (int) run.stages[0].line.buffer.size();
+        const float ratio = std::exp2 (c.detune / 12.0f);
+        const float maxDelay = run.stages[0].maxDelay;
+        const float upStep = (ratio - 1.0f) / maxDelay, downStep = (1.0f / ratio - 1.0f) / maxDelay;
+
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
+        int n = 0;
+        for (int call = 0; n < 3 * lineLength; ++call)
+        {
+            const int length = c.lengths[call % 6];
+            float inL[32], inR[32], outL[32], outR[32];
+            for (int k = 0; k < length; ++k)
+            {
+                inL[k] = unit (random);
+                inR[k] = unit (random);
+            }
+            run.processRun (inL, inR, outL, outR, length, upStep, downStep, 8.0f);
+            for (int k = 0; k < length; ++k, ++n)
+            {
+                const auto [l, r] = single.processSteps (inL[k], inR[k], upStep, downStep, 8.0f);
+                ASSERT_TRUE (sameBits (l, outL[k]) && sameBits (r, outR[k])) << "sample " << n << " of a run of " << length;
+            }
+        }
+        EXPECT_EQ (stateDifference (run, single), "");
+    }
+}

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace mirel;
@@ -302,4 +303,48 @@ TEST (MirelPhaser, OnlyTheRightShiftLineIsSwept)
     EXPECT_FLOAT_EQ (right[8], 1.0f);
     EXPECT_FLOAT_EQ (right[15], 1.0f);
     EXPECT_EQ (right[10], 0.0f);
+}
+
+// Runs of any length against one sample at a time, bit for bit: sweeps that clamp at a
+// delay of 1 and at the line's length, shifts below 1, feedback, and runs across the
+// line's end.
+TEST (MirelPhaser, RunsMatchSampleBySample)
+{
+    struct Case { double rate; float mod, shift, depth, lfoSpan; };
+    const Case cases[] = {
+        { 48000.0, 5.0f, 2.0f, 6.0f, 10.0f },   // sweep within the line
+        { 48000.0, 7.0f, 0.5f, -7.0f, 10.0f },  // sweep + 3 and sweep + shift below 1: clamped
+        { 44100.0, 7.0f, 20.0f, 9.5f, 200.0f }, // lfo out of range: delays clamped at the line's end
+        { 96000.0, 0.0f, 11.0f, 3.0f, 10.0f },  // no sweep
+    };
+    const int lengths[] = { 32, 7, 4, 1, 30, 3, 32, 5 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.rate << " Hz, mod " << c.mod << ", shift " << c.shift);
+        Phaser run, single;
+        run.prepare (c.rate);
+        single.prepare (c.rate);
+        juce::Random random (3);
+        int n = 0;
+        for (int call = 0; n < 6000; ++call)
+        {
+            const int length = lengths[call % 8];
+            float inL[32], inR[32], lfo[32], outL[32], outR[32];
+            for (int k = 0; k < length; ++k, ++n)
+            {
+                inL[k] = random.nextFloat() * 2.0f - 1.0f;
+                inR[k] = random.nextFloat() * 2.0f - 1.0f;
+                lfo[k] = c.lfoSpan * std::sin ((float) n * 0.003f);
+            }
+            run.process (inL, inR, lfo, outL, outR, length, c.mod, c.shift, c.depth);
+            for (int k = 0; k < length; ++k)
+            {
+                const auto [l, r] = single.process (inL[k], inR[k], lfo[k], c.mod, c.shift, c.depth);
+                ASSERT_TRUE (std::memcmp (&l, &outL[k], sizeof (float)) == 0 && std::memcmp (&r, &outR[k], sizeof (float)) == 0)
+                    << "sample " << n - length + k << " of a run of " << length;
+            }
+        }
+        EXPECT_EQ (run.lines[0].writePos, single.lines[0].writePos);
+    }
 }

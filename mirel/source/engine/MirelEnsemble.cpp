@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 namespace mirel
@@ -168,16 +169,16 @@ struct Four
     Float4 window[4], fraction[4];
     int first[4];
     int scattered;
+    int writePos;    // where sample 0 is written
     bool writesWrap; // the four writes wrap past the line's end
     Int4 written;    // sample k is written at writePos + k, wrapped
     Int4 p[4], q[4];
 };
 
-Four placeFour (const EnsembleStage& lead, Float4 upSweep, Float4 downSweep, bool inRange) noexcept
+Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTable, Float4 upSweep, Float4 downSweep,
+                bool inRange) noexcept
 {
     const int n = (int) lead.line.buffer.size();
-    const int writePos = lead.line.writePos;
-    const float* cosineTable = getSineTable().data();
     const Float4 upCosine = halfCosineFour (cosineTable, upSweep, inRange);
     const Float4 downCosine = halfCosineFour (cosineTable, downSweep, inRange);
 
@@ -197,6 +198,7 @@ Four placeFour (const EnsembleStage& lead, Float4 upSweep, Float4 downSweep, boo
     }
 
     // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.
+    four.writePos = writePos;
     four.writesWrap = writePos + 3 >= n;
     const Int4 written = writePos + Int4 { 0, 1, 2, 3 };
     four.written = written >= n ? written - n : written;
@@ -231,7 +233,7 @@ Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
 {
     float* b = stage.line.buffer.data();
     if (allNeighbours || ! four.writesWrap)
-        store (b + stage.line.writePos, x);
+        store (b + four.writePos, x);
     else
         for (int k = 0; k < 4; ++k)
             b[four.written[k]] = x[k];
@@ -269,34 +271,52 @@ void runStagesFour (std::array<EnsembleStage, 6>& stages, Float4& left, Float4& 
 }
 }
 
-// Four samples: the sweeps move, the taps are placed once for the six stages, the stages
-// run in series per side, and the dry and wet signals are mixed.
 void Ensemble::processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                             float upStep, float downStep, float mix) noexcept
 {
+    processRun (inLeft, inRight, outLeft, outRight, 4, upStep, downStep, mix);
+}
+
+// Four samples at a time: the sweeps move, the taps are placed once for the six stages, the
+// stages run in series per side, and the dry and wet signals are mixed. The shared sweeps
+// and write position stay in locals over the run and are handed to the stages at its end;
+// the last count % 4 samples go one by one.
+void Ensemble::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
+                           float upStep, float downStep, float mix) noexcept
+{
     auto& lead = stages[0];
-    Float4 upSweep, downSweep;
-    sweepFour (lead.phases, upStep, downStep, upSweep, downSweep);
-    for (size_t s = 1; s < stages.size(); ++s)
-        stages[s].phases = lead.phases;
-    const bool inRange = allLanes ((upSweep >= 0.0f) & (upSweep < 1.0f) & (downSweep >= 0.0f) & (downSweep < 1.0f));
-    const Four four = placeFour (lead, upSweep, downSweep, inRange);
-
-    const Float4 dryLeft = load (inLeft), dryRight = load (inRight);
-    Float4 left = dryLeft, right = dryRight;
-    if (four.scattered == 0)
-        runStagesFour<true> (stages, left, right, four);
-    else
-        runStagesFour<false> (stages, left, right, four);
-
     const int n = (int) lead.line.buffer.size();
-    const int next = four.written[3] + 1 >= n ? 0 : four.written[3] + 1;
-    for (auto& stage : stages)
-        stage.line.writePos = next;
-
+    const float* cosineTable = getSineTable().data();
     const float m = (mix < 0.0f ? 0.0f : (mix > 10.0f ? 10.0f : mix)) * 0.1f;
-    store (outLeft, left * 0.75f * m + dryLeft * (1.0f - m));
-    store (outRight, right * 0.75f * m + dryRight * (1.0f - m));
+    std::array<float, 2> phases = lead.phases;
+    int writePos = lead.line.writePos;
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        Float4 upSweep, downSweep;
+        sweepFour (phases, upStep, downStep, upSweep, downSweep);
+        const bool inRange = allLanes ((upSweep >= 0.0f) & (upSweep < 1.0f) & (downSweep >= 0.0f) & (downSweep < 1.0f));
+        const Four four = placeFour (lead, writePos, cosineTable, upSweep, downSweep, inRange);
+
+        const Float4 dryLeft = load (inLeft + k), dryRight = load (inRight + k);
+        Float4 left = dryLeft, right = dryRight;
+        if (four.scattered == 0)
+            runStagesFour<true> (stages, left, right, four);
+        else
+            runStagesFour<false> (stages, left, right, four);
+        writePos = four.written[3] + 1 >= n ? 0 : four.written[3] + 1;
+
+        store (outLeft + k, left * 0.75f * m + dryLeft * (1.0f - m));
+        store (outRight + k, right * 0.75f * m + dryRight * (1.0f - m));
+    }
+    if (k > 0)
+        for (auto& stage : stages)
+        {
+            stage.phases = phases;
+            stage.line.writePos = writePos;
+        }
+    for (; k < count; ++k)
+        std::tie (outLeft[k], outRight[k]) = processSteps (inLeft[k], inRight[k], upStep, downStep, mix);
 }
 
 void Phaser::prepare (double sampleRate)

@@ -58,7 +58,9 @@ struct Ensemble
     // Four successive samples of processSteps at once: the same results, sample by sample.
     void processFour (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                       float upStep, float downStep, float mix) noexcept;
-
+    // The same over count successive samples, any count.
+    void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
+                     float upStep, float downStep, float mix) noexcept;
 };
 
 // Six short feedback combs: left direct, left chain, right chain, right direct,
@@ -119,6 +121,38 @@ inline float EnsembleStage::processSteps (float x, float upStep, float downStep)
     return sum;
 }
 
+// DelayLine::place over four successive samples of the phaser's two swept delays, sweep + 3
+// and sweep + shift (each at least 1), the first written at writePos.
+struct PhaserTaps
+{
+    Int4 sweptP, sweptQ, shiftedP, shiftedQ;
+    Float4 sweptFraction, shiftedFraction;
+
+    static PhaserTaps place (int n, int writePos, Float4 sweep, float shift) noexcept
+    {
+        Int4 written = writePos + Int4 { 0, 1, 2, 3 };
+        written = written >= n ? written - n : written;
+        const auto atLeastOne = [] (Float4 x) { return select (x < 1.0f, splat (1.0f), x); };
+        const Float4 longest = splat ((float) (n - 2));
+        const auto taps = [&] (Float4 delay, Int4& p, Int4& q, Float4& fraction)
+        {
+            const Float4 d = select (delay < 1.0f, splat (1.0f), select (delay < longest, delay, longest));
+            const Int4 whole = truncate (d);
+            p = written - whole;
+            p = p < 0 ? p + n : p;
+            q = p - 1 < 0 ? Int4 {} + (n - 1) : p - 1;
+            fraction = d - toFloat (whole);
+        };
+        PhaserTaps t;
+        taps (atLeastOne (sweep + 3.0f), t.sweptP, t.sweptQ, t.sweptFraction);
+        taps (atLeastOne (sweep + shift), t.shiftedP, t.shiftedQ, t.shiftedFraction);
+        return t;
+    }
+
+    DelayLine::Tap swept (int k) const noexcept { return { sweptP[k], sweptQ[k], sweptFraction[k] }; }
+    DelayLine::Tap rightShifted (int k) const noexcept { return { shiftedP[k], shiftedQ[k], shiftedFraction[k] }; }
+};
+
 inline std::pair<float, float> Phaser::process (float inLeft, float inRight, float lfo, float mod, float shift,
                                                 float depth) noexcept
 {
@@ -145,13 +179,10 @@ inline void Phaser::process (const float* inLeft, const float* inRight, const fl
     // The left shift's delay holds: its tap moves on with the write position.
     auto leftShifted = DelayLine::place (n, writePos, std::max (shift, 1.0f));
     const auto at = [] (const float* line, const DelayLine::Tap& t) { return line[t.p] + (line[t.q] - line[t.p]) * t.fraction; };
-    for (int k = 0; k < count; ++k)
+    // The swept taps of four samples are placed at once ahead of them (they hang on the sweep
+    // and the write position only); a tail of fewer than four, sample by sample.
+    const auto step = [&] (int k, const DelayLine::Tap& swept, const DelayLine::Tap& rightShifted)
     {
-        const float sweep = lfo[k] * mod * 0.1f;
-        const float d = std::max (sweep + 3.0f, 1.0f);
-        const auto swept = DelayLine::place (n, writePos, d);
-        const auto rightShifted = DelayLine::place (n, writePos, std::max (sweep + shift, 1.0f));
-
         const float a = at (leftShift, leftShifted);
         const float b = at (leftChain, swept);
         const float c = at (leftDirect, swept);
@@ -171,6 +202,19 @@ inline void Phaser::process (const float* inLeft, const float* inRight, const fl
 
         outLeft[k] = c + b;
         outRight[k] = cr + br;
+    };
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        const auto ahead = PhaserTaps::place (n, writePos, load (lfo + k) * mod * 0.1f, shift);
+        for (int lane = 0; lane < 4; ++lane)
+            step (k + lane, ahead.swept (lane), ahead.rightShifted (lane));
+    }
+    for (; k < count; ++k)
+    {
+        const float sweep = lfo[k] * mod * 0.1f;
+        step (k, DelayLine::place (n, writePos, std::max (sweep + 3.0f, 1.0f)),
+              DelayLine::place (n, writePos, std::max (sweep + shift, 1.0f)));
     }
     for (auto& line : lines)
         line.writePos = writePos;

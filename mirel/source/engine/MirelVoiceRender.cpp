@@ -526,7 +526,7 @@ void Voice::mixChannel (Slice& s, const VoiceParams& p, int j) noexcept
     }
 }
 
-// Ensemble, four samples at a time, its return into its route's sums.
+// Ensemble over the slice, its return into its route's sums.
 void Voice::runEnsemble (Slice& s, const VoiceParams& p) noexcept
 {
     if (! p.ensembleOn)
@@ -536,15 +536,10 @@ void Voice::runEnsemble (Slice& s, const VoiceParams& p) noexcept
     const float upStep = (ratio - 1.0f) / ensemble.stages[0].maxDelay;
     const float downStep = (1.0f / ratio - 1.0f) / ensemble.stages[0].maxDelay;
     float returned[2][kSlice];
-    int k = 0;
-    for (; k + 4 <= length; k += 4)
-        ensemble.processFour (s.ensembleIn[0] + k, s.ensembleIn[1] + k, returned[0] + k, returned[1] + k,
-                              upStep, downStep, p.ensembleMix);
-    for (; k < length; ++k)
-        std::tie (returned[0][k], returned[1][k]) = ensemble.processSteps (s.ensembleIn[0][k], s.ensembleIn[1][k],
-                                                                           upStep, downStep, p.ensembleMix);
+    ensemble.processRun (s.ensembleIn[0], s.ensembleIn[1], returned[0], returned[1], length, upStep, downStep,
+                         p.ensembleMix);
     for (int side = 0; side < 2; ++side)
-        for (k = 0; k < length; ++k)
+        for (int k = 0; k < length; ++k)
             s.sums[p.ensembleRoute][side][k] += returned[side][k] * p.ensembleReturn * 0.1f;
 }
 
