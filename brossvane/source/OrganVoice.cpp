@@ -91,8 +91,8 @@ int Envelope::render (float* levels, int n)
                 float value = level;
                 while (i < n)
                 {
-                    value = (value - sustain) * decayCoef + sustain;
-                    if (std::abs (value - sustain) < 0.0005f)
+                    value = voicemath::decayStep (value, sustain, decayCoef);
+                    if (std::abs (value - sustain) < voicemath::kDecayDone)
                     {
                         value = sustain;
                         stage = sustain > 0.0f ? EnvelopeStage::sustain : EnvelopeStage::idle;
@@ -109,8 +109,8 @@ int Envelope::render (float* levels, int n)
                 float value = level;
                 while (i < n)
                 {
-                    value *= releaseCoef;
-                    if (value < 0.0002f)
+                    value = voicemath::releaseStep (value, releaseCoef);
+                    if (value < voicemath::kReleaseDone)
                     {
                         stage = EnvelopeStage::idle;
                         value = 0.0f;
@@ -379,16 +379,13 @@ void Voice::addPercussion (const PitchSettings& p, VoiceChunk& c)
     using namespace vec;
     if (! p.percSounds)
         return;
-    const auto wrapped = (float) (c.percTurns - (double) (int) c.percTurns);
-    float percSin = std::sin (kTwoPi * wrapped);
-    float percCos = std::cos (kTwoPi * wrapped);
+    float percSin, percCos;
+    percussionPhasor (c.percTurns, percSin, percCos);
     alignas (16) float partial[VoiceChunk::size] = {};
     for (int i = 0; i < c.n; ++i)
     {
         partial[i] = percSin;
-        const float nextSin = percSin * p.percStepCos + percCos * p.percStepSin;
-        percCos = percCos * p.percStepCos - percSin * p.percStepSin;
-        percSin = nextSin;
+        voicemath::rotate (percSin, percCos, p.percStepSin, p.percStepCos);
     }
     for (int g = 0; g < 4 * c.groups; g += 4)
     {
@@ -450,7 +447,7 @@ void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* o
     {
         for (int i = 0; i < c.n; ++i)
         {
-            lp += (c.tone[i] - lp) * t.lpCoef;
+            lp = voicemath::lowPass (lp, c.tone[i], t.lpCoef);
             out[i] += lp;
         }
     }
@@ -458,7 +455,7 @@ void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* o
     {
         for (int i = 0; i < c.n; ++i)
         {
-            lp += (c.tone[i] - lp) * t.lpCoef;
+            lp = voicemath::lowPass (lp, c.tone[i], t.lpCoef);
             float sample = lp;
 
             const float e = t.click * c.clickLevels[i];
@@ -471,39 +468,36 @@ void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* o
     lpState = lp;
 }
 
+void percussionPhasor (double turns, float& sine, float& cosine)
+{
+    const auto wrapped = (float) (turns - (double) (int) turns);
+    sine = std::sin (kTwoPi * wrapped);
+    cosine = std::cos (kTwoPi * wrapped);
+}
+
+ClickBandCoefficients::ClickBandCoefficients (float e, float rate)
+{
+    float fc = 440.0f * std::exp2 (e + 2.0f - 5.0f);
+    fc = fc < 10.0f ? 10.0f : std::min (fc, 0.45f * rate);
+    const float g = std::tan (kPi * fc / rate);
+    constexpr float k = 0.038314175f; // Q = 26.1
+    a1 = 1.0f / ((g + k) * g + 1.0f);
+    a2 = g * a1;
+    a3 = g * a2;
+}
+
 float Voice::clickBand (float e, float rate)
 {
     if (--bpCountdown <= 0)
     {
-        float fc = 440.0f * std::exp2 (e + 2.0f - 5.0f);
-        fc = fc < 10.0f ? 10.0f : std::min (fc, 0.45f * rate);
-        const float g = std::tan (kPi * fc / rate);
-        constexpr float k = 0.038314175f; // Q = 26.1
-        bpA1 = 1.0f / ((g + k) * g + 1.0f);
-        bpA2 = g * bpA1;
-        bpA3 = g * bpA2;
-        bpCountdown = 8;
+        const ClickBandCoefficients next (e, rate);
+        bpA1 = next.a1;
+        bpA2 = next.a2;
+        bpA3 = next.a3;
+        bpCountdown = ClickBandCoefficients::period;
     }
 
-    noiseSeed = noiseSeed * 1664525u + 1013904223u;
-    const float white = (float) (noiseSeed >> 8) * (1.0f / 8388608.0f) - 1.0f;
-
-    float* b = pink;
-    b[0] = 0.99886f * b[0] + 0.0555179f * white;
-    b[1] = 0.99332f * b[1] + 0.0750759f * white;
-    b[2] = 0.969f * b[2] + 0.153852f * white;
-    b[3] = 0.8665f * b[3] + 0.3104856f * white;
-    b[4] = 0.55f * b[4] + 0.5329522f * white;
-    b[5] = -0.7616f * b[5] - 0.016898f * white;
-    const float pinkNoise = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * white;
-    b[6] = 0.115926f * white;
-
-    // Trapezoidal state-variable band-pass.
-    const float u = pinkNoise * 0.2f * 5.0f;
-    const float h = u - bpIc2;
-    const float band = bpA1 * bpIc1 + bpA2 * h;
-    const float low = bpIc2 + bpA2 * bpIc1 + bpA3 * h;
-    bpIc1 = 2.0f * band - bpIc1;
-    bpIc2 = 2.0f * low - bpIc2;
-    return band;
+    const float white = voicemath::whiteNoise<float> (noiseSeed);
+    const float pinkNoise = voicemath::pinkNoise (pink, white);
+    return voicemath::bandPass (pinkNoise * 0.2f * 5.0f, bpIc1, bpIc2, bpA1, bpA2, bpA3);
 }

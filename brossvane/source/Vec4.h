@@ -13,6 +13,7 @@ namespace vec
 {
 typedef float Float4 __attribute__ ((vector_size (16)));
 typedef int32_t Int4 __attribute__ ((vector_size (16)));
+typedef uint32_t UInt4 __attribute__ ((vector_size (16))); // wraps on overflow, shifts in zeros
 typedef double Double2 __attribute__ ((vector_size (16)));
 using Mask4 = Int4; // what a comparison of two Float4 gives
 
@@ -60,6 +61,9 @@ inline Double2 highToDouble (Float4 v) { return (Double2) _mm_cvtps_pd (_mm_move
 // The lanes of `whenTrue` where the mask is set, else those of `whenFalse`.
 inline Float4 select (Mask4 mask, Float4 whenTrue, Float4 whenFalse) { return mask ? whenTrue : whenFalse; }
 inline Int4 select (Mask4 mask, Int4 whenTrue, Int4 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline UInt4 select (Mask4 mask, UInt4 whenTrue, UInt4 whenFalse) { return (UInt4) select (mask, (Int4) whenTrue, (Int4) whenFalse); }
+// Whether any lane of the mask is set.
+inline bool any (Mask4 mask) { return _mm_movemask_ps ((__m128) mask) != 0; }
 
 // The scalar forms, so that one formula serves a float and four lanes.
 inline float select (bool mask, float whenTrue, float whenFalse) { return mask ? whenTrue : whenFalse; }

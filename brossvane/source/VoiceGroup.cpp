@@ -1,0 +1,287 @@
+#include "VoiceGroup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+using namespace vec;
+
+namespace
+{
+// Copies one field of each voice into the lanes (in) or back from them (out); lanes from
+// `used` on are zero on the way in and dropped on the way out.
+template <bool in, typename Lanes, typename Field>
+void move (Lanes& lanes, Voice* const* voices, int used, Field field)
+{
+    using T = std::remove_reference_t<decltype (field (*voices[0]))>;
+    T values[VoiceGroup::lanes] = {};
+    static_assert (sizeof values == sizeof lanes);
+    if (! in)
+        std::memcpy (values, &lanes, sizeof values);
+    for (int k = 0; k < used; ++k)
+    {
+        T& f = field (*voices[k]);
+        if (in)
+            values[k] = f;
+        else
+            f = values[k];
+    }
+    if (in)
+        std::memcpy (&lanes, values, sizeof values);
+}
+
+template <bool in>
+void moveEnvelope (VoiceGroup::Envelopes& e, Envelope Voice::*which, Voice* const* voices, int used)
+{
+    move<in> (e.stage, voices, used, [which] (Voice& v) -> EnvelopeStage& { return (v.*which).stage; });
+    move<in> (e.level, voices, used, [which] (Voice& v) -> float& { return (v.*which).level; });
+    move<in> (e.attackInc, voices, used, [which] (Voice& v) -> float& { return (v.*which).attackInc; });
+    move<in> (e.decayCoef, voices, used, [which] (Voice& v) -> float& { return (v.*which).decayCoef; });
+    move<in> (e.releaseCoef, voices, used, [which] (Voice& v) -> float& { return (v.*which).releaseCoef; });
+    move<in> (e.sustain, voices, used, [which] (Voice& v) -> float& { return (v.*which).sustain; });
+}
+
+// rows[k] = voice k's four tone samples at `at` (zero from `used` on), turned so that
+// rows[j] holds sample at + j of every voice.
+void toneToLanes (const VoiceChunk (&voice)[VoiceGroup::lanes], int used, int at, Float4 (&rows)[4])
+{
+    for (int k = 0; k < VoiceGroup::lanes; ++k)
+        rows[k] = k < used ? load (voice[k].tone + at) : splat (0.0f);
+    transpose4 (rows);
+}
+
+// The sample at + j of every lane into rows[j], turned so that rows[k] holds voice k's four.
+void lanesToSamples (const Float4* lanesOfSamples, int at, Float4 (&rows)[4])
+{
+    for (int j = 0; j < 4; ++j)
+        rows[j] = lanesOfSamples[at + j];
+    transpose4 (rows);
+}
+} // namespace
+
+void VoiceGroup::render (Voice* const* voices, int used, float* mix, const float* vib, int count, const ToneSettings& t)
+{
+    const PitchSettings* pitch[lanes] = {};
+    for (int k = 0; k < used; ++k)
+    {
+        voices[k]->lpCoef = t.lpCoef;
+        pitch[k] = &voices[k]->pitchSettings.follow (voices[k]->note, t);
+    }
+    State s;
+    transfer<true> (s, voices, used);
+
+    Chunk c;
+    for (int start = 0; start < count; start += VoiceChunk::size)
+    {
+        c.n = std::min (VoiceChunk::size, count - start);
+        c.groups = (c.n + 3) / 4;
+        for (int k = 0; k < used; ++k)
+        {
+            VoiceChunk& own = c.voice[k];
+            own.n = c.n;
+            own.groups = c.groups;
+            Voice::followPitch (t, *pitch[k], vib + start, own);
+            voices[k]->advancePhases (t, *pitch[k], own);
+            Voice::sumDrawbars (t, own);
+        }
+        renderEnvelopes (s, c, used);
+        addPercussion (pitch, used, c);
+        for (int k = 0; k < used; ++k)
+            Voice::shape (t, c.voice[k]);
+        filterAndClick (t, s, c, used, mix + start);
+    }
+
+    transfer<false> (s, voices, used);
+    for (int k = 0; k < used; ++k)
+        if (voices[k]->mainEnv.isIdle() && voices[k]->clickEnv.isIdle())
+            voices[k]->reset();
+}
+
+template <bool in>
+void VoiceGroup::transfer (State& s, Voice* const* voices, int used)
+{
+    moveEnvelope<in> (s.main, &Voice::mainEnv, voices, used);
+    moveEnvelope<in> (s.perc, &Voice::percEnv, voices, used);
+    moveEnvelope<in> (s.click, &Voice::clickEnv, voices, used);
+    move<in> (s.lp, voices, used, [] (Voice& v) -> float& { return v.lpState; });
+    move<in> (s.seed, voices, used, [] (Voice& v) -> uint32_t& { return v.noiseSeed; });
+    move<in> (s.countdown, voices, used, [] (Voice& v) -> int32_t& { return v.bpCountdown; });
+    for (int j = 0; j < 7; ++j)
+        move<in> (s.pink[j], voices, used, [j] (Voice& v) -> float& { return v.pink[j]; });
+    move<in> (s.a1, voices, used, [] (Voice& v) -> float& { return v.bpA1; });
+    move<in> (s.a2, voices, used, [] (Voice& v) -> float& { return v.bpA2; });
+    move<in> (s.a3, voices, used, [] (Voice& v) -> float& { return v.bpA3; });
+    move<in> (s.ic1, voices, used, [] (Voice& v) -> float& { return v.bpIc1; });
+    move<in> (s.ic2, voices, used, [] (Voice& v) -> float& { return v.bpIc2; });
+}
+
+void VoiceGroup::Envelopes::step()
+{
+    using namespace voicemath;
+    constexpr auto idle = (int32_t) EnvelopeStage::idle, attack = (int32_t) EnvelopeStage::attack,
+                   decay = (int32_t) EnvelopeStage::decay, sustained = (int32_t) EnvelopeStage::sustain,
+                   release = (int32_t) EnvelopeStage::release;
+    const Mask4 attacking = stage == attack, decaying = stage == decay, holding = stage == sustained,
+                releasing = stage == release;
+
+    const Float4 risen = attackStep (level, attackInc);
+    const Mask4 top = risen >= 1.0f;
+    const Float4 fallen = decayStep (level, sustain, decayCoef);
+    const Mask4 settled = abs (fallen - sustain) < kDecayDone;
+    const Float4 released = releaseStep (level, releaseCoef);
+    const Mask4 gone = released < kReleaseDone;
+
+    level = select (attacking, select (top, splat (1.0f), risen),
+                    select (decaying, select (settled, sustain, fallen),
+                            select (holding, sustain, select (releasing, select (gone, splat (0.0f), released), level))));
+    const Int4 afterDecay = select (sustain > 0.0f, splat (sustained), splat (idle));
+    stage = select (attacking & top, splat (decay),
+                    select (decaying & settled, afterDecay, select (releasing & gone, splat (idle), stage)));
+}
+
+// The three envelopes a sample at a time; the main levels go on to each voice's shaper.
+void VoiceGroup::renderEnvelopes (State& s, Chunk& c, int used)
+{
+    Float4 mainLevels[VoiceChunk::size];
+    const int padded = 4 * c.groups;
+    for (int i = 0; i < c.n; ++i)
+    {
+        s.perc.step();
+        s.main.step();
+        s.click.step();
+        c.percLevels[i] = s.perc.level;
+        mainLevels[i] = s.main.level;
+        c.clickLevels[i] = s.click.level;
+        c.clickSounding[i] = s.click.stage != (int32_t) EnvelopeStage::idle;
+    }
+    std::fill (mainLevels + c.n, mainLevels + padded, splat (0.0f));
+    std::fill (c.percLevels + c.n, c.percLevels + padded, splat (0.0f));
+    for (int g = 0; g < padded; g += 4)
+    {
+        Float4 rows[4];
+        lanesToSamples (mainLevels, g, rows);
+        for (int k = 0; k < used; ++k)
+            store (c.voice[k].mainLevels + g, rows[k]);
+    }
+}
+
+// Voice::addPercussion in lanes: the phasors turn side by side, and each sounding voice's
+// partial is added to its tone.
+void VoiceGroup::addPercussion (const PitchSettings* const* pitch, int used, Chunk& c)
+{
+    alignas (16) float sin0[lanes] = {}, cos0[lanes] = {}, stepSin[lanes] = {}, stepCos[lanes] = {};
+    bool sounds[lanes] = {}, anySounds = false;
+    for (int k = 0; k < used; ++k)
+        if (pitch[k]->percSounds)
+        {
+            percussionPhasor (c.voice[k].percTurns, sin0[k], cos0[k]);
+            stepSin[k] = pitch[k]->percStepSin;
+            stepCos[k] = pitch[k]->percStepCos;
+            sounds[k] = anySounds = true;
+        }
+    if (! anySounds)
+        return;
+
+    Float4 sine = load (sin0), cosine = load (cos0);
+    const Float4 turnSin = load (stepSin), turnCos = load (stepCos);
+    Float4 partial[VoiceChunk::size];
+    const int padded = 4 * c.groups;
+    for (int i = 0; i < c.n; ++i)
+    {
+        partial[i] = c.percLevels[i] * 20.0f * (80.0f * sine) * 0.1f;
+        voicemath::rotate (sine, cosine, turnSin, turnCos);
+    }
+    std::fill (partial + c.n, partial + padded, splat (0.0f));
+    for (int g = 0; g < padded; g += 4)
+    {
+        Float4 rows[4];
+        lanesToSamples (partial, g, rows);
+        for (int k = 0; k < used; ++k)
+            if (sounds[k])
+                store (c.voice[k].tone + g, load (c.voice[k].tone + g) + rows[k]);
+    }
+}
+
+// Voice::filterAndClick in lanes, then each voice's samples into the mix in lane order.
+void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int used, float* mix)
+{
+    const int padded = 4 * c.groups;
+    for (int g = 0; g < padded; g += 4)
+    {
+        Float4 rows[4];
+        toneToLanes (c.voice, used, g, rows);
+        std::copy (rows, rows + 4, c.tone + g);
+    }
+
+    Mask4 clicks {};
+    for (int i = 0; i < c.n; ++i)
+        clicks |= (t.click * c.clickLevels[i] > 0.0f) | c.clickSounding[i];
+    Float4 out[VoiceChunk::size];
+    if (any (clicks))
+        clickLanes (t, s, c, out);
+    else
+    {
+        const Float4 coef = splat (t.lpCoef);
+        for (int i = 0; i < c.n; ++i)
+            out[i] = s.lp = voicemath::lowPass (s.lp, c.tone[i], coef);
+    }
+    std::fill (out + c.n, out + padded, splat (0.0f));
+
+    alignas (16) float sum[VoiceChunk::size];
+    std::copy (mix, mix + c.n, sum);
+    for (int g = 0; g < padded; g += 4)
+    {
+        Float4 rows[4];
+        lanesToSamples (out, g, rows);
+        Float4 m = load (sum + g);
+        for (int k = 0; k < used; ++k)
+            m += rows[k];
+        store (sum + g, m);
+    }
+    std::copy (sum, sum + c.n, mix);
+}
+
+// The low-pass and, in the lanes whose click sounds or whose level is above 0, the click
+// band; the other lanes' noise and band-pass stand still, as Voice::filterAndClick's do.
+void VoiceGroup::clickLanes (const ToneSettings& t, State& s, const Chunk& c, Float4* out)
+{
+    const Float4 coef = splat (t.lpCoef);
+    for (int i = 0; i < c.n; ++i)
+    {
+        s.lp = voicemath::lowPass (s.lp, c.tone[i], coef);
+        const Float4 e = t.click * c.clickLevels[i];
+        const Mask4 on = (e > 0.0f) | c.clickSounding[i];
+
+        s.countdown = select (on, s.countdown - 1, s.countdown);
+        const Mask4 due = on & (s.countdown <= 0);
+        if (any (due))
+        {
+            alignas (16) float a1[lanes], a2[lanes], a3[lanes];
+            alignas (16) int32_t countdown[lanes];
+            store (a1, s.a1), store (a2, s.a2), store (a3, s.a3), store (countdown, s.countdown);
+            for (int k = 0; k < lanes; ++k)
+                if (due[k] != 0)
+                {
+                    const ClickBandCoefficients next (e[k], t.rateF);
+                    a1[k] = next.a1, a2[k] = next.a2, a3[k] = next.a3;
+                    countdown[k] = ClickBandCoefficients::period;
+                }
+            s.a1 = load (a1), s.a2 = load (a2), s.a3 = load (a3), s.countdown = load (countdown);
+        }
+
+        UInt4 seed = s.seed;
+        const Float4 white = voicemath::whiteNoise<Float4> (seed);
+        Float4 pink[7];
+        std::copy (s.pink, s.pink + 7, pink);
+        const Float4 pinkNoise = voicemath::pinkNoise (pink, white);
+        Float4 ic1 = s.ic1, ic2 = s.ic2;
+        const Float4 band = voicemath::bandPass (pinkNoise * 0.2f * 5.0f, ic1, ic2, s.a1, s.a2, s.a3);
+
+        s.seed = select (on, seed, s.seed);
+        for (int j = 0; j < 7; ++j)
+            s.pink[j] = select (on, pink[j], s.pink[j]);
+        s.ic1 = select (on, ic1, s.ic1);
+        s.ic2 = select (on, ic2, s.ic2);
+        out[i] = select (on, s.lp + e * band * 0.1f, s.lp);
+    }
+}

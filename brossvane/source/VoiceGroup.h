@@ -1,0 +1,56 @@
+#pragma once
+
+#include "OrganVoice.h"
+
+// Two to four voices rendered side by side, each sample the same as Voice::renderWith's.
+// Lane layout: lane k of every register holds voices[k] (lanes from `used` on run on idle
+// state and are dropped), and the voices' samples go into the mix in lane order. The steps
+// that work four samples of one voice at a time (pitch, drawbars, shaper) run per voice; the
+// ones that run a sample at a time (envelopes, percussion phasor, low-pass, key click) run
+// the four voices in one register.
+class VoiceGroup
+{
+public:
+    static constexpr int lanes = 4;
+    static void render (Voice* const* voices, int used, float* mix, const float* vib, int count, const ToneSettings& t);
+
+    // One envelope of each lane's voice; step() is Envelope::step() lane by lane.
+    struct Envelopes
+    {
+        vec::Int4 stage {};
+        vec::Float4 level {}, attackInc {}, decayCoef {}, releaseCoef {}, sustain {};
+        void step();
+    };
+
+    // The lanes' state that lives across the chunks of a render: gathered from the voices
+    // at its start and handed back at its end.
+    struct State
+    {
+        Envelopes main, perc, click;
+        vec::Float4 lp {};
+        vec::UInt4 seed {};
+        vec::Int4 countdown {};
+        vec::Float4 pink[7] = {};
+        vec::Float4 a1 {}, a2 {}, a3 {}, ic1 {}, ic2 {};
+    };
+
+    // One chunk: each voice's samples in its own VoiceChunk, and the values of the steps in
+    // lanes, one register a sample.
+    struct Chunk
+    {
+        int n = 0, groups = 0;
+        VoiceChunk voice[lanes];
+        vec::Float4 percLevels[VoiceChunk::size], clickLevels[VoiceChunk::size], tone[VoiceChunk::size];
+        vec::Mask4 clickSounding[VoiceChunk::size];
+    };
+
+    // The steps of a chunk that run in lanes.
+    static void renderEnvelopes (State& s, Chunk& c, int used);
+    static void addPercussion (const PitchSettings* const* pitch, int used, Chunk& c);
+    static void filterAndClick (const ToneSettings& t, State& s, Chunk& c, int used, float* mix);
+
+private:
+    template <bool in>
+    static void transfer (State& s, Voice* const* voices, int used);
+    static void clickLanes (const ToneSettings& t, State& s, const Chunk& c, vec::Float4* out);
+};
