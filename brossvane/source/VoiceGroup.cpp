@@ -115,45 +115,82 @@ void VoiceGroup::transfer (State& s, Voice* const* voices, int used)
     move<in> (s.ic2, voices, used, [] (Voice& v) -> float& { return v.bpIc2; });
 }
 
-void VoiceGroup::Envelopes::step()
+void VoiceGroup::Envelopes::setStages()
 {
-    using namespace voicemath;
-    constexpr auto idle = (int32_t) EnvelopeStage::idle, attack = (int32_t) EnvelopeStage::attack,
-                   decay = (int32_t) EnvelopeStage::decay, sustained = (int32_t) EnvelopeStage::sustain,
-                   release = (int32_t) EnvelopeStage::release;
-    const Mask4 attacking = stage == attack, decaying = stage == decay, holding = stage == sustained,
-                releasing = stage == release;
-
-    const Float4 risen = attackStep (level, attackInc);
-    const Mask4 top = risen >= 1.0f;
-    const Float4 fallen = decayStep (level, sustain, decayCoef);
-    const Mask4 settled = abs (fallen - sustain) < kDecayDone;
-    const Float4 released = releaseStep (level, releaseCoef);
-    const Mask4 gone = released < kReleaseDone;
-
-    level = select (attacking, select (top, splat (1.0f), risen),
-                    select (decaying, select (settled, sustain, fallen),
-                            select (holding, sustain, select (releasing, select (gone, splat (0.0f), released), level))));
-    const Int4 afterDecay = select (sustain > 0.0f, splat (sustained), splat (idle));
-    stage = select (attacking & top, splat (decay),
-                    select (decaying & settled, afterDecay, select (releasing & gone, splat (idle), stage)));
+    attacking = stage == (int32_t) EnvelopeStage::attack;
+    decaying = stage == (int32_t) EnvelopeStage::decay;
+    releasing = stage == (int32_t) EnvelopeStage::release;
+    const Mask4 holding = stage == (int32_t) EnvelopeStage::sustain;
+    const Float4 zero = splat (0.0f), one = splat (1.0f);
+    p = select (decaying, sustain, zero);
+    m = select (decaying, decayCoef, select (releasing, releaseCoef, select (holding, zero, one)));
+    q = select (attacking, attackInc, select (decaying | holding, sustain, zero));
 }
 
-// The three envelopes a sample at a time; the main levels go on to each voice's shaper.
+// The step just taken again, from the level before it, by Envelope::step() in the lanes
+// whose stage ended.
+void VoiceGroup::Envelopes::endStages (Mask4 ends)
+{
+    alignas (16) float levels[lanes];
+    alignas (16) int32_t stages[lanes];
+    store (levels, level);
+    store (stages, stage);
+    for (int k = 0; k < lanes; ++k)
+        if (ends[k] != 0)
+        {
+            Envelope e;
+            e.stage = (EnvelopeStage) stages[k];
+            e.level = levels[k];
+            e.attackInc = attackInc[k], e.decayCoef = decayCoef[k], e.releaseCoef = releaseCoef[k];
+            e.sustain = sustain[k];
+            e.step();
+            stages[k] = (int32_t) e.stage;
+            levels[k] = e.level;
+        }
+    stage = load (stages);
+    level = select (ends, load (levels), level);
+}
+
+void VoiceGroup::Envelopes::render (Float4* levels, Mask4* sounding, int n)
+{
+    using namespace voicemath;
+    setStages();
+    Mask4 still = stage != (int32_t) EnvelopeStage::idle;
+    if (! any (attacking | decaying | releasing))
+    {
+        level = (level - p) * m + q;
+        std::fill (levels, levels + n, level);
+        std::fill (sounding, sounding + n, still);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 next = (level - p) * m + q;
+        const Mask4 ends = (attacking & (next >= 1.0f)) | (decaying & (abs (next - sustain) < kDecayDone))
+                           | (releasing & (next < kReleaseDone));
+        if (any (ends))
+        {
+            endStages (ends);
+            level = select (ends, level, next);
+            setStages();
+            still = stage != (int32_t) EnvelopeStage::idle;
+        }
+        else
+            level = next;
+        levels[i] = level;
+        sounding[i] = still;
+    }
+}
+
+// The three envelopes; the main levels go on to each voice's shaper.
 void VoiceGroup::renderEnvelopes (State& s, Chunk& c, int used)
 {
     Float4 mainLevels[VoiceChunk::size];
+    Mask4 sounding[VoiceChunk::size];
     const int padded = 4 * c.groups;
-    for (int i = 0; i < c.n; ++i)
-    {
-        s.perc.step();
-        s.main.step();
-        s.click.step();
-        c.percLevels[i] = s.perc.level;
-        mainLevels[i] = s.main.level;
-        c.clickLevels[i] = s.click.level;
-        c.clickSounding[i] = s.click.stage != (int32_t) EnvelopeStage::idle;
-    }
+    s.perc.render (c.percLevels, sounding, c.n);
+    s.main.render (mainLevels, sounding, c.n);
+    s.click.render (c.clickLevels, c.clickSounding, c.n);
     std::fill (mainLevels + c.n, mainLevels + padded, splat (0.0f));
     std::fill (c.percLevels + c.n, c.percLevels + padded, splat (0.0f));
     for (int g = 0; g < padded; g += 4)

@@ -14,12 +14,23 @@ public:
     static constexpr int lanes = 4;
     static void render (Voice* const* voices, int used, float* mix, const float* vib, int count, const ToneSettings& t);
 
-    // One envelope of each lane's voice; step() is Envelope::step() lane by lane.
+    // One envelope of each lane's voice. Within a stage every step is
+    // level = (level - p) * m + q, bit for bit as Envelope::step() takes it: attack p 0, m 1,
+    // q the increment; decay p = q = the sustain level, m the coefficient; sustain p 0, m 0,
+    // q the sustain level; release p 0, m the coefficient, q 0; idle p 0, m 1, q 0. A lane
+    // whose stage ends at a step takes that step from Envelope::step() itself.
     struct Envelopes
     {
         vec::Int4 stage {};
         vec::Float4 level {}, attackInc {}, decayCoef {}, releaseCoef {}, sustain {};
-        void step();
+        // Steps n times, writing the levels and, per step, which lanes still sound.
+        void render (vec::Float4* levels, vec::Mask4* sounding, int n);
+
+    private:
+        vec::Float4 p {}, m {}, q {};
+        vec::Mask4 attacking {}, decaying {}, releasing {};
+        void setStages();
+        void endStages (vec::Mask4 ends);
     };
 
     // The lanes' state that lives across the chunks of a render: gathered from the voices
