@@ -211,6 +211,7 @@ struct ClickBandCoefficients
     static constexpr int period = 8;
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
     ClickBandCoefficients (float e, float rate);
+    ClickBandCoefficients (float b1, float b2, float b3) : a1 (b1), a2 (b2), a3 (b3) {}
 };
 
 // Per-sample values of one chunk, passed from step to step. The vector passes run over

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 using namespace vec;
 
@@ -163,23 +164,30 @@ void VoiceGroup::Envelopes::render (Float4* levels, Mask4* sounding, int n)
         std::fill (sounding, sounding + n, still);
         return;
     }
+    // The level and the stages' forms in locals through the loop, since the stores to
+    // levels and sounding might reach the members.
+    Float4 now = level, from = p, by = m, plus = q;
+    Mask4 rise = attacking, fall = decaying, fade = releasing;
     for (int i = 0; i < n; ++i)
     {
-        const Float4 next = (level - p) * m + q;
-        const Mask4 ends = (attacking & (next >= 1.0f)) | (decaying & (abs (next - sustain) < kDecayDone))
-                           | (releasing & (next < kReleaseDone));
+        const Float4 next = (now - from) * by + plus;
+        const Mask4 ends = (rise & (next >= 1.0f)) | (fall & (abs (next - sustain) < kDecayDone))
+                           | (fade & (next < kReleaseDone));
         if (any (ends))
         {
+            level = now;
             endStages (ends);
-            level = select (ends, level, next);
+            now = select (ends, level, next);
             setStages();
+            from = p, by = m, plus = q, rise = attacking, fall = decaying, fade = releasing;
             still = stage != (int32_t) EnvelopeStage::idle;
         }
         else
-            level = next;
-        levels[i] = level;
+            now = next;
+        levels[i] = now;
         sounding[i] = still;
     }
+    level = now;
 }
 
 // The three envelopes; the main levels go on to each voice's shaper.
@@ -250,17 +258,26 @@ void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int 
         std::copy (rows, rows + 4, c.tone + g);
     }
 
-    Mask4 clicks {};
+    Mask4 clicks {}, changes {};
+    const Mask4 first = (t.click * c.clickLevels[0] > 0.0f) | c.clickSounding[0];
     for (int i = 0; i < c.n; ++i)
-        clicks |= (t.click * c.clickLevels[i] > 0.0f) | c.clickSounding[i];
+    {
+        const Mask4 on = (t.click * c.clickLevels[i] > 0.0f) | c.clickSounding[i];
+        clicks |= on;
+        changes |= on ^ first;
+    }
     Float4 out[VoiceChunk::size];
-    if (any (clicks))
-        clickLanes (t, s, c, out);
+    if (any (changes))
+        clickLanes<false> (t, s, c, out);
+    else if (any (clicks))
+        clickLanes<true> (t, s, c, out);
     else
     {
         const Float4 coef = splat (t.lpCoef);
+        Float4 lp = s.lp;
         for (int i = 0; i < c.n; ++i)
-            out[i] = s.lp = voicemath::lowPass (s.lp, c.tone[i], coef);
+            out[i] = lp = voicemath::lowPass (lp, c.tone[i], coef);
+        s.lp = lp;
     }
     std::fill (out + c.n, out + padded, splat (0.0f));
 
@@ -278,47 +295,92 @@ void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int 
     std::copy (sum, sum + c.n, mix);
 }
 
+// Voice::clickBand's countdown run ahead of the band-pass, a lane at a time: a lane whose
+// click sounds at a sample counts down, and at 0 takes new coefficients for its level there.
+void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, ClickBand& band)
+{
+    alignas (16) float a1[lanes][VoiceChunk::size], a2[lanes][VoiceChunk::size], a3[lanes][VoiceChunk::size];
+    alignas (16) int32_t countdowns[lanes];
+    store (countdowns, s.countdown);
+    for (int k = 0; k < lanes; ++k)
+    {
+        ClickBandCoefficients now (s.a1[k], s.a2[k], s.a3[k]);
+        int32_t countdown = countdowns[k];
+        for (int i = 0; i < c.n; ++i)
+        {
+            const float e = t.click * c.clickLevels[i][k];
+            if ((e > 0.0f || c.clickSounding[i][k] != 0) && --countdown <= 0)
+            {
+                now = ClickBandCoefficients (e, t.rateF);
+                countdown = ClickBandCoefficients::period;
+            }
+            a1[k][i] = now.a1, a2[k][i] = now.a2, a3[k][i] = now.a3;
+        }
+        countdowns[k] = countdown;
+    }
+    s.countdown = load (countdowns);
+
+    const int padded = 4 * c.groups;
+    for (int k = 0; k < lanes; ++k)
+        for (int i = c.n; i < padded; ++i)
+            a1[k][i] = a2[k][i] = a3[k][i] = 0.0f;
+    for (int g = 0; g < padded; g += 4)
+        for (auto [from, to] : { std::pair (&a1, band.a1), std::pair (&a2, band.a2), std::pair (&a3, band.a3) })
+        {
+            Float4 rows[4] = { load ((*from)[0] + g), load ((*from)[1] + g), load ((*from)[2] + g), load ((*from)[3] + g) };
+            transpose4 (rows);
+            std::copy (rows, rows + 4, to + g);
+        }
+    s.a1 = band.a1[c.n - 1], s.a2 = band.a2[c.n - 1], s.a3 = band.a3[c.n - 1];
+}
+
 // The low-pass and, in the lanes whose click sounds or whose level is above 0, the click
 // band; the other lanes' noise and band-pass stand still, as Voice::filterAndClick's do.
+// Where the same lanes sound through the chunk (`steady`), the noise and band-pass run in
+// every lane and the silent lanes' state is put back at the end.
+template <bool steady>
 void VoiceGroup::clickLanes (const ToneSettings& t, State& s, const Chunk& c, Float4* out)
 {
+    ClickBand coefficients;
+    clickCoefficients (t, s, c, coefficients);
+    // The state in locals through the loop, since the stores to out might reach it.
     const Float4 coef = splat (t.lpCoef);
+    Float4 lp = s.lp, ic1 = s.ic1, ic2 = s.ic2;
+    UInt4 seed = s.seed;
+    Float4 pink[7];
+    std::copy (s.pink, s.pink + 7, pink);
     for (int i = 0; i < c.n; ++i)
     {
-        s.lp = voicemath::lowPass (s.lp, c.tone[i], coef);
+        lp = voicemath::lowPass (lp, c.tone[i], coef);
         const Float4 e = t.click * c.clickLevels[i];
         const Mask4 on = (e > 0.0f) | c.clickSounding[i];
 
-        s.countdown = select (on, s.countdown - 1, s.countdown);
-        const Mask4 due = on & (s.countdown <= 0);
-        if (any (due))
+        UInt4 nextSeed = seed;
+        Float4 nextPink[7], nextIc1 = ic1, nextIc2 = ic2;
+        std::copy (pink, pink + 7, nextPink);
+        auto& seedNow = steady ? seed : nextSeed;
+        auto& pinkNow = steady ? pink : nextPink;
+        auto& ic1Now = steady ? ic1 : nextIc1;
+        auto& ic2Now = steady ? ic2 : nextIc2;
+        const Float4 white = voicemath::whiteNoise<Float4> (seedNow);
+        const Float4 pinkNoise = voicemath::pinkNoise (pinkNow, white);
+        const Float4 band = voicemath::bandPass (pinkNoise * 0.2f * 5.0f, ic1Now, ic2Now, coefficients.a1[i],
+                                                 coefficients.a2[i], coefficients.a3[i]);
+        if (! steady)
         {
-            alignas (16) float a1[lanes], a2[lanes], a3[lanes];
-            alignas (16) int32_t countdown[lanes];
-            store (a1, s.a1), store (a2, s.a2), store (a3, s.a3), store (countdown, s.countdown);
-            for (int k = 0; k < lanes; ++k)
-                if (due[k] != 0)
-                {
-                    const ClickBandCoefficients next (e[k], t.rateF);
-                    a1[k] = next.a1, a2[k] = next.a2, a3[k] = next.a3;
-                    countdown[k] = ClickBandCoefficients::period;
-                }
-            s.a1 = load (a1), s.a2 = load (a2), s.a3 = load (a3), s.countdown = load (countdown);
+            seed = select (on, nextSeed, seed);
+            for (int j = 0; j < 7; ++j)
+                pink[j] = select (on, nextPink[j], pink[j]);
+            ic1 = select (on, nextIc1, ic1);
+            ic2 = select (on, nextIc2, ic2);
         }
-
-        UInt4 seed = s.seed;
-        const Float4 white = voicemath::whiteNoise<Float4> (seed);
-        Float4 pink[7];
-        std::copy (s.pink, s.pink + 7, pink);
-        const Float4 pinkNoise = voicemath::pinkNoise (pink, white);
-        Float4 ic1 = s.ic1, ic2 = s.ic2;
-        const Float4 band = voicemath::bandPass (pinkNoise * 0.2f * 5.0f, ic1, ic2, s.a1, s.a2, s.a3);
-
-        s.seed = select (on, seed, s.seed);
-        for (int j = 0; j < 7; ++j)
-            s.pink[j] = select (on, pink[j], s.pink[j]);
-        s.ic1 = select (on, ic1, s.ic1);
-        s.ic2 = select (on, ic2, s.ic2);
-        out[i] = select (on, s.lp + e * band * 0.1f, s.lp);
+        out[i] = select (on, lp + e * band * 0.1f, lp);
     }
+    const Mask4 on = steady ? (t.click * c.clickLevels[0] > 0.0f) | c.clickSounding[0] : splat (-1);
+    s.lp = lp;
+    s.ic1 = select (on, ic1, s.ic1);
+    s.ic2 = select (on, ic2, s.ic2);
+    s.seed = select (on, seed, s.seed);
+    for (int j = 0; j < 7; ++j)
+        s.pink[j] = select (on, pink[j], s.pink[j]);
 }

@@ -63,5 +63,12 @@ public:
 private:
     template <bool in>
     static void transfer (State& s, Voice* const* voices, int used);
+    // The key click's band-pass coefficients of each sample of the chunk, in lanes.
+    struct ClickBand
+    {
+        vec::Float4 a1[VoiceChunk::size], a2[VoiceChunk::size], a3[VoiceChunk::size];
+    };
+    static void clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, ClickBand& band);
+    template <bool steady>
     static void clickLanes (const ToneSettings& t, State& s, const Chunk& c, vec::Float4* out);
 };
