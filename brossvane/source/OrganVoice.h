@@ -215,7 +215,7 @@ struct ClickBandCoefficients
 };
 
 // Per-sample values of one chunk, passed from step to step. The vector passes run over
-// whole groups of four, so the arrays are zero-padded past n.
+// whole groups of four (an even number of them), so the arrays are zero-padded past n.
 struct VoiceChunk
 {
     static constexpr int size = 32;
@@ -267,7 +267,6 @@ private:
     void renderEnvelopes (VoiceChunk& c);
     static void addPercussion (const PitchSettings& p, VoiceChunk& c);
     static void shape (const ToneSettings& t, VoiceChunk& c);
-    static vec::Float4 driveCurve (const ToneSettings& t, vec::Float4 y);
     void filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out);
 
     // Next key-click sample: pink noise through the band-pass that follows the click level.

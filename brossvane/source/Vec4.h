@@ -38,6 +38,15 @@ inline Double2 load (const double* p)
     return v;
 }
 
+// Any vector type from memory, for code written once over the lane count.
+template <typename V, typename T>
+inline V load (const T* p)
+{
+    V v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
 inline void store (float* p, Float4 v) { std::memcpy (p, &v, sizeof v); }
 inline void store (int32_t* p, Int4 v) { std::memcpy (p, &v, sizeof v); }
 inline void store (double* p, Double2 v) { std::memcpy (p, &v, sizeof v); }
@@ -97,4 +106,23 @@ inline void transpose4 (Float4 (&rows)[4])
     rows[2] = (Float4) r2;
     rows[3] = (Float4) r3;
 }
+
+#ifdef __AVX2__
+// Eight lanes, in the files built for AVX2 only (the wide path, taken after a run-time check
+// of the processor): the same forms as the four-lane ones, lane by lane.
+typedef float Float8 __attribute__ ((vector_size (32)));
+typedef int32_t Int8 __attribute__ ((vector_size (32)));
+using Mask8 = Int8;
+
+inline void store (float* p, Float8 v) { std::memcpy (p, &v, sizeof v); }
+inline Int8 laneBits (Float8 v) { return (Int8) v; }
+inline Float8 fromBits (Int8 v) { return (Float8) v; }
+inline Float8 abs (Float8 v) { return fromBits (laneBits (v) & 0x7fffffff); }
+inline Int8 truncate (Float8 v) { return __builtin_convertvector (v, Int8); }
+inline Float8 toFloat (Int8 v) { return __builtin_convertvector (v, Float8); }
+inline Float8 select (Mask8 mask, Float8 whenTrue, Float8 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline Int8 select (Mask8 mask, Int8 whenTrue, Int8 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline Float8 min (Float8 a, Float8 b) { return select (a < b, a, b); }
+inline Float8 max (Float8 a, Float8 b) { return select (b < a, a, b); }
+#endif
 } // namespace vec

@@ -1,7 +1,9 @@
 // Four voices side by side against the same voices one at a time, bit for bit: the per-sample
 // formulas lane by lane against their scalar forms, the envelope lanes against
-// Envelope::step(), and whole group renders against Voice::renderWith.
+// Envelope::step(), whole group renders against Voice::renderWith, and the eight-lane
+// kernels against the four-lane ones.
 #include "VoiceGroup.h"
+#include "VoiceKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -255,4 +257,67 @@ TEST (BrossvaneVoiceLanes, GroupRendersAsItsVoicesOneAfterAnother)
             EXPECT_EQ (a.mainPhase, b.mainPhase) << c.what << " voice " << k;
         }
     }
+}
+
+TEST (BrossvaneVoiceLanes, WideKernelsMatchTheFourLaneOnes)
+{
+    if (! voicekernels::useWide)
+        GTEST_SKIP() << "this processor has no AVX2";
+    namespace vk = voicekernels;
+    constexpr int padded = VoiceChunk::size;
+    const float specials[] = { 0.0f, -0.0f, 1.0e-35f, -1.0e-35f, 1.0e6f, -3.0e7f, 0.5f, -0.25f };
+    alignas (32) float theta[padded], vib[padded], loud[padded], quiet[padded], levels[padded];
+    alignas (32) int32_t counts[padded];
+    for (int i = 0; i < padded; ++i)
+    {
+        theta[i] = i < 8 ? specials[i] * 1.0e-3f : -7.0f + 0.61f * (float) i * (float) (i % 3);
+        vib[i] = 0.03f * std::sin (0.7f * (float) i);
+        loud[i] = i < 8 ? specials[i] : 40.0f * std::sin (0.37f * (float) i) * (float) (i % 5);
+        quiet[i] = 1.0e-9f * (float) (i - 16);
+        levels[i] = (float) (i % 7) / 6.0f;
+        counts[i] = (i * 3) % (kMaxHarmonics + 1);
+    }
+    const auto same = [] (const float* a, const float* b) { return std::memcmp (a, b, sizeof (float) * padded) == 0; };
+
+    for (float pitch : { -1.0f, 4.2f, 9.0f })
+    {
+        alignas (32) float narrow[padded], wide[padded];
+        vk::frequencies<Float4> (pitch, vib, narrow, padded);
+        vk::wide::frequencies (pitch, vib, wide, padded);
+        EXPECT_TRUE (same (narrow, wide)) << "frequencies at pitch " << pitch;
+    }
+
+    alignas (32) float sines[padded], cosines[padded], wideSines[padded], wideCosines[padded];
+    vk::sinesAndCosines<Float4> (theta, sines, cosines, padded);
+    vk::wide::sinesAndCosines (theta, wideSines, wideCosines, padded);
+    EXPECT_TRUE (same (sines, wideSines) && same (cosines, wideCosines));
+
+    EngineParams params;
+    for (int k = 0; k < kMaxHarmonics; ++k)
+        params.levels[k] = (float) ((k * 7) % 11);
+    const ToneSettings drawbars (params);
+    for (int passes = 1; passes <= 4; ++passes)
+        for (bool masked : { false, true })
+        {
+            alignas (32) float narrow[padded], wide[padded];
+            vk::drawbarTones (sines, cosines, counts, drawbars.weights, passes, masked, narrow, padded);
+            vk::wide::drawbarTones (sines, cosines, counts, drawbars.weights, passes, masked, wide, padded);
+            EXPECT_TRUE (same (narrow, wide)) << passes << " passes, masked " << masked;
+        }
+
+    for (float shapeValue : { 1.0f, 3.57f, 12.0f })
+        for (float limit : { 0.5f, 4.5f, 10.0f })
+            for (float drive : { 0.0f, 10.0f, 20.0f })
+                for (const float* tone : { loud, quiet })
+                {
+                    params.shape = shapeValue, params.limit = limit, params.drive = drive;
+                    params.transistor = drive * 0.5f, params.volume = 7.0f;
+                    const ToneSettings t (params);
+                    alignas (32) float narrow[padded], wide[padded], limiter[padded];
+                    std::copy (tone, tone + padded, narrow);
+                    std::copy (tone, tone + padded, wide);
+                    vk::shape<Float4> (t, levels, narrow, limiter, padded);
+                    vk::wide::shape (t, levels, wide, limiter, padded);
+                    EXPECT_TRUE (same (narrow, wide)) << "shape " << shapeValue << ", limit " << limit << ", drive " << drive;
+                }
 }
