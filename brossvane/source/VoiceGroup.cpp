@@ -268,9 +268,9 @@ void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int 
     }
     Float4 out[VoiceChunk::size];
     if (any (changes))
-        clickLanes<false> (t, s, c, out);
+        clickLanes<false> (t, s, c, clicks, out);
     else if (any (clicks))
-        clickLanes<true> (t, s, c, out);
+        clickLanes<true> (t, s, c, clicks, out);
     else
     {
         const Float4 coef = splat (t.lpCoef);
@@ -297,7 +297,8 @@ void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int 
 
 // Voice::clickBand's countdown run ahead of the band-pass, a lane at a time: a lane whose
 // click sounds at a sample counts down, and at 0 takes new coefficients for its level there.
-void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, ClickBand& band)
+// A lane that `clicks` leaves out is silent through the chunk and keeps its coefficients.
+void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, Mask4 clicks, ClickBand& band)
 {
     alignas (16) float a1[lanes][VoiceChunk::size], a2[lanes][VoiceChunk::size], a3[lanes][VoiceChunk::size];
     alignas (16) int32_t countdowns[lanes];
@@ -305,6 +306,13 @@ void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk
     for (int k = 0; k < lanes; ++k)
     {
         ClickBandCoefficients now (s.a1[k], s.a2[k], s.a3[k]);
+        if (clicks[k] == 0)
+        {
+            std::fill (a1[k], a1[k] + c.n, now.a1);
+            std::fill (a2[k], a2[k] + c.n, now.a2);
+            std::fill (a3[k], a3[k] + c.n, now.a3);
+            continue;
+        }
         int32_t countdown = countdowns[k];
         for (int i = 0; i < c.n; ++i)
         {
@@ -339,10 +347,10 @@ void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk
 // Where the same lanes sound through the chunk (`steady`), the noise and band-pass run in
 // every lane and the silent lanes' state is put back at the end.
 template <bool steady>
-void VoiceGroup::clickLanes (const ToneSettings& t, State& s, const Chunk& c, Float4* out)
+void VoiceGroup::clickLanes (const ToneSettings& t, State& s, const Chunk& c, Mask4 clicks, Float4* out)
 {
     ClickBand coefficients;
-    clickCoefficients (t, s, c, coefficients);
+    clickCoefficients (t, s, c, clicks, coefficients);
     // The state in locals through the loop, since the stores to out might reach it.
     const Float4 coef = splat (t.lpCoef);
     Float4 lp = s.lp, ic1 = s.ic1, ic2 = s.ic2;

@@ -68,7 +68,7 @@ private:
     {
         vec::Float4 a1[VoiceChunk::size], a2[VoiceChunk::size], a3[VoiceChunk::size];
     };
-    static void clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, ClickBand& band);
+    static void clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, vec::Mask4 clicks, ClickBand& band);
     template <bool steady>
-    static void clickLanes (const ToneSettings& t, State& s, const Chunk& c, vec::Float4* out);
+    static void clickLanes (const ToneSettings& t, State& s, const Chunk& c, vec::Mask4 clicks, vec::Float4* out);
 };
