@@ -295,12 +295,8 @@ void Voice::advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceC
     for (int i = 0; i < c.n; ++i)
     {
         c.theta[i] = kTwoPi * (float) mainPhase;
-        mainPhase += c.increments[i];
-        if (mainPhase >= 1.0)
-            mainPhase -= 1.0;
-        percPhase += p.percInc;
-        if (percPhase >= 1.0)
-            percPhase -= 1.0;
+        mainPhase = voicemath::advancePhase (mainPhase, c.increments[i]);
+        percPhase = voicemath::advancePhase (percPhase, p.percInc);
     }
     std::fill (c.theta + c.n, c.theta + 4 * c.groups, 0.0f);
 }

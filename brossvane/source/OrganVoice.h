@@ -57,6 +57,14 @@ inline F releaseStep (F level, F coef) { return level * coef; }
 // release below the other.
 constexpr float kDecayDone = 0.0005f, kReleaseDone = 0.0002f;
 
+// A phase in cycles advanced by inc and wrapped back below 1 (D is double or vec::Double2).
+template <typename D>
+inline D advancePhase (D phase, D inc)
+{
+    phase = phase + inc;
+    return vec::select (phase >= 1.0, phase - 1.0, phase);
+}
+
 // The shaper's one-pole low-pass.
 template <typename F>
 inline F lowPass (F state, F x, F coef) { return state + (x - state) * coef; }

@@ -16,6 +16,7 @@ typedef int32_t Int4 __attribute__ ((vector_size (16)));
 typedef uint32_t UInt4 __attribute__ ((vector_size (16))); // wraps on overflow, shifts in zeros
 typedef double Double2 __attribute__ ((vector_size (16)));
 using Mask4 = Int4; // what a comparison of two Float4 gives
+typedef int64_t Int2 __attribute__ ((vector_size (16))); // what a comparison of two Double2 gives
 
 inline Float4 load (const float* p)
 {
@@ -66,10 +67,16 @@ inline Float4 toFloat (Int4 v) { return __builtin_convertvector (v, Float4); }
 // Lanes 0, 1 (low) and 2, 3 (high) of v as doubles.
 inline Double2 lowToDouble (Float4 v) { return (Double2) _mm_cvtps_pd ((__m128) v); }
 inline Double2 highToDouble (Float4 v) { return (Double2) _mm_cvtps_pd (_mm_movehl_ps ((__m128) v, (__m128) v)); }
+// The lanes of low and then of high as floats, each rounded as a cast to float rounds it.
+inline Float4 toFloat (Double2 low, Double2 high)
+{
+    return (Float4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) low), _mm_cvtpd_ps ((__m128d) high));
+}
 
 // The lanes of `whenTrue` where the mask is set, else those of `whenFalse`.
 inline Float4 select (Mask4 mask, Float4 whenTrue, Float4 whenFalse) { return mask ? whenTrue : whenFalse; }
 inline Int4 select (Mask4 mask, Int4 whenTrue, Int4 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline Double2 select (Int2 mask, Double2 whenTrue, Double2 whenFalse) { return mask ? whenTrue : whenFalse; }
 inline UInt4 select (Mask4 mask, UInt4 whenTrue, UInt4 whenFalse) { return (UInt4) select (mask, (Int4) whenTrue, (Int4) whenFalse); }
 // Whether any lane of the mask is set.
 inline bool any (Mask4 mask) { return _mm_movemask_ps ((__m128) mask) != 0; }
@@ -77,6 +84,7 @@ inline bool any (Mask4 mask) { return _mm_movemask_ps ((__m128) mask) != 0; }
 // The scalar forms, so that one formula serves a float and four lanes.
 inline float select (bool mask, float whenTrue, float whenFalse) { return mask ? whenTrue : whenFalse; }
 inline int32_t select (bool mask, int32_t whenTrue, int32_t whenFalse) { return mask ? whenTrue : whenFalse; }
+inline double select (bool mask, double whenTrue, double whenFalse) { return mask ? whenTrue : whenFalse; }
 inline int32_t laneBits (float v)
 {
     int32_t b;

@@ -9,6 +9,8 @@ using namespace vec;
 
 namespace
 {
+constexpr float kTwoPi = 6.28318530717958647692f;
+
 // Copies one field of each voice into the lanes (in) or back from them (out); lanes from
 // `used` on are zero on the way in and dropped on the way out.
 template <bool in, typename Lanes, typename Field>
@@ -82,9 +84,10 @@ void VoiceGroup::render (Voice* const* voices, int used, float* mix, const float
             own.n = c.n;
             own.groups = c.groups;
             Voice::followPitch (t, *pitch[k], vib + start, own);
-            voices[k]->advancePhases (t, *pitch[k], own);
-            Voice::sumDrawbars (t, own);
         }
+        advancePhases (voices, pitch, used, t, c);
+        for (int k = 0; k < used; ++k)
+            Voice::sumDrawbars (t, c.voice[k]);
         renderEnvelopes (s, c, used);
         addPercussion (pitch, used, c);
         for (int k = 0; k < used; ++k)
@@ -207,6 +210,51 @@ void VoiceGroup::renderEnvelopes (State& s, Chunk& c, int used)
         lanesToSamples (mainLevels, g, rows);
         for (int k = 0; k < used; ++k)
             store (c.voice[k].mainLevels + g, rows[k]);
+    }
+}
+
+// Voice::advancePhases in lanes: the phases of voices 0 and 1 in one register of two
+// doubles, those of voices 2 and 3 in another; the drawbar phases go on to each voice's chunk.
+void VoiceGroup::advancePhases (Voice* const* voices, const PitchSettings* const* pitch, int used, const ToneSettings& t,
+                                Chunk& c)
+{
+    using voicemath::advancePhase;
+    static constexpr double noIncrements[VoiceChunk::size] = {};
+    alignas (16) double main[lanes] = {}, perc[lanes] = {}, step[lanes] = {};
+    const double* increments[lanes] = { noIncrements, noIncrements, noIncrements, noIncrements };
+    for (int k = 0; k < used; ++k)
+    {
+        main[k] = voices[k]->mainPhase;
+        perc[k] = voices[k]->percPhase;
+        step[k] = pitch[k]->percInc;
+        increments[k] = c.voice[k].increments;
+        c.voice[k].percTurns = t.percHarmonic * perc[k];
+    }
+    Double2 main01 = load (main), main23 = load (main + 2), perc01 = load (perc), perc23 = load (perc + 2);
+    const Double2 step01 = load (step), step23 = load (step + 2);
+    Float4 theta[VoiceChunk::size];
+    for (int i = 0; i < c.n; ++i)
+    {
+        theta[i] = kTwoPi * toFloat (main01, main23);
+        main01 = advancePhase (main01, Double2 { increments[0][i], increments[1][i] });
+        main23 = advancePhase (main23, Double2 { increments[2][i], increments[3][i] });
+        perc01 = advancePhase (perc01, step01);
+        perc23 = advancePhase (perc23, step23);
+    }
+    const int padded = 4 * c.groups;
+    std::fill (theta + c.n, theta + padded, splat (0.0f));
+    for (int g = 0; g < padded; g += 4)
+    {
+        Float4 rows[4];
+        lanesToSamples (theta, g, rows);
+        for (int k = 0; k < used; ++k)
+            store (c.voice[k].theta + g, rows[k]);
+    }
+    store (main, main01), store (main + 2, main23), store (perc, perc01), store (perc + 2, perc23);
+    for (int k = 0; k < used; ++k)
+    {
+        voices[k]->mainPhase = main[k];
+        voices[k]->percPhase = perc[k];
     }
 }
 

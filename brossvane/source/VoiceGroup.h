@@ -56,6 +56,8 @@ public:
     };
 
     // The steps of a chunk that run in lanes.
+    static void advancePhases (Voice* const* voices, const PitchSettings* const* pitch, int used, const ToneSettings& t,
+                               Chunk& c);
     static void renderEnvelopes (State& s, Chunk& c, int used);
     static void addPercussion (const PitchSettings* const* pitch, int used, Chunk& c);
     static void filterAndClick (const ToneSettings& t, State& s, Chunk& c, int used, float* mix);

@@ -54,6 +54,19 @@ TEST (BrossvaneVoiceLanes, FormulasMatchTheirScalarFormsLaneByLane)
                 }
             }
 
+    // Phases just below, at and past the wrap, two voices a register.
+    const double phases[] = { 0.0, -0.0, 0.25, 0.999999, 1.0 - 1.0e-16, 0.9999999999 };
+    const double steps[] = { 0.0, 1.0e-16, 1.0e-3, 0.0000000001, 0.5, 0.01 };
+    for (double phase : phases)
+        for (size_t a = 0; a < std::size (steps); ++a)
+        {
+            const double b = steps[(a + 3) % std::size (steps)], other = phases[a % std::size (phases)];
+            const Double2 lanes = advancePhase (Double2 { phase, other }, Double2 { steps[a], b });
+            const double first = advancePhase (phase, steps[a]), second = advancePhase (other, b);
+            EXPECT_EQ (std::memcmp (&lanes[0], &first, sizeof first), 0) << phase << " + " << steps[a];
+            EXPECT_EQ (std::memcmp (&lanes[1], &second, sizeof second), 0) << other << " + " << b;
+        }
+
     // The noise: seeds through the whole range, and the pink states from the table.
     const uint32_t seeds[][4] = { { 0u, 1u, 22222u, 0xffffffffu }, { 0x80000000u, 12345u, 64u * 7919u + 12345u, 0x7fffffffu } };
     for (const auto& start : seeds)
