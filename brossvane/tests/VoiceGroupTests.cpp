@@ -61,7 +61,8 @@ TEST (BrossvaneVoiceLanes, FormulasMatchTheirScalarFormsLaneByLane)
         for (size_t a = 0; a < std::size (steps); ++a)
         {
             const double b = steps[(a + 3) % std::size (steps)], other = phases[a % std::size (phases)];
-            const Double2 lanes = advancePhase (Double2 { phase, other }, Double2 { steps[a], b });
+            double lanes[2];
+            store (lanes, advancePhase (Double2 { phase, other }, Double2 { steps[a], b }));
             const double first = advancePhase (phase, steps[a]), second = advancePhase (other, b);
             EXPECT_EQ (std::memcmp (&lanes[0], &first, sizeof first), 0) << phase << " + " << steps[a];
             EXPECT_EQ (std::memcmp (&lanes[1], &second, sizeof second), 0) << other << " + " << b;
