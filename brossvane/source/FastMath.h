@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-// exp2 and log2 to within a few float ulps, one formula for a float and for four lanes (the
-// same results lane by lane); sin, cos and tanh of four lanes to within about one float ulp.
+// exp2 and log2 to within a few float ulps, one formula for a float and for four or eight
+// lanes (the same results lane by lane); sin, cos and tanh of lanes to within about one float ulp.
 namespace fastmath
 {
 // exp2 of float or Float4 (the same arithmetic lane by lane).
@@ -45,23 +45,25 @@ inline F log2 (F x)
     return toFloat (exponent) + z * (c1 + z2 * (c3 + z2 * (c5 + z2 * (c7 + z2 * c9))));
 }
 
-// sin and cos of x for |x| below about 8000: reduction by multiples of pi/2 in three parts,
-// then minimax polynomials on -pi/4 .. pi/4.
-inline void sincos (vec::Float4 x, vec::Float4& sine, vec::Float4& cosine)
+// sin and cos of x (four or eight lanes) for |x| below about 8000: reduction by multiples of
+// pi/2 in three parts, then minimax polynomials on -pi/4 .. pi/4.
+template <typename F>
+inline void sincos (F x, F& sine, F& cosine)
 {
     using namespace vec;
-    const Float4 q = x * 0.63661977236758134f;
-    const Int4 j = truncate (q + select (q < 0.0f, splat (-0.5f), splat (0.5f))); // nearest
-    const Float4 jf = toFloat (j);
-    const Float4 r = ((x - jf * 1.5703125f) - jf * 4.837512969970703125e-4f) - jf * 7.54978995489188216e-8f;
-    const Float4 z = r * r;
-    const Float4 s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
-    const Float4 c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z
-                     - 0.5f * z + 1.0f;
+    using I = decltype (truncate (x));
+    const F q = x * 0.63661977236758134f;
+    const I j = truncate (q + select (q < 0.0f, F {} + -0.5f, F {} + 0.5f)); // nearest
+    const F jf = toFloat (j);
+    const F r = ((x - jf * 1.5703125f) - jf * 4.837512969970703125e-4f) - jf * 7.54978995489188216e-8f;
+    const F z = r * r;
+    const F s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
+    const F c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z
+                - 0.5f * z + 1.0f;
     // Quadrant j: sin is s, c, -s, -c and cos is c, -s, -c, s.
-    const Mask4 swap = (j & 1) != 0;
-    const Int4 sinSign = ((j & 2) != 0) & INT32_MIN;
-    const Int4 cosSign = (((j + 1) & 2) != 0) & INT32_MIN;
+    const I swap = (j & 1) != 0;
+    const I sinSign = ((j & 2) != 0) & INT32_MIN;
+    const I cosSign = (((j + 1) & 2) != 0) & INT32_MIN;
     sine = fromBits (laneBits (select (swap, c, s)) ^ sinSign);
     cosine = fromBits (laneBits (select (swap, s, c)) ^ cosSign);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FastMath.h"
+#include "VoiceKernels.h"
 
 namespace
 {
@@ -16,49 +17,19 @@ float envelopeTime (float v)
     return v * v * v / 200.0f + 0.002f;
 }
 
-// Drawbar tone of four samples (sin and cos of their phases): sin(k theta) by the
-// recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4] in four lanes (harmonics k = 1, 2, 3,
-// 4 mod 4), summed over the first 4 * passes harmonics; when masked, a harmonic weighs 0 at
-// or beyond its sample's count.
-template <bool masked>
-vec::Float4 drawbarTone (vec::Float4 s1, vec::Float4 c1, const vec::Float4* weights, vec::Int4 counts, int passes)
-{
-    using namespace vec;
-    const Float4 s2 = 2.0f * c1 * s1;
-    const Float4 s3 = 2.0f * c1 * s2 - s1;
-    const Float4 s4 = 2.0f * c1 * s3 - s2;
-    const Float4 c2 = 2.0f * c1 * c1 - 1.0f;
-    const Float4 twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
-
-    Float4 current[4] = { s1, s2, s3, s4 };
-    Float4 previous[4] = { -s3, -s2, -s1, splat (0.0f) };
-    Float4 sum[4] = {};
-    for (int pass = 0; pass < 4; ++pass)
-    {
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const int k = 4 * pass + lane;
-            const Float4 weight = masked ? select (k < counts, weights[k], splat (0.0f)) : weights[k];
-            sum[lane] += weight * current[lane];
-        }
-        if (pass + 1 >= passes)
-            break;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const Float4 next = twoCos4 * current[lane] - previous[lane];
-            previous[lane] = current[lane];
-            current[lane] = next;
-        }
-    }
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
-}
-
 float shaperLowPassCoefficient (float hz, float rate)
 {
     hz = hz < 1.0f ? 1.0f : std::min (hz, 0.49f * rate);
     return 1.0f - std::exp (-kTwoPi * hz / rate);
 }
 } // namespace
+
+// Static initialisers may run before the compiler's own processor check, hence the init.
+bool voicekernels::useWide = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
 
 //==============================================================================
 void Envelope::setup (float a, float d, float s, float r, double sampleRate)
@@ -91,8 +62,8 @@ int Envelope::render (float* levels, int n)
                 float value = level;
                 while (i < n)
                 {
-                    value = (value - sustain) * decayCoef + sustain;
-                    if (std::abs (value - sustain) < 0.0005f)
+                    value = voicemath::decayStep (value, sustain, decayCoef);
+                    if (std::abs (value - sustain) < voicemath::kDecayDone)
                     {
                         value = sustain;
                         stage = sustain > 0.0f ? EnvelopeStage::sustain : EnvelopeStage::idle;
@@ -109,8 +80,8 @@ int Envelope::render (float* levels, int n)
                 float value = level;
                 while (i < n)
                 {
-                    value *= releaseCoef;
-                    if (value < 0.0002f)
+                    value = voicemath::releaseStep (value, releaseCoef);
+                    if (value < voicemath::kReleaseDone)
                     {
                         stage = EnvelopeStage::idle;
                         value = 0.0f;
@@ -202,7 +173,7 @@ void Voice::renderWith (float* mix, const float* vib, int count, const ToneSetti
     for (int start = 0; start < count; start += VoiceChunk::size)
     {
         c.n = std::min (VoiceChunk::size, count - start);
-        c.groups = (c.n + 3) / 4;
+        c.groups = 2 * ((c.n + 7) / 8); // an even number, for the passes eight samples at a time
         followPitch (t, p, vib + start, c);
         advancePhases (t, p, c);
         sumDrawbars (t, c);
@@ -276,8 +247,10 @@ void Voice::followPitch (const ToneSettings& t, const PitchSettings& p, const fl
     std::copy (vib, vib + n, c.vibrato);
     std::fill (c.vibrato + n, c.vibrato + padded, vib[n - 1]);
 
-    for (int g = 0; g < padded; g += 4)
-        store (c.freq + g, 440.0f * fastmath::exp2 (p.pitch + load (c.vibrato + g) - 5.0f));
+    if (voicekernels::useWide)
+        voicekernels::wide::frequencies (p.pitch, c.vibrato, c.freq, padded);
+    else
+        voicekernels::frequencies<Float4> (p.pitch, c.vibrato, c.freq, padded);
     Float4 lowest = load (c.freq), highest = lowest;
     for (int g = 0; g < padded; g += 4)
     {
@@ -322,12 +295,8 @@ void Voice::advancePhases (const ToneSettings& t, const PitchSettings& p, VoiceC
     for (int i = 0; i < c.n; ++i)
     {
         c.theta[i] = kTwoPi * (float) mainPhase;
-        mainPhase += c.increments[i];
-        if (mainPhase >= 1.0)
-            mainPhase -= 1.0;
-        percPhase += p.percInc;
-        if (percPhase >= 1.0)
-            percPhase -= 1.0;
+        mainPhase = voicemath::advancePhase (mainPhase, c.increments[i]);
+        percPhase = voicemath::advancePhase (percPhase, p.percInc);
     }
     std::fill (c.theta + c.n, c.theta + 4 * c.groups, 0.0f);
 }
@@ -345,21 +314,16 @@ void Voice::sumDrawbars (const ToneSettings& t, VoiceChunk& c)
         std::fill (c.tone, c.tone + 4 * c.groups, 0.0f);
         return;
     }
-    // sin and cos of the phases first, in a pass of their own, so that the groups overlap.
-    for (int g = 0; g < 4 * c.groups; g += 4)
+    const int padded = 4 * c.groups;
+    if (voicekernels::useWide)
     {
-        Float4 s1, c1;
-        fastmath::sincos (load (c.theta + g), s1, c1);
-        store (c.sin1 + g, s1);
-        store (c.cos1 + g, c1);
+        voicekernels::wide::sinesAndCosines (c.theta, c.sin1, c.cos1, padded);
+        voicekernels::wide::drawbarTones (c.sin1, c.cos1, c.counts, t.weights, passes, masked, c.tone, padded);
     }
-    for (int g = 0; g < 4 * c.groups; g += 4)
+    else
     {
-        const Float4 s1 = load (c.sin1 + g), c1 = load (c.cos1 + g);
-        const Int4 sampleCounts = load (c.counts + g);
-        const Float4 x = masked ? drawbarTone<true> (s1, c1, t.weights, sampleCounts, passes)
-                                : drawbarTone<false> (s1, c1, t.weights, sampleCounts, passes);
-        store (c.tone + g, select (sampleCounts > 0, x, splat (0.0f)));
+        voicekernels::sinesAndCosines<Float4> (c.theta, c.sin1, c.cos1, padded);
+        voicekernels::drawbarTones (c.sin1, c.cos1, c.counts, t.weights, passes, masked, c.tone, padded);
     }
 }
 
@@ -379,16 +343,13 @@ void Voice::addPercussion (const PitchSettings& p, VoiceChunk& c)
     using namespace vec;
     if (! p.percSounds)
         return;
-    const auto wrapped = (float) (c.percTurns - (double) (int) c.percTurns);
-    float percSin = std::sin (kTwoPi * wrapped);
-    float percCos = std::cos (kTwoPi * wrapped);
+    float percSin, percCos;
+    percussionPhasor (c.percTurns, percSin, percCos);
     alignas (16) float partial[VoiceChunk::size] = {};
     for (int i = 0; i < c.n; ++i)
     {
         partial[i] = percSin;
-        const float nextSin = percSin * p.percStepCos + percCos * p.percStepSin;
-        percCos = percCos * p.percStepCos - percSin * p.percStepSin;
-        percSin = nextSin;
+        voicemath::rotate (percSin, percCos, p.percStepSin, p.percStepCos);
     }
     for (int g = 0; g < 4 * c.groups; g += 4)
     {
@@ -397,48 +358,13 @@ void Voice::addPercussion (const PitchSettings& p, VoiceChunk& c)
     }
 }
 
-// Transistor blend times the envelope, the soft limiter y / ((|y| / L0)^q + 1)^(1/q), then
-// the drive curve. In passes over the chunk, each a short chain, so that the groups'
-// chains overlap. A chunk whose every |y| is below t.quietLevel has (|y| / L0)^q at most
-// 2^-26, which adds nothing to 1, so its limiter is exactly 1 and is not worked out.
+// The shaper (VoiceKernels.h).
 void Voice::shape (const ToneSettings& t, VoiceChunk& c)
 {
-    using namespace vec;
-    const int padded = 4 * c.groups;
-    Mask4 quiet = splat (-1);
-    for (int g = 0; g < padded; g += 4)
-    {
-        const Float4 x = load (c.tone + g);
-        const Float4 blend = (abs (x) * 2.0f * 0.1f - 5.0f) * t.tT + x * t.tC;
-        const Float4 y = t.level * load (c.mainLevels + g) * blend;
-        store (c.tone + g, y);
-        quiet &= abs (y) < t.quietLevel;
-    }
-    if ((quiet[0] & quiet[1] & quiet[2] & quiet[3]) != 0)
-    {
-        for (int g = 0; g < padded; g += 4)
-            store (c.tone + g, driveCurve (t, load (c.tone + g)));
-        return;
-    }
-    float* limiter = c.limiter;
-    for (int g = 0; g < padded; g += 4)
-        store (limiter + g, t.q * fastmath::log2 (abs (load (c.tone + g)) * t.invLimit));
-    for (int g = 0; g < padded; g += 4)
-        store (limiter + g, fastmath::exp2 (load (limiter + g)));
-    for (int g = 0; g < padded; g += 4)
-        store (limiter + g, t.invQ * fastmath::log2 (load (limiter + g) + 1.0f));
-    for (int g = 0; g < padded; g += 4)
-        store (limiter + g, fastmath::exp2 (load (limiter + g)));
-    for (int g = 0; g < padded; g += 4)
-        store (c.tone + g, driveCurve (t, load (c.tone + g) / load (limiter + g)));
-}
-
-vec::Float4 Voice::driveCurve (const ToneSettings& t, vec::Float4 y)
-{
-    using namespace vec;
-    y = y * t.driveGain;
-    y = select (y < -2.0f, splat (-2.0f), select (2.0f < y, splat (2.0f), y));
-    return t.curveGain * y / (abs (y) * t.curve + 1.0f);
+    if (voicekernels::useWide)
+        voicekernels::wide::shape (t, c.mainLevels, c.tone, c.limiter, 4 * c.groups);
+    else
+        voicekernels::shape<vec::Float4> (t, c.mainLevels, c.tone, c.limiter, 4 * c.groups);
 }
 
 // Shaper low-pass and key click into out; a click that is idle through the chunk (its
@@ -450,7 +376,7 @@ void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* o
     {
         for (int i = 0; i < c.n; ++i)
         {
-            lp += (c.tone[i] - lp) * t.lpCoef;
+            lp = voicemath::lowPass (lp, c.tone[i], t.lpCoef);
             out[i] += lp;
         }
     }
@@ -458,7 +384,7 @@ void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* o
     {
         for (int i = 0; i < c.n; ++i)
         {
-            lp += (c.tone[i] - lp) * t.lpCoef;
+            lp = voicemath::lowPass (lp, c.tone[i], t.lpCoef);
             float sample = lp;
 
             const float e = t.click * c.clickLevels[i];
@@ -471,39 +397,36 @@ void Voice::filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* o
     lpState = lp;
 }
 
+void percussionPhasor (double turns, float& sine, float& cosine)
+{
+    const auto wrapped = (float) (turns - (double) (int) turns);
+    sine = std::sin (kTwoPi * wrapped);
+    cosine = std::cos (kTwoPi * wrapped);
+}
+
+ClickBandCoefficients::ClickBandCoefficients (float e, float rate)
+{
+    float fc = 440.0f * std::exp2 (e + 2.0f - 5.0f);
+    fc = fc < 10.0f ? 10.0f : std::min (fc, 0.45f * rate);
+    const float g = std::tan (kPi * fc / rate);
+    constexpr float k = 0.038314175f; // Q = 26.1
+    a1 = 1.0f / ((g + k) * g + 1.0f);
+    a2 = g * a1;
+    a3 = g * a2;
+}
+
 float Voice::clickBand (float e, float rate)
 {
     if (--bpCountdown <= 0)
     {
-        float fc = 440.0f * std::exp2 (e + 2.0f - 5.0f);
-        fc = fc < 10.0f ? 10.0f : std::min (fc, 0.45f * rate);
-        const float g = std::tan (kPi * fc / rate);
-        constexpr float k = 0.038314175f; // Q = 26.1
-        bpA1 = 1.0f / ((g + k) * g + 1.0f);
-        bpA2 = g * bpA1;
-        bpA3 = g * bpA2;
-        bpCountdown = 8;
+        const ClickBandCoefficients next (e, rate);
+        bpA1 = next.a1;
+        bpA2 = next.a2;
+        bpA3 = next.a3;
+        bpCountdown = ClickBandCoefficients::period;
     }
 
-    noiseSeed = noiseSeed * 1664525u + 1013904223u;
-    const float white = (float) (noiseSeed >> 8) * (1.0f / 8388608.0f) - 1.0f;
-
-    float* b = pink;
-    b[0] = 0.99886f * b[0] + 0.0555179f * white;
-    b[1] = 0.99332f * b[1] + 0.0750759f * white;
-    b[2] = 0.969f * b[2] + 0.153852f * white;
-    b[3] = 0.8665f * b[3] + 0.3104856f * white;
-    b[4] = 0.55f * b[4] + 0.5329522f * white;
-    b[5] = -0.7616f * b[5] - 0.016898f * white;
-    const float pinkNoise = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * white;
-    b[6] = 0.115926f * white;
-
-    // Trapezoidal state-variable band-pass.
-    const float u = pinkNoise * 0.2f * 5.0f;
-    const float h = u - bpIc2;
-    const float band = bpA1 * bpIc1 + bpA2 * h;
-    const float low = bpIc2 + bpA2 * bpIc1 + bpA3 * h;
-    bpIc1 = 2.0f * band - bpIc1;
-    bpIc2 = 2.0f * low - bpIc2;
-    return band;
+    const float white = voicemath::whiteNoise<float> (noiseSeed);
+    const float pinkNoise = voicemath::pinkNoise (pink, white);
+    return voicemath::bandPass (pinkNoise * 0.2f * 5.0f, bpIc1, bpIc2, bpA1, bpA2, bpA3);
 }

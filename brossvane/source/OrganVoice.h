@@ -43,6 +43,79 @@ struct Envelope
     bool isIdle() const { return stage == EnvelopeStage::idle; }
 };
 
+// A voice's per-sample formulas over its sample type: float for one voice, vec::Float4 for
+// four voices side by side (each lane one voice's arithmetic, the same results lane by lane).
+namespace voicemath
+{
+template <typename F>
+inline F attackStep (F level, F increment) { return level + increment; }
+template <typename F>
+inline F decayStep (F level, F sustain, F coef) { return (level - sustain) * coef + sustain; }
+template <typename F>
+inline F releaseStep (F level, F coef) { return level * coef; }
+// The envelope's stage changes: attack ends at 1, decay within this of the sustain level,
+// release below the other.
+constexpr float kDecayDone = 0.0005f, kReleaseDone = 0.0002f;
+
+// A phase in cycles advanced by inc and wrapped back below 1 (D is double or vec::Double2).
+template <typename D>
+inline D advancePhase (D phase, D inc)
+{
+    phase = phase + inc;
+    return vec::select (phase >= 1.0, phase - 1.0, phase);
+}
+
+// The shaper's one-pole low-pass.
+template <typename F>
+inline F lowPass (F state, F x, F coef) { return state + (x - state) * coef; }
+
+// The percussion partial's phasor turned by one step.
+template <typename F>
+inline void rotate (F& sine, F& cosine, F stepSin, F stepCos)
+{
+    const F nextSin = sine * stepCos + cosine * stepSin;
+    cosine = cosine * stepCos - sine * stepSin;
+    sine = nextSin;
+}
+
+// The key click's next white-noise draw, -1 .. 1 (U is uint32_t or vec::UInt4).
+template <typename F, typename U>
+inline F whiteNoise (U& seed)
+{
+    using namespace vec;
+    using I = decltype (truncate (F {}));
+    seed = seed * 1664525u + 1013904223u;
+    return toFloat ((I) (seed >> 8)) * (1.0f / 8388608.0f) - 1.0f;
+}
+
+// Pink noise from white by seven one-pole sections.
+template <typename F>
+inline F pinkNoise (F (&b)[7], F white)
+{
+    b[0] = 0.99886f * b[0] + 0.0555179f * white;
+    b[1] = 0.99332f * b[1] + 0.0750759f * white;
+    b[2] = 0.969f * b[2] + 0.153852f * white;
+    b[3] = 0.8665f * b[3] + 0.3104856f * white;
+    b[4] = 0.55f * b[4] + 0.5329522f * white;
+    b[5] = -0.7616f * b[5] - 0.016898f * white;
+    const F pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * white;
+    b[6] = 0.115926f * white;
+    return pink;
+}
+
+// Trapezoidal state-variable band-pass: the band output for input u.
+template <typename F>
+inline F bandPass (F u, F& ic1, F& ic2, F a1, F a2, F a3)
+{
+    const F h = u - ic2;
+    const F band = a1 * ic1 + a2 * h;
+    const F low = ic2 + a2 * ic1 + a3 * h;
+    ic1 = 2.0f * band - ic1;
+    ic2 = 2.0f * low - ic2;
+    return band;
+}
+} // namespace voicemath
+
 // Per-block snapshot of the values the voices read.
 struct EngineParams
 {
@@ -137,8 +210,20 @@ struct PitchSettings
     const PitchSettings& follow (int32_t newNote, const ToneSettings& t);
 };
 
+// The percussion partial's phasor (sin, cos) at `turns` cycles, which is never negative.
+void percussionPhasor (double turns, float& sine, float& cosine);
+
+// The key click's band-pass for click level e, set afresh every `period` samples.
+struct ClickBandCoefficients
+{
+    static constexpr int period = 8;
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    ClickBandCoefficients (float e, float rate);
+    ClickBandCoefficients (float b1, float b2, float b3) : a1 (b1), a2 (b2), a3 (b3) {}
+};
+
 // Per-sample values of one chunk, passed from step to step. The vector passes run over
-// whole groups of four, so the arrays are zero-padded past n.
+// whole groups of four (an even number of them), so the arrays are zero-padded past n.
 struct VoiceChunk
 {
     static constexpr int size = 32;
@@ -179,6 +264,7 @@ struct Voice
     void renderWith (float* mix, const float* vib, int count, const ToneSettings& t);
 
 private:
+    friend class VoiceGroup; // renders four voices side by side with these same steps
     PitchSettings pitchSettings;
 
     // The steps of a chunk, in the order they run.
@@ -189,7 +275,6 @@ private:
     void renderEnvelopes (VoiceChunk& c);
     static void addPercussion (const PitchSettings& p, VoiceChunk& c);
     static void shape (const ToneSettings& t, VoiceChunk& c);
-    static vec::Float4 driveCurve (const ToneSettings& t, vec::Float4 y);
     void filterAndClick (const ToneSettings& t, const VoiceChunk& c, float* out);
 
     // Next key-click sample: pink noise through the band-pass that follows the click level.
@@ -201,7 +286,7 @@ inline void Envelope::step()
     switch (stage)
     {
         case EnvelopeStage::attack:
-            level += attackInc;
+            level = voicemath::attackStep (level, attackInc);
             if (level >= 1.0f)
             {
                 level = 1.0f;
@@ -209,8 +294,8 @@ inline void Envelope::step()
             }
             break;
         case EnvelopeStage::decay:
-            level = (level - sustain) * decayCoef + sustain;
-            if (std::abs (level - sustain) < 0.0005f)
+            level = voicemath::decayStep (level, sustain, decayCoef);
+            if (std::abs (level - sustain) < voicemath::kDecayDone)
             {
                 level = sustain;
                 stage = sustain > 0.0f ? EnvelopeStage::sustain : EnvelopeStage::idle;
@@ -220,8 +305,8 @@ inline void Envelope::step()
             level = sustain;
             break;
         case EnvelopeStage::release:
-            level *= releaseCoef;
-            if (level < 0.0002f)
+            level = voicemath::releaseStep (level, releaseCoef);
+            if (level < voicemath::kReleaseDone)
             {
                 stage = EnvelopeStage::idle;
                 level = 0.0f;

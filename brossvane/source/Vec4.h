@@ -13,8 +13,10 @@ namespace vec
 {
 typedef float Float4 __attribute__ ((vector_size (16)));
 typedef int32_t Int4 __attribute__ ((vector_size (16)));
+typedef uint32_t UInt4 __attribute__ ((vector_size (16))); // wraps on overflow, shifts in zeros
 typedef double Double2 __attribute__ ((vector_size (16)));
 using Mask4 = Int4; // what a comparison of two Float4 gives
+typedef int64_t Int2 __attribute__ ((vector_size (16))); // what a comparison of two Double2 gives
 
 inline Float4 load (const float* p)
 {
@@ -33,6 +35,15 @@ inline Int4 load (const int32_t* p)
 inline Double2 load (const double* p)
 {
     Double2 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+// Any vector type from memory, for code written once over the lane count.
+template <typename V, typename T>
+inline V load (const T* p)
+{
+    V v;
     std::memcpy (&v, p, sizeof v);
     return v;
 }
@@ -56,14 +67,24 @@ inline Float4 toFloat (Int4 v) { return __builtin_convertvector (v, Float4); }
 // Lanes 0, 1 (low) and 2, 3 (high) of v as doubles.
 inline Double2 lowToDouble (Float4 v) { return (Double2) _mm_cvtps_pd ((__m128) v); }
 inline Double2 highToDouble (Float4 v) { return (Double2) _mm_cvtps_pd (_mm_movehl_ps ((__m128) v, (__m128) v)); }
+// The lanes of low and then of high as floats, each rounded as a cast to float rounds it.
+inline Float4 toFloat (Double2 low, Double2 high)
+{
+    return (Float4) _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) low), _mm_cvtpd_ps ((__m128d) high));
+}
 
 // The lanes of `whenTrue` where the mask is set, else those of `whenFalse`.
 inline Float4 select (Mask4 mask, Float4 whenTrue, Float4 whenFalse) { return mask ? whenTrue : whenFalse; }
 inline Int4 select (Mask4 mask, Int4 whenTrue, Int4 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline Double2 select (Int2 mask, Double2 whenTrue, Double2 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline UInt4 select (Mask4 mask, UInt4 whenTrue, UInt4 whenFalse) { return (UInt4) select (mask, (Int4) whenTrue, (Int4) whenFalse); }
+// Whether any lane of the mask is set.
+inline bool any (Mask4 mask) { return _mm_movemask_ps ((__m128) mask) != 0; }
 
 // The scalar forms, so that one formula serves a float and four lanes.
 inline float select (bool mask, float whenTrue, float whenFalse) { return mask ? whenTrue : whenFalse; }
 inline int32_t select (bool mask, int32_t whenTrue, int32_t whenFalse) { return mask ? whenTrue : whenFalse; }
+inline double select (bool mask, double whenTrue, double whenFalse) { return mask ? whenTrue : whenFalse; }
 inline int32_t laneBits (float v)
 {
     int32_t b;
@@ -93,4 +114,23 @@ inline void transpose4 (Float4 (&rows)[4])
     rows[2] = (Float4) r2;
     rows[3] = (Float4) r3;
 }
+
+#ifdef __AVX2__
+// Eight lanes, in the files built for AVX2 only (the wide path, taken after a run-time check
+// of the processor): the same forms as the four-lane ones, lane by lane.
+typedef float Float8 __attribute__ ((vector_size (32)));
+typedef int32_t Int8 __attribute__ ((vector_size (32)));
+using Mask8 = Int8;
+
+inline void store (float* p, Float8 v) { std::memcpy (p, &v, sizeof v); }
+inline Int8 laneBits (Float8 v) { return (Int8) v; }
+inline Float8 fromBits (Int8 v) { return (Float8) v; }
+inline Float8 abs (Float8 v) { return fromBits (laneBits (v) & 0x7fffffff); }
+inline Int8 truncate (Float8 v) { return __builtin_convertvector (v, Int8); }
+inline Float8 toFloat (Int8 v) { return __builtin_convertvector (v, Float8); }
+inline Float8 select (Mask8 mask, Float8 whenTrue, Float8 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline Int8 select (Mask8 mask, Int8 whenTrue, Int8 whenFalse) { return mask ? whenTrue : whenFalse; }
+inline Float8 min (Float8 a, Float8 b) { return select (a < b, a, b); }
+inline Float8 max (Float8 a, Float8 b) { return select (b < a, a, b); }
+#endif
 } // namespace vec

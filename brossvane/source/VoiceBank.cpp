@@ -1,5 +1,7 @@
 #include "VoiceBank.h"
 
+#include "VoiceGroup.h"
+
 namespace
 {
 // Index of the voice with the smallest start order among those that pass; -1 if none.
@@ -66,8 +68,22 @@ void VoiceBank::prepareAll()
 
 void VoiceBank::renderAll (float* mix, const float* vib, int count, const EngineParams& params)
 {
+    // The active voices four at a time in index order, a last one alone.
     const ToneSettings tone (params);
+    Voice* group[VoiceGroup::lanes];
+    int used = 0;
     for (auto& v : voices)
         if (v.active)
-            v.renderWith (mix, vib, count, tone);
+        {
+            group[used++] = &v;
+            if (used == VoiceGroup::lanes)
+            {
+                VoiceGroup::render (group, used, mix, vib, count, tone);
+                used = 0;
+            }
+        }
+    if (used == 1)
+        group[0]->renderWith (mix, vib, count, tone);
+    else if (used > 1)
+        VoiceGroup::render (group, used, mix, vib, count, tone);
 }

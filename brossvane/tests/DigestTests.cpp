@@ -4,6 +4,7 @@
 // program. BROSSVANE_PRINT_DIGESTS=1 prints the table from the current engine.
 #include "BrossvaneRig.h"
 #include "RenderDigest.h"
+#include "VoiceKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -80,16 +81,13 @@ std::string digestOf (int program, int block)
     EXPECT_GT (peak (out[0]), 0.01) << "program " << program << " stays silent on the score";
     return digestText (renderDigest (out));
 }
-} // namespace
 
-TEST (BrossvaneDigest, EveryProgramRendersBitForBitAsPinned)
+
+// The programs whose digests differ from the table (or, with print, the table printed).
+std::string programsThatMoved (bool print)
 {
     BrossvaneProcessor probe;
     const int programs = probe.getNumPrograms();
-    const bool print = std::getenv ("BROSSVANE_PRINT_DIGESTS") != nullptr;
-    if (! print)
-        ASSERT_EQ ((int) std::size (kPinned), programs) << "the table has one row per program";
-
     std::string moved;
     for (int p = 0; p < programs; ++p)
     {
@@ -105,5 +103,29 @@ TEST (BrossvaneDigest, EveryProgramRendersBitForBitAsPinned)
         if (print)
             std::printf ("%s },\n", line.c_str());
     }
+    return moved;
+}
+} // namespace
+
+TEST (BrossvaneDigest, EveryProgramRendersBitForBitAsPinned)
+{
+    BrossvaneProcessor probe;
+    const int programs = probe.getNumPrograms();
+    const bool print = std::getenv ("BROSSVANE_PRINT_DIGESTS") != nullptr;
+    if (! print)
+        ASSERT_EQ ((int) std::size (kPinned), programs) << "the table has one row per program";
+
+    const std::string moved = programsThatMoved (print);
     EXPECT_TRUE (moved.empty()) << "programs whose output moved:" << moved;
+}
+
+TEST (BrossvaneDigest, FourLaneKernelsRenderAsPinnedToo)
+{
+    // Where the processor has AVX2 the test above takes the eight-lane kernels; this one
+    // takes the four-lane ones that every processor has.
+    const bool wide = voicekernels::useWide;
+    voicekernels::useWide = false;
+    const std::string moved = programsThatMoved (false);
+    voicekernels::useWide = wide;
+    EXPECT_TRUE (moved.empty()) << "programs whose output moved on the four-lane kernels:" << moved;
 }
