@@ -140,6 +140,9 @@ struct Double4
     LANES_AVX Double4 (__m256d x) : v (x) {}
     LANES_AVX explicit Double4 (double x) : v (_mm256_set1_pd (x)) {}
 
+    // Unaligned.
+    LANES_AVX static Double4 load (const double* p) { return _mm256_loadu_pd (p); }
+    LANES_AVX void store (double* p) const { _mm256_storeu_pd (p, v); }
     // The two equal doubles at pair in every lane.
     LANES_AVX static Double4 loadPair (const double* pair) { return _mm256_broadcast_pd ((const __m128d*) pair); }
 };

@@ -131,14 +131,19 @@ void SynthEngine::resetAllVoices()
 void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapshot)
 {
     count = std::min (count, maxFrames); // the frame store's size
-    const double lfoSteps[2] { snapshot.lfoRateHz[0] / sampleRate, snapshot.lfoRateHz[1] / sampleRate };
+    ModulationPass pass;
+    stepGateAndLfoPhases (pass, count, snapshot);
+    writeLfoValues (pass, count, snapshot);
+    stepRunOscillator (pass, count, snapshot);
+    stepSequencer (pass, count, snapshot);
+    stepModulationSine (pass, count, snapshot);
+}
 
+void SynthEngine::stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    const double lfoSteps[2] { snapshot.lfoRateHz[0] / sampleRate, snapshot.lfoRateHz[1] / sampleRate };
     for (int i = 0; i < count; ++i)
     {
-        auto& frame = frames[(size_t) i];
-        double runSine, modSine;
-        sineCyclesPair (runPhase, modSinePhase, runSine, modSine);
-
         const bool gateOn = gateCountdown > 0;
         if (gateOn)
         {
@@ -150,32 +155,72 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
                         lfoPhase[j] = 0.0;
         }
         gateWasOn = gateOn;
+        pass.gateOn[i] = gateOn;
 
-        float lfo[2];
         for (int j = 0; j < 2; ++j)
         {
-            lfo[j] = lfoValue (snapshot.lfoWave[j], lfoPhase[j]) * 5.0f;
+            pass.lfoPhases[j][i] = lfoPhase[j];
             lfoPhase[j] = wrapped (lfoPhase[j] + lfoSteps[j]);
         }
-        frame.lfoA = lfo[0];
-        frame.lfoB = lfo[1];
+    }
+}
 
-        const float runVolts = (frame.lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
-        const float run = 5.0f * (float) runSine;
+void SynthEngine::writeLfoValues (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    for (int j = 0; j < 2; ++j)
+    {
+        const double* phases = pass.lfoPhases[j];
+        float ModFrame::* const field = j == 0 ? &ModFrame::lfoA : &ModFrame::lfoB;
+        if (snapshot.lfoWave[j] == Waveform::Sine)
+        {
+            sineCyclesMany (phases, pass.sines, count);
+            for (int i = 0; i < count; ++i)
+                frames[(size_t) i].*field = (float) pass.sines[i] * 5.0f;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                frames[(size_t) i].*field = lfoValue (snapshot.lfoWave[j], phases[i]) * 5.0f;
+        }
+    }
+}
+
+void SynthEngine::stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        pass.phases[i] = runPhase;
+        const float runVolts = (frames[(size_t) i].lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
         runPhase = wrapped (runPhase + increment (runStep, runVolts));
+    }
 
+    // The run oscillator sounds only in the Oscillator and Impulse run modes.
+    if (snapshot.runMode == RunMode::Clock)
+    {
+        std::fill (pass.run, pass.run + count, 0.0f);
+        return;
+    }
+    sineCyclesMany (pass.phases, pass.sines, count);
+    for (int i = 0; i < count; ++i)
+        pass.run[i] = 5.0f * (float) pass.sines[i];
+}
+
+void SynthEngine::stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    for (int i = 0; i < count; ++i)
+    {
         float impulse = 0.0f;
         if (impulseCountdown > 0)
         {
-            impulse = run * 2.5f;
+            impulse = pass.run[i] * 2.5f;
             --impulseCountdown;
         }
 
         float clock = 0.0f;
         switch (snapshot.runMode)
         {
-            case RunMode::Clock:      clock = gateOn ? 5.0f : 0.0f; break;
-            case RunMode::Oscillator: clock = run; break;
+            case RunMode::Clock:      clock = pass.gateOn[i] ? 5.0f : 0.0f; break;
+            case RunMode::Oscillator: clock = pass.run[i]; break;
             case RunMode::Impulse:    clock = impulse; break;
         }
 
@@ -183,15 +228,26 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
             step = (step + 1) % 8;
         previousClock = clock;
 
+        auto& frame = frames[(size_t) i];
         const int stepB = kStepBOrder[(size_t) step];
         frame.stepA = snapshot.stepA[step];
         frame.stepB = snapshot.stepB[stepB];
         frame.stepBGated = stepB == 4 ? 0.0f : frame.stepB;
+    }
+}
 
-        frame.modSine = 5.0f * (float) modSine;
-        const float sinePitch = frame.stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
+void SynthEngine::stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        pass.phases[i] = modSinePhase;
+        const float sinePitch = frames[(size_t) i].stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
         modSinePhase = wrapped (modSinePhase + increment (modSineStep, sinePitch));
     }
+
+    sineCyclesMany (pass.phases, pass.sines, count);
+    for (int i = 0; i < count; ++i)
+        frames[(size_t) i].modSine = 5.0f * (float) pass.sines[i];
 }
 
 void SynthEngine::render (float* mix, int start, int count, const ParameterSnapshot& snapshot)

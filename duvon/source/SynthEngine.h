@@ -52,6 +52,27 @@ struct SynthEngine
     void generateModulation (int count, const ParameterSnapshot& snapshot);
     void render (float* mix, int start, int count, const ParameterSnapshot& snapshot);
     double voltsToIncrement (float volts) const;
+
+private:
+    // What the steps of generateModulation hand on: per frame, the gate and a phase before
+    // its step, then the run oscillator's value.
+    struct ModulationPass
+    {
+        bool gateOn[maxFrames];
+        double lfoPhases[2][maxFrames];
+        double phases[maxFrames];
+        double sines[maxFrames];
+        float run[maxFrames];
+    };
+
+    // The steps of generateModulation, in the order they run.
+    void stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void writeLfoValues (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+
+public:
     // voltsToIncrement through a PitchStep.
     double increment (PitchStep& last, float volts) const;
 };

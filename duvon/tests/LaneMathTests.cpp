@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -64,6 +65,32 @@ TEST (DuvonLaneMath, SinePairIsTwoSingleSines)
             EXPECT_EQ (a, sineCycles (p)) << p;
             EXPECT_EQ (b, sineCycles (q)) << q;
         }
+}
+
+TEST (DuvonLaneMath, SinesOfManyPhasesAreSingleSines)
+{
+    // Every mix of quarter turns across four lanes, then runs of each length through the
+    // four-, two- and one-lane tails.
+    const double phases[] { 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 0.9999999, 1.0e-9, 0.3333333, 1.7, -0.2,
+                            0.1, 0.3, 0.6, 0.8, 0.26, 0.51, 0.74, 0.99 };
+    constexpr int n = (int) std::size (phases);
+    for (int a = 0; a < n && hasAvx(); ++a)
+        for (int b = 0; b < n; b += 3)
+        {
+            const double four[4] { phases[a], phases[b], phases[(a + b) % n], phases[(a * 7 + b) % n] };
+            double out[4];
+            sineCyclesFour (four, out);
+            for (int j = 0; j < 4; ++j)
+                EXPECT_EQ (out[j], sineCycles (four[j])) << four[j] << " in lane " << j;
+        }
+
+    for (int count = 0; count <= n; ++count)
+    {
+        double out[n];
+        sineCyclesMany (phases, out, count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (out[i], sineCycles (phases[i])) << phases[i] << " of " << count;
+    }
 }
 
 TEST (DuvonLaneMath, TanhStaysWithinOneFloatStepInEveryLane)
