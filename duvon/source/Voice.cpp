@@ -261,34 +261,56 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
 void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
                          const bool* changed, const ParameterSnapshot& s, float* out)
 {
-    // Held in locals, so that the stores to out do not send them through memory.
+    float signal[piece];
+    oscillatorPiece (pass.pitches, frames, n, s, signal);
+    filterPiece (pass, n, coefficients, changed, signal);
+    amplitudePiece (pass, n, s, signal, out);
+}
+
+void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+{
+    for (int i = 0; i < n; ++i)
+        signal[i] = oscillatorSample (pitches, frames[i], s);
+}
+
+void Voice::filterPiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
+                         float* signal)
+{
+    // Held in locals, so that the stores to signal do not send them through memory.
     BandPassBank bank = pass.bank;
-    auto ampStep = pass.ampStep;
-    const Pitches pitches = pass.pitches;
     const Float4 damping = pass.terms.damping, gain = pass.terms.gain;
+    std::uint64_t samples = sampleCount;
     int update = 0;
     for (int i = 0; i < n; ++i)
     {
-        const float x = oscillatorSample (pitches, frames[i], s);
-
-        if ((sampleCount & 1u) == 0)
+        if ((samples & 1u) == 0)
         {
             if (changed[update])
                 bank.setCoefficients (coefficients[update], damping, gain);
             ++update;
         }
-        ++sampleCount;
-
-        const float y = bank.process (x);
-
-        if (! ampEnv.stepWithinStage (ampStep))
-        {
-            ampEnv.step();
-            ampStep = ampEnv.stageStep();
-        }
-        out[i] += ampEnv.level * s.volume * y * 0.1f;
+        ++samples;
+        signal[i] = bank.process (signal[i]);
     }
     pass.bank = bank;
+    sampleCount = samples;
+}
+
+void Voice::amplitudePiece (RenderPass& pass, int n, const ParameterSnapshot& s, const float* signal, float* out)
+{
+    // Held in locals, so that the stores to out do not send them through memory.
+    Envelope amp = ampEnv;
+    auto ampStep = pass.ampStep;
+    for (int i = 0; i < n; ++i)
+    {
+        if (! amp.stepWithinStage (ampStep))
+        {
+            amp.step();
+            ampStep = amp.stageStep();
+        }
+        out[i] += amp.level * s.volume * signal[i] * 0.1f;
+    }
+    ampEnv = amp;
     pass.ampStep = ampStep;
 }
 
