@@ -124,25 +124,22 @@ namespace
     };
 }
 
-// Two updates side by side, each step of the one beside the same step of the other, so that
-// their chains of divisions overlap.
+// Each step over all the updates before the next, so that the chains of divisions of the
+// updates overlap.
 template <typename Math>
 [[gnu::always_inline]] inline void Voice::coefficientsOf (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
                                                           BandPassBank::Coefficients* coefficients)
 {
-    auto hzOf = [&t] (Float4 v) { return clamp (Float4 (440.0f) * Math::exp2 (v - Float4 (5.0f)), Float4 (10.0f), t.maxHz); };
-    auto tanOf = [&t] (Float4 hz) { return Math::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)); };
-    int k = 0;
-    for (; k + 1 < count; k += 2)
+    Float4 g[piece / 2];
+    for (int k = 0; k < count; ++k)
     {
-        const int a = updates[k], b = updates[k + 1];
-        const Float4 hzA = hzOf (volts[a]), hzB = hzOf (volts[b]);
-        const Float4 gA = tanOf (hzA), gB = tanOf (hzB);
-        coefficients[a] = BandPassBank::coefficientsFor (gA, t.damping);
-        coefficients[b] = BandPassBank::coefficientsFor (gB, t.damping);
+        const Float4 hz = clamp (Float4 (440.0f) * Math::exp2 (volts[updates[k]] - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
+        g[k] = Float4 (3.14159265f) * hz / Float4 (t.rate);
     }
-    if (k < count)
-        coefficients[updates[k]] = BandPassBank::coefficientsFor (tanOf (hzOf (volts[updates[k]])), t.damping);
+    for (int k = 0; k < count; ++k)
+        g[k] = Math::tan (g[k]);
+    for (int k = 0; k < count; ++k)
+        coefficients[updates[k]] = BandPassBank::coefficientsFor (g[k], t.damping);
 }
 
 LANES_AVX_KERNEL void Voice::coefficientsAvx (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
