@@ -1,5 +1,6 @@
 #include "SynthEngine.h"
 
+#include "LaneMath.h"
 #include "SineCycles.h"
 
 #include <algorithm>
@@ -35,15 +36,59 @@ namespace
     }
 }
 
+namespace
+{
+    // The pitch conversion on one sample, with the C library's exp2f.
+    struct ScalarPitch
+    {
+        using F = float;
+        using D = double;
+        static float exp2 (float x) { return std::exp2 (x); }
+        static double widen (float x) { return x; }
+    };
+
+    // The same on four samples, in FMA kernels, where hasFma() (the C library's exp2f is then
+    // its FMA form, whose bits LaneMath::exp2fAsLibrary gives).
+    struct LanePitch
+    {
+        using F = Float4;
+        using D = Double4;
+        LANES_FMA_KERNEL static Float4 exp2 (Float4 x) { return LaneMath::exp2fAsLibrary (x); }
+        LANES_FMA_KERNEL static Double4 widen (Float4 x) { return ::widen (x); }
+    };
+
+    LANES_FMA_KERNEL void incrementsOfFour (const float* volts, double* increments, double rate)
+    {
+        SynthEngine::incrementOf<LanePitch> (Float4::load (volts), rate).store (increments);
+    }
+}
+
 float SynthEngine::voltsToHz (float volts)
 {
-    const float v = std::clamp (volts, -20.0f, 20.0f);
-    return 440.0f * std::exp2 (v - 5.0f);
+    return hzOf<ScalarPitch> (volts);
 }
 
 double SynthEngine::voltsToIncrement (float volts) const
 {
-    return std::min (0.45, (double) voltsToHz (volts) / sampleRate);
+    return incrementOf<ScalarPitch> (volts, sampleRate);
+}
+
+void SynthEngine::runIncrements (const float* volts, double* increments, int count)
+{
+    int i = 0;
+    if (hasFma())
+        for (; i + 4 <= count; i += 4)
+        {
+            if (laneBits (Float4::load (volts + i) == Float4 (runStep.volts)) == 0xf)
+                std::fill (increments + i, increments + i + 4, runStep.increment);
+            else
+            {
+                incrementsOfFour (volts + i, increments + i, sampleRate);
+                runStep = { volts[i + 3], increments[i + 3] };
+            }
+        }
+    for (; i < count; ++i)
+        increments[i] = increment (runStep, volts[i]);
 }
 
 double SynthEngine::increment (PitchStep& last, float volts) const
@@ -187,11 +232,15 @@ void SynthEngine::writeLfoValues (ModulationPass& pass, int count, const Paramet
 
 void SynthEngine::stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
 {
+    float volts[maxFrames] {};
+    for (int i = 0; i < count; ++i)
+        volts[i] = (frames[(size_t) i].lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
+    double increments[maxFrames];
+    runIncrements (volts, increments, count);
     for (int i = 0; i < count; ++i)
     {
         pass.phases[i] = runPhase;
-        const float runVolts = (frames[(size_t) i].lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
-        runPhase = wrapped (runPhase + increment (runStep, runVolts));
+        runPhase = wrapped (runPhase + increments[i]);
     }
 
     // The run oscillator sounds only in the Oscillator and Impulse run modes.
@@ -238,11 +287,16 @@ void SynthEngine::stepSequencer (const ModulationPass& pass, int count, const Pa
 
 void SynthEngine::stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
 {
+    double increments[maxFrames];
+    for (int i = 0; i < count; ++i)
+    {
+        const float sinePitch = frames[(size_t) i].stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
+        increments[i] = increment (modSineStep, sinePitch);
+    }
     for (int i = 0; i < count; ++i)
     {
         pass.phases[i] = modSinePhase;
-        const float sinePitch = frames[(size_t) i].stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
-        modSinePhase = wrapped (modSinePhase + increment (modSineStep, sinePitch));
+        modSinePhase = wrapped (modSinePhase + increments[i]);
     }
 
     sineCyclesMany (pass.phases, pass.sines, count);

@@ -3,6 +3,7 @@
 #include "ParameterSnapshot.h"
 #include "Voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -41,6 +42,24 @@ struct SynthEngine
     // 440 * 2^(v - 5) Hz with v clamped to -20..20.
     static float voltsToHz (float volts);
 
+    // voltsToHz and voltsToIncrement over the sample type: Math names the float and double
+    // types (F, D), exp2 and widen (F to D).
+    template <typename Math>
+    static typename Math::F hzOf (typename Math::F volts)
+    {
+        using F = typename Math::F;
+        using std::clamp;
+        return F (440.0f) * Math::exp2 (clamp (volts, F (-20.0f), F (20.0f)) - F (5.0f));
+    }
+
+    template <typename Math>
+    static typename Math::D incrementOf (typename Math::F volts, double rate)
+    {
+        using D = typename Math::D;
+        using std::min;
+        return min (D (0.45), Math::widen (hzOf<Math> (volts)) / D (rate));
+    }
+
     void prepare (double rate);
     void triggerGate (const ParameterSnapshot& snapshot);
     void noteOn (int note, const ParameterSnapshot& snapshot);
@@ -69,6 +88,8 @@ private:
     void stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
     void writeLfoValues (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
     void stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    // The phase steps of volts[0 .. count - 1], four at a time where hasFma().
+    void runIncrements (const float* volts, double* increments, int count);
     void stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
     void stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
 

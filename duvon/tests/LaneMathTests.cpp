@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -90,6 +91,47 @@ TEST (DuvonLaneMath, SinesOfManyPhasesAreSingleSines)
         sineCyclesMany (phases, out, count);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ (out[i], sineCycles (phases[i])) << phases[i] << " of " << count;
+    }
+}
+
+TEST (DuvonLaneMath, Exp2fAsLibraryIsTheLibrarysExp2f)
+{
+    if (! hasFma())
+        GTEST_SKIP() << "the C library's exp2f here is not its FMA form";
+
+    // Every 61st float of each range of magnitudes, of either sign, four lanes at a time,
+    // bit for bit.
+    struct Case { const char* name; float low, high; };
+    const Case cases[] {
+        { "pitch volts less five, and all below", 0.0f, 25.0f },
+        { "up to the end of the fast range", 25.0f, 127.9f },
+    };
+
+    const auto bitsOf = [] (float x) { std::uint32_t b; std::memcpy (&b, &x, sizeof b); return b; };
+    for (const auto& c : cases)
+    {
+        int mismatches = 0;
+        for (std::uint32_t b = bitsOf (c.low); b < bitsOf (c.high) && mismatches < 10; b += 2 * 61)
+        {
+            float in[4], out[4];
+            for (std::uint32_t j = 0; j < 4; ++j)
+            {
+                std::memcpy (&in[j], &b, sizeof b);
+                in[j] = (j & 1) != 0 ? -in[j] : in[j];
+                if (j == 1)
+                    b += 61;
+            }
+            LaneMath::exp2fAsLibrary (Float4::load (in)).store (out);
+            for (int j = 0; j < 4; ++j)
+            {
+                const float expected = std::exp2 (in[j]);
+                if (bitsOf (out[j]) != bitsOf (expected))
+                {
+                    ADD_FAILURE() << c.name << ": exp2f (" << in[j] << ") in lane " << j;
+                    ++mismatches;
+                }
+            }
+        }
     }
 }
 
