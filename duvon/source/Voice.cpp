@@ -235,24 +235,63 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     return updates;
 }
 
-[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+[[gnu::always_inline]] inline float Voice::subSample (Pitches pitches, const ParameterSnapshot& s)
 {
     float sub;
     subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, sub);
     sub = std::clamp (sub, -20.0f, 20.0f);
-    const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+    return (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+}
 
-    float o1;
-    const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
-
+[[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+{
     const double osc2Inc = s.warpOn ? increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f) : pitches.osc2Inc;
     const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
     const double inc2 = (double) (m - osc2Offset) + osc2Inc;
     osc2Offset = m;
+    return inc2;
+}
+
+[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+{
+    const float subTerm = subSample (pitches, s);
+
+    float o1;
+    const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
+
+    const double inc2 = osc2Increment (pitches, frame, s);
     float o2;
     osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
 
     return o2 + o1 + subTerm;
+}
+
+void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+{
+    const bool sine1 = s.osc1Wave == Waveform::Sine, sine2 = s.osc2Wave == Waveform::Sine;
+    float subTerms[piece], o1[piece], o2[piece];
+    double phases1[piece], phases2[piece];
+    for (int i = 0; i < n; ++i)
+    {
+        subTerms[i] = subSample (pitches, s);
+        if (sine1)
+            phases1[i] = osc1.sinePhase (pitches.osc1Inc);
+        else
+            osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1[i]);
+
+        const double inc2 = osc2Increment (pitches, frames[i], s);
+        if (sine2)
+            phases2[i] = osc2.sinePhase (inc2);
+        else
+            osc2.process (inc2, s.osc2Wave, -1.0f, o2[i]);
+    }
+
+    if (sine1)
+        osc1.sineOutputs (phases1, n, o1);
+    if (sine2)
+        osc2.sineOutputs (phases2, n, o2);
+    for (int i = 0; i < n; ++i)
+        signal[i] = o2[i] + o1[i] + subTerms[i];
 }
 
 void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
@@ -266,6 +305,11 @@ void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const 
 
 void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
 {
+    if (! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine))
+    {
+        unsyncedSinePiece (pitches, frames, n, s, signal);
+        return;
+    }
     for (int i = 0; i < n; ++i)
         signal[i] = oscillatorSample (pitches, frames[i], s);
 }
