@@ -299,8 +299,7 @@ void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const 
 {
     float signal[piece];
     oscillatorPiece (pass.pitches, frames, n, s, signal);
-    filterPiece (pass, n, coefficients, changed, signal);
-    amplitudePiece (pass, n, s, signal, out);
+    filterAndAmplitudePiece (pass, n, coefficients, changed, s, signal, out);
 }
 
 void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
@@ -314,13 +313,15 @@ void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, con
         signal[i] = oscillatorSample (pitches, frames[i], s);
 }
 
-void Voice::filterPiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
-                         float* signal)
+void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
+                         const ParameterSnapshot& s, const float* signal, float* out)
 {
-    // Held in locals, so that the stores to signal do not send them through memory.
+    // Held in locals, so that the stores to out do not send them through memory.
     BandPassBank bank = pass.bank;
     const Float4 damping = pass.terms.damping, gain = pass.terms.gain;
     std::uint64_t samples = sampleCount;
+    Envelope amp = ampEnv;
+    auto ampStep = pass.ampStep;
     int update = 0;
     for (int i = 0; i < n; ++i)
     {
@@ -331,26 +332,17 @@ void Voice::filterPiece (RenderPass& pass, int n, const BandPassBank::Coefficien
             ++update;
         }
         ++samples;
-        signal[i] = bank.process (signal[i]);
-    }
-    pass.bank = bank;
-    sampleCount = samples;
-}
+        const float y = bank.process (signal[i]);
 
-void Voice::amplitudePiece (RenderPass& pass, int n, const ParameterSnapshot& s, const float* signal, float* out)
-{
-    // Held in locals, so that the stores to out do not send them through memory.
-    Envelope amp = ampEnv;
-    auto ampStep = pass.ampStep;
-    for (int i = 0; i < n; ++i)
-    {
         if (! amp.stepWithinStage (ampStep))
         {
             amp.step();
             ampStep = amp.stageStep();
         }
-        out[i] += amp.level * s.volume * signal[i] * 0.1f;
+        out[i] += amp.level * s.volume * y * 0.1f;
     }
+    pass.bank = bank;
+    sampleCount = samples;
     ampEnv = amp;
     pass.ampStep = ampStep;
 }

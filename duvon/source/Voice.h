@@ -109,11 +109,11 @@ private:
     int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
     void renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
                       const bool* changed, const ParameterSnapshot& snapshot, float* out);
-    // The steps of renderPiece: the oscillators' mix into signal, the filters in place, the
-    // amplitude envelope onto out.
+    // The steps of renderPiece: the oscillators' mix into signal, then the filters and the
+    // amplitude envelope onto out, in one loop so that their chains of arithmetic overlap.
     void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
-    void filterPiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed, float* signal);
-    void amplitudePiece (RenderPass& pass, int n, const ParameterSnapshot& snapshot, const float* signal, float* out);
+    void filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
+                      const ParameterSnapshot& snapshot, const float* signal, float* out);
     void endRender (const RenderPass& pass);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
