@@ -313,8 +313,8 @@ void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, con
         signal[i] = oscillatorSample (pitches, frames[i], s);
 }
 
-void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
-                         const ParameterSnapshot& s, const float* signal, float* out)
+void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients,
+                                     const bool* changed, const ParameterSnapshot& s, const float* signal, float* out)
 {
     // Held in locals, so that the stores to out do not send them through memory.
     BandPassBank bank = pass.bank;

@@ -113,7 +113,7 @@ private:
     // amplitude envelope onto out, in one loop so that their chains of arithmetic overlap.
     void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
     void filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
-                      const ParameterSnapshot& snapshot, const float* signal, float* out);
+                                  const ParameterSnapshot& snapshot, const float* signal, float* out);
     void endRender (const RenderPass& pass);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
