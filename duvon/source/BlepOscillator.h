@@ -3,6 +3,7 @@
 #include "DuvonParameters.h"
 #include "SineCycles.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Band-limited oscillator: two-sample polyBLEP corrections applied with one sample of
@@ -26,6 +27,50 @@ struct BlepOscillator
     }
 
     void clear() { phase = 0.0; pending = 0.0f; }
+
+    // The phase one step of inc on, unsynced, brought into 0..1; wrap is the fraction of the
+    // step after a wrap, or -1 without one (or for a step of inc <= 0).
+    double nextPhase (double inc, float& wrap) const
+    {
+        double newPhase = phase + inc;
+        wrap = -1.0f;
+        if (inc <= 0.0)
+        {
+            if (newPhase < 0.0)
+                newPhase -= std::floor (newPhase);
+        }
+        else if (newPhase >= 1.0)
+        {
+            newPhase -= std::floor (newPhase);
+            wrap = (float) std::min (1.0, newPhase / inc);
+        }
+        return newPhase;
+    }
+
+    // process<Sine> unsynced in two steps, so that the sines of many samples can be worked
+    // at once: sinePhase moves the phase on and gives the phase whose sine is the next value;
+    // sineOutputs takes the sines of n such phases and writes the n outputs.
+    double sinePhase (double inc)
+    {
+        float wrap;
+        phase = nextPhase (inc, wrap);
+        return phase;
+    }
+
+    void sineOutputs (const double* phases, int n, float* out)
+    {
+        double sines[64];
+        for (int done = 0; done < n; done += 64)
+        {
+            const int m = std::min (64, n - done);
+            sineCyclesMany (phases + done, sines, m);
+            for (int i = 0; i < m; ++i)
+            {
+                out[done + i] = pending * 5.0f;
+                pending = (float) sines[i];
+            }
+        }
+    }
 
     // Advances one sample and writes the output (+-5). Returns the fraction of the
     // sample after this sample's wrap, or -1 without a wrap; a synced oscillator
@@ -68,23 +113,12 @@ struct BlepOscillator
         }
         else
         {
-            newPhase = phase + inc;
-            if (inc <= 0.0)
+            float b;
+            newPhase = nextPhase (inc, b);
+            v = waveValue (wave, newPhase, 0.5);
+            result = b;
+            if (inc > 0.0)
             {
-                if (newPhase < 0.0)
-                    newPhase -= std::floor (newPhase);
-                v = waveValue (wave, newPhase, 0.5);
-                result = -1.0f;
-            }
-            else
-            {
-                float b = -1.0f;
-                if (newPhase >= 1.0)
-                {
-                    newPhase -= std::floor (newPhase);
-                    b = (float) std::min (1.0, newPhase / inc);
-                }
-                v = waveValue (wave, newPhase, 0.5);
                 if (b >= 0.0f)
                 {
                     if (wave == Waveform::SawUp || wave == Waveform::SawDown || wave == Waveform::Pulse)
@@ -100,7 +134,6 @@ struct BlepOscillator
                     pending -= f * f;
                     v += (1.0f - f) * (1.0f - f);
                 }
-                result = b;
             }
         }
 

@@ -3,6 +3,7 @@
 #include "Lanes.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // exp2, tan and tanh of four floats at once, worked in double precision and rounded once to
 // float, so each lane is the correctly rounded value in all but rare near-halfway cases
@@ -61,6 +62,24 @@ namespace LaneMath
     // The same at AVX width, for AVX kernels: the same bits.
     LANES_AVX_KERNEL inline Float4 exp2Wide (Float4 x) { return toFloat (exp2 (widen (x))); }
     LANES_AVX_KERNEL inline Float4 tanWide (Float4 x) { return toFloat (tan (widen (x))); }
+
+    // exp2f (x) as the C library works it where it takes FMA (as it does where hasFma()):
+    // 2^(k / 32) from kExp2fTable times 1 + r (C2 + r (C1 + r C0)) in the remainder
+    // r = x - k / 32, in double, rounded once to float. The same bits as std::exp2f there for
+    // |x| < 128; the tests compare the two.
+    alignas (32) extern const std::uint64_t kExp2fTable[32]; // the bits of 2^(i / 32), less i << 47
+    inline constexpr double kExp2fPoly[3] { 0x1.c6af84b912394p-5, 0x1.ebfce50fac4f3p-3, 0x1.62e42ff0c52d6p-1 };
+
+    LANES_FMA_KERNEL inline Float4 exp2fAsLibrary (Float4 x)
+    {
+        const Double4 xd = widen (x);
+        const Double4 shift (0x1.8p47); // rounds to whole 32nds
+        const Double4 kd = xd + shift;
+        const Double4 r = xd - (kd - shift);
+        const Double4 z = fma (Double4 (kExp2fPoly[0]), r, Double4 (kExp2fPoly[1]));
+        const Double4 y = fma (r, Double4 (kExp2fPoly[2]), Double4 (1.0));
+        return toFloat (fma (z, r * r, y) * tableScale (kd, kExp2fTable));
+    }
 
     // tanh (x) for 0 <= x <= 20 two ways: the series, for x below 1/8, where e - 1 would
     // lose digits; (e - 1) / (e + 1) with e = exp (2x) above.

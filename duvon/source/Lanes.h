@@ -11,7 +11,8 @@
 //   Float4   four float lanes        Mask4    four lane masks, from Float4 comparisons
 //   Double2  two double lanes        Int4     four 32-bit integer lanes
 //   Double4  four double lanes, on AVX: only in functions built for it (LANES_AVX), run
-//            where hasAvx() says so
+//            where hasAvx() says so; fma and tableScale need AVX2 and FMA (LANES_FMA,
+//            hasFma())
 struct Float4
 {
     __m128 v;
@@ -140,6 +141,9 @@ struct Double4
     LANES_AVX Double4 (__m256d x) : v (x) {}
     LANES_AVX explicit Double4 (double x) : v (_mm256_set1_pd (x)) {}
 
+    // Unaligned.
+    LANES_AVX static Double4 load (const double* p) { return _mm256_loadu_pd (p); }
+    LANES_AVX void store (double* p) const { _mm256_storeu_pd (p, v); }
     // The two equal doubles at pair in every lane.
     LANES_AVX static Double4 loadPair (const double* pair) { return _mm256_broadcast_pd ((const __m128d*) pair); }
 };
@@ -148,6 +152,8 @@ LANES_AVX inline Double4 operator+ (Double4 a, Double4 b) { return _mm256_add_pd
 LANES_AVX inline Double4 operator- (Double4 a, Double4 b) { return _mm256_sub_pd (a.v, b.v); }
 LANES_AVX inline Double4 operator* (Double4 a, Double4 b) { return _mm256_mul_pd (a.v, b.v); }
 LANES_AVX inline Double4 operator/ (Double4 a, Double4 b) { return _mm256_div_pd (a.v, b.v); }
+// As the instruction does: b where either is NaN.
+LANES_AVX inline Double4 min (Double4 a, Double4 b) { return _mm256_min_pd (a.v, b.v); }
 
 // The four lanes of x widened, and back, each lane rounded once to float.
 LANES_AVX inline Double4 widen (Float4 x) { return _mm256_cvtps_pd (x.v); }
@@ -158,4 +164,25 @@ LANES_AVX inline Double4 powerOfTwoFromShifted (Double4 x)
     const Double2 low = powerOfTwoFromShifted (Double2 (_mm256_castpd256_pd128 (x.v)));
     const Double2 high = powerOfTwoFromShifted (Double2 (_mm256_extractf128_pd (x.v, 1)));
     return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low.v), high.v, 1);
+}
+
+// Built for AVX2 and FMA as well as the baseline; LANES_FMA_KERNEL also inlines every call in it.
+#define LANES_FMA __attribute__ ((target ("avx2,fma")))
+#define LANES_FMA_KERNEL __attribute__ ((target ("avx2,fma"), flatten))
+
+inline bool hasFma()
+{
+    static const bool has = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    return has;
+}
+
+// a * b + c, rounded once.
+LANES_FMA inline Double4 fma (Double4 a, Double4 b, Double4 c) { return _mm256_fmadd_pd (a.v, b.v, c.v); }
+
+// The doubles whose bits are table[k & 31] + (k << 47), k the bits of each lane of x.
+LANES_FMA inline Double4 tableScale (Double4 x, const std::uint64_t* table)
+{
+    const __m256i k = _mm256_castpd_si256 (x.v);
+    const __m256i entry = _mm256_i64gather_epi64 ((const long long*) table, _mm256_and_si256 (k, _mm256_set1_epi64x (31)), 8);
+    return _mm256_castsi256_pd (_mm256_add_epi64 (entry, _mm256_slli_epi64 (k, 47)));
 }

@@ -36,6 +36,24 @@ constexpr SineChainPairs sineChainPairs()
 
 inline constexpr SineChainPairs kSineChainPairs = sineChainPairs();
 
+// The rows in four lanes, for each set of parities (index: lane j's parity in bit j).
+struct SineChainQuads
+{
+    alignas (32) double c[16][8][4];
+};
+
+constexpr SineChainQuads sineChainQuads()
+{
+    SineChainQuads t {};
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < 8; ++k)
+            for (int j = 0; j < 4; ++j)
+                t.c[i][k][j] = kSineChain[(i >> j) & 1][k];
+    return t;
+}
+
+inline constexpr SineChainQuads kSineChainQuads = sineChainQuads();
+
 template <typename T>
 struct QuarterTurns
 {
@@ -96,4 +114,37 @@ inline void sineCyclesPair (double p, double q, double& sineP, double& sineQ)
     const Double2 cosine = Double2 (1.0) + t.r2 * sum;
     sineP = sineFromParts (laneOf<0> (sine), laneOf<0> (cosine), quarterP);
     sineQ = sineFromParts (laneOf<1> (sine), laneOf<1> (cosine), quarterQ);
+}
+
+// sineCycles of p[0 .. 3] into out[0 .. 3], with the same arithmetic in four lanes.
+LANES_AVX_KERNEL inline void sineCyclesFour (const double* p, double* out)
+{
+    const auto t = quarterTurns (Double4::load (p));
+    double quarters[4], sines[4], cosines[4];
+    t.quarter.store (quarters);
+    int quarter[4], parities = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        quarter[j] = (int) quarters[j];
+        parities |= (quarter[j] & 1) << j;
+    }
+    const auto& rows = kSineChainQuads.c[parities];
+    const Double4 sum = sineChain (t.r2, [&rows] (int k) { return Double4::load (rows[k]); });
+    (t.r + t.r * t.r2 * sum).store (sines);
+    (Double4 (1.0) + t.r2 * sum).store (cosines);
+    for (int j = 0; j < 4; ++j)
+        out[j] = sineFromParts (sines[j], cosines[j], quarter[j]);
+}
+
+// sineCycles of p[0 .. n - 1] into out: four at a time where hasAvx(), else two.
+inline void sineCyclesMany (const double* p, double* out, int n)
+{
+    int i = 0;
+    if (hasAvx())
+        for (; i + 4 <= n; i += 4)
+            sineCyclesFour (p + i, out + i);
+    for (; i + 2 <= n; i += 2)
+        sineCyclesPair (p[i], p[i + 1], out[i], out[i + 1]);
+    if (i < n)
+        out[i] = sineCycles (p[i]);
 }

@@ -1,5 +1,6 @@
 #include "SynthEngine.h"
 
+#include "LaneMath.h"
 #include "SineCycles.h"
 
 #include <algorithm>
@@ -35,15 +36,59 @@ namespace
     }
 }
 
+namespace
+{
+    // The pitch conversion on one sample, with the C library's exp2f.
+    struct ScalarPitch
+    {
+        using F = float;
+        using D = double;
+        static float exp2 (float x) { return std::exp2 (x); }
+        static double widen (float x) { return x; }
+    };
+
+    // The same on four samples, in FMA kernels, where hasFma() (the C library's exp2f is then
+    // its FMA form, whose bits LaneMath::exp2fAsLibrary gives).
+    struct LanePitch
+    {
+        using F = Float4;
+        using D = Double4;
+        LANES_FMA_KERNEL static Float4 exp2 (Float4 x) { return LaneMath::exp2fAsLibrary (x); }
+        LANES_FMA_KERNEL static Double4 widen (Float4 x) { return ::widen (x); }
+    };
+
+    LANES_FMA_KERNEL void incrementsOfFour (const float* volts, double* increments, double rate)
+    {
+        SynthEngine::incrementOf<LanePitch> (Float4::load (volts), rate).store (increments);
+    }
+}
+
 float SynthEngine::voltsToHz (float volts)
 {
-    const float v = std::clamp (volts, -20.0f, 20.0f);
-    return 440.0f * std::exp2 (v - 5.0f);
+    return hzOf<ScalarPitch> (volts);
 }
 
 double SynthEngine::voltsToIncrement (float volts) const
 {
-    return std::min (0.45, (double) voltsToHz (volts) / sampleRate);
+    return incrementOf<ScalarPitch> (volts, sampleRate);
+}
+
+void SynthEngine::runIncrements (const float* volts, double* increments, int count)
+{
+    int i = 0;
+    if (hasFma())
+        for (; i + 4 <= count; i += 4)
+        {
+            if (laneBits (Float4::load (volts + i) == Float4 (runStep.volts)) == 0xf)
+                std::fill (increments + i, increments + i + 4, runStep.increment);
+            else
+            {
+                incrementsOfFour (volts + i, increments + i, sampleRate);
+                runStep = { volts[i + 3], increments[i + 3] };
+            }
+        }
+    for (; i < count; ++i)
+        increments[i] = increment (runStep, volts[i]);
 }
 
 double SynthEngine::increment (PitchStep& last, float volts) const
@@ -131,14 +176,19 @@ void SynthEngine::resetAllVoices()
 void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapshot)
 {
     count = std::min (count, maxFrames); // the frame store's size
-    const double lfoSteps[2] { snapshot.lfoRateHz[0] / sampleRate, snapshot.lfoRateHz[1] / sampleRate };
+    ModulationPass pass;
+    stepGateAndLfoPhases (pass, count, snapshot);
+    writeLfoValues (pass, count, snapshot);
+    stepRunOscillator (pass, count, snapshot);
+    stepSequencer (pass, count, snapshot);
+    stepModulationSine (pass, count, snapshot);
+}
 
+void SynthEngine::stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    const double lfoSteps[2] { snapshot.lfoRateHz[0] / sampleRate, snapshot.lfoRateHz[1] / sampleRate };
     for (int i = 0; i < count; ++i)
     {
-        auto& frame = frames[(size_t) i];
-        double runSine, modSine;
-        sineCyclesPair (runPhase, modSinePhase, runSine, modSine);
-
         const bool gateOn = gateCountdown > 0;
         if (gateOn)
         {
@@ -150,32 +200,76 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
                         lfoPhase[j] = 0.0;
         }
         gateWasOn = gateOn;
+        pass.gateOn[i] = gateOn;
 
-        float lfo[2];
         for (int j = 0; j < 2; ++j)
         {
-            lfo[j] = lfoValue (snapshot.lfoWave[j], lfoPhase[j]) * 5.0f;
+            pass.lfoPhases[j][i] = lfoPhase[j];
             lfoPhase[j] = wrapped (lfoPhase[j] + lfoSteps[j]);
         }
-        frame.lfoA = lfo[0];
-        frame.lfoB = lfo[1];
+    }
+}
 
-        const float runVolts = (frame.lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
-        const float run = 5.0f * (float) runSine;
-        runPhase = wrapped (runPhase + increment (runStep, runVolts));
+void SynthEngine::writeLfoValues (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    for (int j = 0; j < 2; ++j)
+    {
+        const double* phases = pass.lfoPhases[j];
+        float ModFrame::* const field = j == 0 ? &ModFrame::lfoA : &ModFrame::lfoB;
+        if (snapshot.lfoWave[j] == Waveform::Sine)
+        {
+            sineCyclesMany (phases, pass.sines, count);
+            for (int i = 0; i < count; ++i)
+                frames[(size_t) i].*field = (float) pass.sines[i] * 5.0f;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                frames[(size_t) i].*field = lfoValue (snapshot.lfoWave[j], phases[i]) * 5.0f;
+        }
+    }
+}
 
+void SynthEngine::stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    float volts[maxFrames] {};
+    for (int i = 0; i < count; ++i)
+        volts[i] = (frames[(size_t) i].lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
+    double increments[maxFrames];
+    runIncrements (volts, increments, count);
+    for (int i = 0; i < count; ++i)
+    {
+        pass.phases[i] = runPhase;
+        runPhase = wrapped (runPhase + increments[i]);
+    }
+
+    // The run oscillator sounds only in the Oscillator and Impulse run modes.
+    if (snapshot.runMode == RunMode::Clock)
+    {
+        std::fill (pass.run, pass.run + count, 0.0f);
+        return;
+    }
+    sineCyclesMany (pass.phases, pass.sines, count);
+    for (int i = 0; i < count; ++i)
+        pass.run[i] = 5.0f * (float) pass.sines[i];
+}
+
+void SynthEngine::stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    for (int i = 0; i < count; ++i)
+    {
         float impulse = 0.0f;
         if (impulseCountdown > 0)
         {
-            impulse = run * 2.5f;
+            impulse = pass.run[i] * 2.5f;
             --impulseCountdown;
         }
 
         float clock = 0.0f;
         switch (snapshot.runMode)
         {
-            case RunMode::Clock:      clock = gateOn ? 5.0f : 0.0f; break;
-            case RunMode::Oscillator: clock = run; break;
+            case RunMode::Clock:      clock = pass.gateOn[i] ? 5.0f : 0.0f; break;
+            case RunMode::Oscillator: clock = pass.run[i]; break;
             case RunMode::Impulse:    clock = impulse; break;
         }
 
@@ -183,15 +277,31 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
             step = (step + 1) % 8;
         previousClock = clock;
 
+        auto& frame = frames[(size_t) i];
         const int stepB = kStepBOrder[(size_t) step];
         frame.stepA = snapshot.stepA[step];
         frame.stepB = snapshot.stepB[stepB];
         frame.stepBGated = stepB == 4 ? 0.0f : frame.stepB;
-
-        frame.modSine = 5.0f * (float) modSine;
-        const float sinePitch = frame.stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
-        modSinePhase = wrapped (modSinePhase + increment (modSineStep, sinePitch));
     }
+}
+
+void SynthEngine::stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+{
+    double increments[maxFrames];
+    for (int i = 0; i < count; ++i)
+    {
+        const float sinePitch = frames[(size_t) i].stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
+        increments[i] = increment (modSineStep, sinePitch);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        pass.phases[i] = modSinePhase;
+        modSinePhase = wrapped (modSinePhase + increments[i]);
+    }
+
+    sineCyclesMany (pass.phases, pass.sines, count);
+    for (int i = 0; i < count; ++i)
+        frames[(size_t) i].modSine = 5.0f * (float) pass.sines[i];
 }
 
 void SynthEngine::render (float* mix, int start, int count, const ParameterSnapshot& snapshot)

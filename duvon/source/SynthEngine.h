@@ -3,6 +3,7 @@
 #include "ParameterSnapshot.h"
 #include "Voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -41,6 +42,24 @@ struct SynthEngine
     // 440 * 2^(v - 5) Hz with v clamped to -20..20.
     static float voltsToHz (float volts);
 
+    // voltsToHz and voltsToIncrement over the sample type: Math names the float and double
+    // types (F, D), exp2 and widen (F to D).
+    template <typename Math>
+    static typename Math::F hzOf (typename Math::F volts)
+    {
+        using F = typename Math::F;
+        using std::clamp;
+        return F (440.0f) * Math::exp2 (clamp (volts, F (-20.0f), F (20.0f)) - F (5.0f));
+    }
+
+    template <typename Math>
+    static typename Math::D incrementOf (typename Math::F volts, double rate)
+    {
+        using D = typename Math::D;
+        using std::min;
+        return min (D (0.45), Math::widen (hzOf<Math> (volts)) / D (rate));
+    }
+
     void prepare (double rate);
     void triggerGate (const ParameterSnapshot& snapshot);
     void noteOn (int note, const ParameterSnapshot& snapshot);
@@ -52,6 +71,29 @@ struct SynthEngine
     void generateModulation (int count, const ParameterSnapshot& snapshot);
     void render (float* mix, int start, int count, const ParameterSnapshot& snapshot);
     double voltsToIncrement (float volts) const;
+
+private:
+    // What the steps of generateModulation hand on: per frame, the gate and a phase before
+    // its step, then the run oscillator's value.
+    struct ModulationPass
+    {
+        bool gateOn[maxFrames];
+        double lfoPhases[2][maxFrames];
+        double phases[maxFrames];
+        double sines[maxFrames];
+        float run[maxFrames];
+    };
+
+    // The steps of generateModulation, in the order they run.
+    void stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void writeLfoValues (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    // The phase steps of volts[0 .. count - 1], four at a time where hasFma().
+    void runIncrements (const float* volts, double* increments, int count);
+    void stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+
+public:
     // voltsToIncrement through a PitchStep.
     double increment (PitchStep& last, float volts) const;
 };

@@ -124,25 +124,22 @@ namespace
     };
 }
 
-// Two updates side by side, each step of the one beside the same step of the other, so that
-// their chains of divisions overlap.
+// Each step over all the updates before the next, so that the chains of divisions of the
+// updates overlap.
 template <typename Math>
 [[gnu::always_inline]] inline void Voice::coefficientsOf (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
                                                           BandPassBank::Coefficients* coefficients)
 {
-    auto hzOf = [&t] (Float4 v) { return clamp (Float4 (440.0f) * Math::exp2 (v - Float4 (5.0f)), Float4 (10.0f), t.maxHz); };
-    auto tanOf = [&t] (Float4 hz) { return Math::tan (Float4 (3.14159265f) * hz / Float4 (t.rate)); };
-    int k = 0;
-    for (; k + 1 < count; k += 2)
+    Float4 g[piece / 2];
+    for (int k = 0; k < count; ++k)
     {
-        const int a = updates[k], b = updates[k + 1];
-        const Float4 hzA = hzOf (volts[a]), hzB = hzOf (volts[b]);
-        const Float4 gA = tanOf (hzA), gB = tanOf (hzB);
-        coefficients[a] = BandPassBank::coefficientsFor (gA, t.damping);
-        coefficients[b] = BandPassBank::coefficientsFor (gB, t.damping);
+        const Float4 hz = clamp (Float4 (440.0f) * Math::exp2 (volts[updates[k]] - Float4 (5.0f)), Float4 (10.0f), t.maxHz);
+        g[k] = Float4 (3.14159265f) * hz / Float4 (t.rate);
     }
-    if (k < count)
-        coefficients[updates[k]] = BandPassBank::coefficientsFor (tanOf (hzOf (volts[updates[k]])), t.damping);
+    for (int k = 0; k < count; ++k)
+        g[k] = Math::tan (g[k]);
+    for (int k = 0; k < count; ++k)
+        coefficients[updates[k]] = BandPassBank::coefficientsFor (g[k], t.damping);
 }
 
 LANES_AVX_KERNEL void Voice::coefficientsAvx (const Float4* volts, const int* updates, int count, const CutoffTerms& t,
@@ -238,57 +235,115 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     return updates;
 }
 
-[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+[[gnu::always_inline]] inline float Voice::subSample (Pitches pitches, const ParameterSnapshot& s)
 {
     float sub;
     subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, sub);
     sub = std::clamp (sub, -20.0f, 20.0f);
-    const float subTerm = (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+    return (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+}
 
-    float o1;
-    const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
-
+[[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+{
     const double osc2Inc = s.warpOn ? increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f) : pitches.osc2Inc;
     const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
     const double inc2 = (double) (m - osc2Offset) + osc2Inc;
     osc2Offset = m;
+    return inc2;
+}
+
+[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+{
+    const float subTerm = subSample (pitches, s);
+
+    float o1;
+    const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
+
+    const double inc2 = osc2Increment (pitches, frame, s);
     float o2;
     osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
 
     return o2 + o1 + subTerm;
 }
 
+void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+{
+    const bool sine1 = s.osc1Wave == Waveform::Sine, sine2 = s.osc2Wave == Waveform::Sine;
+    float subTerms[piece], o1[piece], o2[piece];
+    double phases1[piece], phases2[piece];
+    for (int i = 0; i < n; ++i)
+    {
+        subTerms[i] = subSample (pitches, s);
+        if (sine1)
+            phases1[i] = osc1.sinePhase (pitches.osc1Inc);
+        else
+            osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1[i]);
+
+        const double inc2 = osc2Increment (pitches, frames[i], s);
+        if (sine2)
+            phases2[i] = osc2.sinePhase (inc2);
+        else
+            osc2.process (inc2, s.osc2Wave, -1.0f, o2[i]);
+    }
+
+    if (sine1)
+        osc1.sineOutputs (phases1, n, o1);
+    if (sine2)
+        osc2.sineOutputs (phases2, n, o2);
+    for (int i = 0; i < n; ++i)
+        signal[i] = o2[i] + o1[i] + subTerms[i];
+}
+
 void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
                          const bool* changed, const ParameterSnapshot& s, float* out)
 {
+    float signal[piece];
+    oscillatorPiece (pass.pitches, frames, n, s, signal);
+    filterAndAmplitudePiece (pass, n, coefficients, changed, s, signal, out);
+}
+
+void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+{
+    if (! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine))
+    {
+        unsyncedSinePiece (pitches, frames, n, s, signal);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        signal[i] = oscillatorSample (pitches, frames[i], s);
+}
+
+void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients,
+                                     const bool* changed, const ParameterSnapshot& s, const float* signal, float* out)
+{
     // Held in locals, so that the stores to out do not send them through memory.
     BandPassBank bank = pass.bank;
-    auto ampStep = pass.ampStep;
-    const Pitches pitches = pass.pitches;
     const Float4 damping = pass.terms.damping, gain = pass.terms.gain;
+    std::uint64_t samples = sampleCount;
+    Envelope amp = ampEnv;
+    auto ampStep = pass.ampStep;
     int update = 0;
     for (int i = 0; i < n; ++i)
     {
-        const float x = oscillatorSample (pitches, frames[i], s);
-
-        if ((sampleCount & 1u) == 0)
+        if ((samples & 1u) == 0)
         {
             if (changed[update])
                 bank.setCoefficients (coefficients[update], damping, gain);
             ++update;
         }
-        ++sampleCount;
+        ++samples;
+        const float y = bank.process (signal[i]);
 
-        const float y = bank.process (x);
-
-        if (! ampEnv.stepWithinStage (ampStep))
+        if (! amp.stepWithinStage (ampStep))
         {
-            ampEnv.step();
-            ampStep = ampEnv.stageStep();
+            amp.step();
+            ampStep = amp.stageStep();
         }
-        out[i] += ampEnv.level * s.volume * y * 0.1f;
+        out[i] += amp.level * s.volume * y * 0.1f;
     }
     pass.bank = bank;
+    sampleCount = samples;
+    ampEnv = amp;
     pass.ampStep = ampStep;
 }
 

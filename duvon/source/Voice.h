@@ -109,10 +109,22 @@ private:
     int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
     void renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
                       const bool* changed, const ParameterSnapshot& snapshot, float* out);
+    // The steps of renderPiece: the oscillators' mix into signal, then the filters and the
+    // amplitude envelope onto out, in one loop so that their chains of arithmetic overlap.
+    void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
+    void filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
+                                  const ParameterSnapshot& snapshot, const float* signal, float* out);
     void endRender (const RenderPass& pass);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
     float oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
+    // The sub-oscillator's term in the mix, one sample on.
+    float subSample (Pitches pitches, const ParameterSnapshot& snapshot);
+    // Oscillator 2's phase step at frame; the modulation sine's offset moves on.
+    double osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
+    // oscillatorPiece without sync where one or both oscillators play Sine: the phases of the
+    // piece first, then their sines four at a time.
+    void unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
 
     static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
     // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the

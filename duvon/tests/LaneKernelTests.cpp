@@ -2,6 +2,7 @@
 // same inputs must give the same bits.
 
 #include "BandPassBank.h"
+#include "BlepOscillator.h"
 #include "EnvelopeLanes.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -124,5 +126,40 @@ TEST (DuvonLaneKernels, BandPassBankIsSixCoresInItsLanes)
         for (int core = 0; core < 6; ++core)
             mismatches += sameBits (cores[core].ic1eq, alone[core].ic1eq) && sameBits (cores[core].ic2eq, alone[core].ic2eq) ? 0 : 1;
         EXPECT_EQ (mismatches, 0) << c.name;
+    }
+}
+
+TEST (DuvonLaneKernels, SineOscillatorInTwoStepsIsProcess)
+{
+    // Steps that wrap, stand still, run backwards past zero and change from sample to sample,
+    // over runs longer than one batch of sines.
+    struct Case { const char* name; double start, inc, change; int samples; };
+    const Case cases[] {
+        { "middle C", 0.0, 261.6 / 48000.0, 0.0, 300 },
+        { "the highest step", 0.3, 0.45, 0.0, 150 },
+        { "standing still", 0.7, 0.0, 0.0, 10 },
+        { "backwards past zero", 0.05, -0.013, 0.0, 200 },
+        { "swept both ways", 0.9, -0.4, 0.0061, 170 },
+    };
+
+    for (const auto& c : cases)
+    {
+        BlepOscillator scalar, twoSteps;
+        scalar.phase = twoSteps.phase = c.start;
+        scalar.pending = twoSteps.pending = 0.25f;
+        std::vector<float> expected ((size_t) c.samples), got ((size_t) c.samples);
+        std::vector<double> phases ((size_t) c.samples);
+        for (int i = 0; i < c.samples; ++i)
+        {
+            const double inc = c.inc + c.change * i;
+            scalar.process<Waveform::Sine> (inc, -1.0f, expected[(size_t) i]);
+            phases[(size_t) i] = twoSteps.sinePhase (inc);
+        }
+        twoSteps.sineOutputs (phases.data(), c.samples, got.data());
+
+        for (int i = 0; i < c.samples; ++i)
+            EXPECT_TRUE (sameBits (got[(size_t) i], expected[(size_t) i])) << c.name << " sample " << i;
+        EXPECT_EQ (twoSteps.phase, scalar.phase) << c.name;
+        EXPECT_TRUE (sameBits (twoSteps.pending, scalar.pending)) << c.name;
     }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -64,6 +66,73 @@ TEST (DuvonLaneMath, SinePairIsTwoSingleSines)
             EXPECT_EQ (a, sineCycles (p)) << p;
             EXPECT_EQ (b, sineCycles (q)) << q;
         }
+}
+
+TEST (DuvonLaneMath, SinesOfManyPhasesAreSingleSines)
+{
+    // Every mix of quarter turns across four lanes, then runs of each length through the
+    // four-, two- and one-lane tails.
+    const double phases[] { 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 0.9999999, 1.0e-9, 0.3333333, 1.7, -0.2,
+                            0.1, 0.3, 0.6, 0.8, 0.26, 0.51, 0.74, 0.99 };
+    constexpr int n = (int) std::size (phases);
+    for (int a = 0; a < n && hasAvx(); ++a)
+        for (int b = 0; b < n; b += 3)
+        {
+            const double four[4] { phases[a], phases[b], phases[(a + b) % n], phases[(a * 7 + b) % n] };
+            double out[4];
+            sineCyclesFour (four, out);
+            for (int j = 0; j < 4; ++j)
+                EXPECT_EQ (out[j], sineCycles (four[j])) << four[j] << " in lane " << j;
+        }
+
+    for (int count = 0; count <= n; ++count)
+    {
+        double out[n];
+        sineCyclesMany (phases, out, count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (out[i], sineCycles (phases[i])) << phases[i] << " of " << count;
+    }
+}
+
+TEST (DuvonLaneMath, Exp2fAsLibraryIsTheLibrarysExp2f)
+{
+    if (! hasFma())
+        GTEST_SKIP() << "the C library's exp2f here is not its FMA form";
+
+    // Every 61st float of each range of magnitudes, of either sign, four lanes at a time,
+    // bit for bit.
+    struct Case { const char* name; float low, high; };
+    const Case cases[] {
+        { "pitch volts less five, and all below", 0.0f, 25.0f },
+        { "up to the end of the fast range", 25.0f, 127.9f },
+    };
+
+    const auto bitsOf = [] (float x) { std::uint32_t b; std::memcpy (&b, &x, sizeof b); return b; };
+    for (const auto& c : cases)
+    {
+        int mismatches = 0;
+        for (std::uint32_t b = bitsOf (c.low); b < bitsOf (c.high) && mismatches < 10; b += 2 * 61)
+        {
+            float in[4], out[4];
+            for (std::uint32_t j = 0; j < 4; ++j)
+            {
+                std::memcpy (&in[j], &b, sizeof b);
+                in[j] = (j & 1) != 0 ? -in[j] : in[j];
+                if (j == 1)
+                    b += 61;
+            }
+            LaneMath::exp2fAsLibrary (Float4::load (in)).store (out);
+            for (int j = 0; j < 4; ++j)
+            {
+                const float expected = std::exp2 (in[j]);
+                if (bitsOf (out[j]) != bitsOf (expected))
+                {
+                    ADD_FAILURE() << c.name << ": exp2f (" << in[j] << ") in lane " << j;
+                    ++mismatches;
+                }
+            }
+        }
+    }
 }
 
 TEST (DuvonLaneMath, TanhStaysWithinOneFloatStepInEveryLane)
