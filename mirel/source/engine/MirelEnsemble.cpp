@@ -281,7 +281,7 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
 // stages run in series per side, and the dry and wet signals are mixed. The shared sweeps
 // and write position stay in locals over the run and are handed to the stages at its end;
 // the last count % 4 samples go one by one.
-void Ensemble::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
+MIREL_WIDE_PATH void Ensemble::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
                            float upStep, float downStep, float mix) noexcept
 {
     auto& lead = stages[0];

@@ -7,6 +7,17 @@
  #include <emmintrin.h>
 #endif
 
+// A kernel built twice, for SSE2 and for AVX2, the AVX2 build chosen at run time where the
+// processor has it (GCC makes the check), with every call in it built in, so that its steps
+// take its build. On a definition only (GCC resolves the call where the kernel is defined). AVX2 brings no fused multiply-add: both builds do the same lane
+// operations, rounding alike, in other encodings. Clang does not combine the two
+// attributes: its builds (the sanitizer and fuzz runs) take SSE2 alone.
+#if defined(__clang__)
+ #define MIREL_WIDE_PATH
+#else
+ #define MIREL_WIDE_PATH __attribute__ ((target_clones ("avx2", "default"), flatten))
+#endif
+
 namespace mirel
 {
 // The engine's lane types and operations, the only place that names intrinsics or the

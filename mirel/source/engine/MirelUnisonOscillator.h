@@ -91,8 +91,8 @@ struct UnisonOscillator
     // sample when `constant`); where reset is given, reset[k] restarts the lanes in use
     // before sample k. Each lane reads and advances as in renderWavetableOscillator; the
     // lanes of four samples at a time are then added in lane order.
-    void renderSlice (const float* table, int newWave, const float* increments, bool constant, const bool* reset,
-                      float* out, int n) noexcept
+    MIREL_WIDE_PATH void renderSlice (const float* table, int newWave, const float* increments, bool constant,
+                                      const bool* reset, float* out, int n) noexcept
     {
         update (newWave, increments[0]);
         const bool twoGroups = count > 4;
