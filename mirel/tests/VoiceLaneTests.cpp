@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 using namespace mirel;
@@ -181,5 +182,24 @@ TEST (MirelUnisonOscillatorLanes, MatchTheScalarOscillatorLaneByLane)
                 ASSERT_TRUE (sameBits (lanePhases[l], scalarPhases[l])) << "lane " << l << " after sample " << n0 + n;
             n0 += n;
         }
+    }
+}
+
+TEST (MirelUnisonOscillatorLanes, PhaseStepsWrapAsTheirIntegerPartIsTakenOff)
+{
+    // The wrap against phase - (int) phase: below 1, about 1 and 2 and far past them, on one
+    // float and on four lanes holding the same phase.
+    const float phases[] = { 0.0f, 0.3f, 0.999f, std::nextafter (1.0f, 0.0f), 0.55f, 1.5f, 1.99f, 0.0f, 3.25f, 1e6f };
+    const float increments[] = { 0.0f, 0.01f, 0.45f, 1e-8f, 0.45f, 0.5f, 0.01f, 2.0f, 0.5f, 0.5f };
+    for (size_t i = 0; i < std::size (phases); ++i)
+    {
+        const float sum = phases[i] + increments[i];
+        const float expected = sum >= 1.0f ? sum - (float) (int) sum : sum;
+        const float stepped = advancePhase (phases[i], increments[i]);
+        const Float4 lanes = advancePhase (Float4 {} + phases[i], Float4 { increments[i], 0.0f, increments[i], 0.25f });
+        EXPECT_TRUE (sameBits (stepped, expected)) << phases[i] << " + " << increments[i] << ": " << stepped;
+        EXPECT_TRUE (sameBits (lanes[0], expected) && sameBits (lanes[2], expected)) << phases[i] << " + " << increments[i];
+        const float other = phases[i] + 0.25f;
+        EXPECT_TRUE (sameBits (lanes[3], other >= 1.0f ? other - (float) (int) other : other)) << phases[i];
     }
 }

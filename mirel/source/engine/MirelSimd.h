@@ -138,8 +138,9 @@ inline int laneBits (Mask4 mask) noexcept
 #endif
 }
 
-// Whether every lane of a mask is set.
+// Whether every lane of a mask is set, and whether any is.
 inline bool allLanes (Mask4 mask) noexcept { return laneBits (mask) == 15; }
+inline bool anyLane (Mask4 mask) noexcept { return laneBits (mask) != 0; }
 
 // v[0] + v[1] + v[2] + v[3], added in that order like a scalar loop.
 inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[3]; }
@@ -147,6 +148,7 @@ inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[
 // The same operations on one float and one int, so that one template over the sample type
 // serves a formula's scalar form and its lane form alike.
 inline float select (bool mask, float a, float b) noexcept { return mask ? a : b; }
+inline bool anyLane (bool mask) noexcept { return mask; }
 inline int truncate (float x) noexcept { return (int) x; }
 inline float toFloat (int x) noexcept { return (float) x; }
 inline float max (float a, float b) noexcept { return a > b ? a : b; }
