@@ -226,35 +226,54 @@ Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTabl
     return four;
 }
 
-// One stage over four samples: the four inputs are written first; no tap reaches past the
-// sample it is read for, nor back to a position that the later writes overwrite.
+// A stage's four samples written into its line; then its four neighbours (and the older
+// ones) at a tap, read at once or, where the tap is scattered, one by one.
 template <bool allNeighbours>
-Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
+void writeFour (float* b, Float4 x, const Four& four) noexcept
 {
-    float* b = stage.line.buffer.data();
     if (allNeighbours || ! four.writesWrap)
         store (b + four.writePos, x);
     else
         for (int k = 0; k < 4; ++k)
             b[four.written[k]] = x[k];
+}
+template <bool allNeighbours>
+void readFour (const float* b, const Four& four, int t, Float4& at, Float4& older) noexcept
+{
+    if (allNeighbours || (four.scattered & (1 << t)) == 0)
+    {
+        at = load (b + four.first[t]);
+        older = load (b + four.first[t] - 1);
+    }
+    else
+    {
+        const Int4& p = four.p[t];
+        const Int4& q = four.q[t];
+        at = Float4 { b[p[0]], b[p[1]], b[p[2]], b[p[3]] };
+        older = Float4 { b[q[0]], b[q[1]], b[q[2]], b[q[3]] };
+    }
+}
 
-    Float4 sum {};
+// A left stage and its right twin over four samples, side by side in eight lanes: lanes 0-3
+// the left stage's samples, 4-7 the right one's. Each stage writes its four inputs first; no
+// tap reaches past the sample it is read for, nor back to a position that the later writes
+// overwrite.
+template <bool allNeighbours>
+Float8 stagePairFour (EnsembleStage& left, EnsembleStage& right, Float8 x, const Four& four) noexcept
+{
+    float* const lines[2] = { left.line.buffer.data(), right.line.buffer.data() };
+    writeFour<allNeighbours> (lines[0], lowHalf (x), four);
+    writeFour<allNeighbours> (lines[1], highHalf (x), four);
+
+    Float8 sum {};
     for (int t = 0; t < 4; ++t)
     {
-        Float4 at, older;
-        if (allNeighbours || (four.scattered & (1 << t)) == 0)
-        {
-            at = load (b + four.first[t]);
-            older = load (b + four.first[t] - 1);
-        }
-        else
-        {
-            const Int4& p = four.p[t];
-            const Int4& q = four.q[t];
-            at = Float4 { b[p[0]], b[p[1]], b[p[2]], b[p[3]] };
-            older = Float4 { b[q[0]], b[q[1]], b[q[2]], b[q[3]] };
-        }
-        const Float4 value = (at + (older - at) * four.fraction[t]) * four.window[t];
+        Float4 atLeft, olderLeft, atRight, olderRight;
+        readFour<allNeighbours> (lines[0], four, t, atLeft, olderLeft);
+        readFour<allNeighbours> (lines[1], four, t, atRight, olderRight);
+        const Float8 at = join (atLeft, atRight), older = join (olderLeft, olderRight);
+        const Float8 fraction = join (four.fraction[t], four.fraction[t]), window = join (four.window[t], four.window[t]);
+        const Float8 value = (at + (older - at) * fraction) * window;
         sum = t == 0 ? value : sum + value;
     }
     return sum;
@@ -263,11 +282,11 @@ Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
 template <bool allNeighbours>
 void runStagesFour (std::array<EnsembleStage, 6>& stages, Float4& left, Float4& right, const Four& four) noexcept
 {
+    Float8 both = join (left, right);
     for (size_t s = 0; s < 3; ++s)
-    {
-        left = stageFour<allNeighbours> (stages[s], left, four);
-        right = stageFour<allNeighbours> (stages[s + 3], right, four);
-    }
+        both = stagePairFour<allNeighbours> (stages[s], stages[s + 3], both, four);
+    left = lowHalf (both);
+    right = highHalf (both);
 }
 }
 
