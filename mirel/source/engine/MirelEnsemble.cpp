@@ -106,8 +106,9 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
 
 namespace
 {
-// x - 1 where x >= 1, else x (x - 0 is x itself).
-inline Float4 wrapOnce (Float4 x) noexcept { return x - select (x >= 1.0f, splat (1.0f), Float4 {}); }
+// x - 1 where x >= 1, else x (x - 0 is x itself), on four lanes or eight.
+template <typename Lanes>
+inline Lanes wrapOnce (Lanes x) noexcept { return x - select (x >= 1.0f, Lanes {} + 1.0f, Lanes {}); }
 
 // The sweeps of the two shifters over four samples, as EnsembleStage::processSteps moves
 // them one sample after the other. The step is far below a cycle, so mostly no sample
@@ -142,19 +143,20 @@ inline void sweepFour (std::array<float, 2>& phases, float upStep, float downSte
     }
 }
 
-// 0.5 x readCosine (the engine's sine table) of four sweeps. `inRange`: every sweep is in
-// 0..1, so the table index needs no clamp (x below the table length).
-inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) noexcept
+// 0.5 x readCosine (the engine's sine table) of the sweeps in eight lanes (the up shifter's
+// four samples low, the down shifter's high). `inRange`: every sweep is in 0..1, so the
+// table index needs no clamp (x below the table length).
+inline Float8 halfCosines (const float* table, Float8 sweep, bool inRange) noexcept
 {
-    const Float4 x = wrapOnce (sweep + 0.25f) * (float) kSineTableLength;
-    Float4 held = x;
+    const Float8 x = wrapOnce (sweep + 0.25f) * (float) kSineTableLength;
+    Float8 held = x;
     if (! inRange)
     {
-        held = x > 0.0f ? x : Float4 {};
-        held = held < (float) (kSineTableLength - 1) ? held : Float4 {} + (float) (kSineTableLength - 1);
+        held = select (x > 0.0f, x, Float8 {});
+        held = select (held < (float) (kSineTableLength - 1), held, Float8 {} + (float) (kSineTableLength - 1));
     }
-    const Int4 index = truncate (held);
-    Float4 a, b;
+    const Int8 index = truncate (held);
+    Float8 a, b;
     loadPairs (table, index, a, b);
     return 0.5f * (a + (b - a) * (x - toFloat (index)));
 }
@@ -179,22 +181,27 @@ Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTabl
                 bool inRange) noexcept
 {
     const int n = (int) lead.line.buffer.size();
-    const Float4 upCosine = halfCosineFour (cosineTable, upSweep, inRange);
-    const Float4 downCosine = halfCosineFour (cosineTable, downSweep, inRange);
+    const Float8 sweeps = join (upSweep, downSweep);
+    const Float8 cosines = halfCosines (cosineTable, sweeps, inRange);
+    const Float4 upCosine = lowHalf (cosines), downCosine = highHalf (cosines);
 
     Four four;
     four.window[0] = 0.5f - upCosine;
     four.window[1] = 0.5f + upCosine;
     four.window[2] = 0.5f - downCosine;
     four.window[3] = 0.5f + downCosine;
+    // Each shifter's taps at its phase (lanes 0-3 up, 4-7 down), then half a sweep on.
     const float span = lead.maxDelay - 2.0f;
-    const Float4 delay[4] = { span * upSweep + 1.0f, span * wrapOnce (upSweep + 0.5f) + 1.0f,
-                              span * downSweep + 1.0f, span * wrapOnce (downSweep + 0.5f) + 1.0f };
+    const Float8 delays[2] = { span * sweeps + 1.0f, span * wrapOnce (sweeps + 0.5f) + 1.0f };
     Int4 whole[4];
-    for (int t = 0; t < 4; ++t)
+    for (int h = 0; h < 2; ++h)
     {
-        whole[t] = truncate (delay[t]);
-        four.fraction[t] = delay[t] - toFloat (whole[t]);
+        const Int8 wholes = truncate (delays[h]);
+        const Float8 fractions = delays[h] - toFloat (wholes);
+        whole[h] = lowHalf (wholes);
+        whole[h + 2] = highHalf (wholes);
+        four.fraction[h] = lowHalf (fractions);
+        four.fraction[h + 2] = highHalf (fractions);
     }
 
     // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.

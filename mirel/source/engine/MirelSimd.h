@@ -176,14 +176,13 @@ inline Int8 truncate (Float8 x) noexcept { return __builtin_convertvector (x, In
 inline Float8 toFloat (Int8 x) noexcept { return __builtin_convertvector (x, Float8); }
 inline Float8 max (Float8 a, Float8 b) noexcept { return select (a > b, a, b); }
 inline Float8 min (Float8 a, Float8 b) noexcept { return select (a < b, a, b); }
-inline bool anyLane (Mask8 mask) noexcept
-{
-    return anyLane (__builtin_shufflevector (mask, mask, 0, 1, 2, 3) | __builtin_shufflevector (mask, mask, 4, 5, 6, 7));
-}
 
 // The halves of eight lanes, and eight lanes from two halves.
 inline Float4 lowHalf (Float8 x) noexcept { return __builtin_shufflevector (x, x, 0, 1, 2, 3); }
 inline Float4 highHalf (Float8 x) noexcept { return __builtin_shufflevector (x, x, 4, 5, 6, 7); }
+inline Int4 lowHalf (Int8 x) noexcept { return __builtin_shufflevector (x, x, 0, 1, 2, 3); }
+inline Int4 highHalf (Int8 x) noexcept { return __builtin_shufflevector (x, x, 4, 5, 6, 7); }
+inline bool anyLane (Mask8 mask) noexcept { return anyLane (lowHalf (mask) | highHalf (mask)); }
 inline Float8 join (Float4 low, Float4 high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
 inline Int8 join (Int4 low, Int4 high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
 
