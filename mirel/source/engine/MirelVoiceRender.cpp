@@ -277,7 +277,6 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
 
     for (int k = length; k < padded; ++k)
         q[k] = heldQ;
-    float exponents[2][kSlice];
     for (int o = 0; o < 3; ++o)
     {
         const bool moves = (s.mainMoved >> (Destination::osc1Pitch + o) & 1u) != 0;
@@ -298,26 +297,16 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
             row[0] = follow (heldQ + bases[o] + 0.0f - 5.0f);
         else
         {
-            // The exponents four at a time, then the increments where they change. Osc 2 at
-            // Osc 1's exponent takes Osc 1's increment (both are held to 0.45 alike).
+            // The exponents four at a time, then the increments where they change.
             const float* modulation = moves ? s.mainSum[Destination::osc1Pitch + o] : kSilence;
-            float local[kSlice];
-            float* exponent = o < 2 ? exponents[o] : local;
+            float exponent[kSlice];
             for (int k = 0; k < padded; k += 4)
             {
                 const Float4 pitchNow = glides ? load (q + k) : Float4 {} + heldQ;
                 store (exponent + k, pitchNow + bases[o] + load (modulation + k) - 5.0f);
             }
-            const bool likeOsc1 = o == 1 && ! s.incrementFixed[0];
             for (int k = 0; k < length; ++k)
-            {
-                if (likeOsc1 && exponent[k] == exponents[0][k])
-                {
-                    last = exponent[k];
-                    value = s.increment[0][k];
-                }
                 row[k] = follow (exponent[k]);
-            }
         }
         incrementExponent[(size_t) o] = last;
         increment[(size_t) o] = value;
