@@ -1,6 +1,6 @@
 // The voice's lane kernels against their scalar form, bit for bit: the filter lanes against
 // two filter channels sample by sample, the unison oscillator against the scalar unison
-// oscillator lane by lane.
+// oscillator lane by lane, and the vector header's eight lanes against its four.
 #include "engine/MirelFilter.h"
 #include "engine/MirelUnisonOscillator.h"
 
@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 using namespace mirel;
@@ -182,4 +184,61 @@ TEST (MirelUnisonOscillatorLanes, MatchTheScalarOscillatorLaneByLane)
             n0 += n;
         }
     }
+}
+
+TEST (MirelUnisonOscillatorLanes, PhaseStepsWrapAsTheirIntegerPartIsTakenOff)
+{
+    // The wrap against phase - (int) phase: below 1, about 1 and 2 and far past them, on one
+    // float and on four lanes holding the same phase.
+    const float phases[] = { 0.0f, 0.3f, 0.999f, std::nextafter (1.0f, 0.0f), 0.55f, 1.5f, 1.99f, 0.0f, 3.25f, 1e6f };
+    const float increments[] = { 0.0f, 0.01f, 0.45f, 1e-8f, 0.45f, 0.5f, 0.01f, 2.0f, 0.5f, 0.5f };
+    for (size_t i = 0; i < std::size (phases); ++i)
+    {
+        const float sum = phases[i] + increments[i];
+        const float expected = sum >= 1.0f ? sum - (float) (int) sum : sum;
+        const float stepped = advancePhase (phases[i], increments[i]);
+        const Float4 lanes = advancePhase (Float4 {} + phases[i], Float4 { increments[i], 0.0f, increments[i], 0.25f });
+        EXPECT_TRUE (sameBits (stepped, expected)) << phases[i] << " + " << increments[i] << ": " << stepped;
+        EXPECT_TRUE (sameBits (lanes[0], expected) && sameBits (lanes[2], expected)) << phases[i] << " + " << increments[i];
+        const float other = phases[i] + 0.25f;
+        EXPECT_TRUE (sameBits (lanes[3], other >= 1.0f ? other - (float) (int) other : other)) << phases[i];
+    }
+}
+
+TEST (MirelVectorLanes, EightLanesDoWhatTwoFourLaneHalvesDo)
+{
+    // Halves that differ, with values about the comparisons' edges, negatives and a NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Float4 a[2] = { { 0.0f, -1.5f, 2047.75f, 1.0f }, { nan, 3.25f, -0.0f, 1e6f } };
+    const Float4 b[2] = { { 0.5f, -1.5f, 2047.0f, nan }, { 1.0f, -3.25f, 0.0f, 1e-6f } };
+    const Float8 x = join (a[0], a[1]), y = join (b[0], b[1]);
+    const auto expectHalves = [] (Float8 eight, Float4 low, Float4 high, const char* what)
+    {
+        for (int l = 0; l < 4; ++l)
+        {
+            EXPECT_TRUE (sameBits (eight[l], low[l])) << what << " lane " << l;
+            EXPECT_TRUE (sameBits (eight[l + 4], high[l])) << what << " lane " << l + 4;
+        }
+    };
+    expectHalves (min (x, y), min (a[0], b[0]), min (a[1], b[1]), "min");
+    expectHalves (max (x, y), max (a[0], b[0]), max (a[1], b[1]), "max");
+    expectHalves (select (x < y, x, y), select (a[0] < b[0], a[0], b[0]), select (a[1] < b[1], a[1], b[1]), "select");
+    const Float8 whole = { 0.0f, 0.99f, -2.5f, 2047.5f, 8.0f, 1e6f, -0.0f, 3.75f };
+    expectHalves (toFloat (truncate (whole)), toFloat (truncate (lowHalf (whole))), toFloat (truncate (highHalf (whole))),
+                  "truncate");
+    EXPECT_FALSE (anyLane (whole > 1e7f));
+    EXPECT_TRUE (anyLane (whole > 1e5f)); // lane 5 alone
+
+    // Pairs from a table at eight positions, against the same read in four-lane halves.
+    std::vector<float> table (64);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = (float) i * 0.5f - 7.0f;
+    const Int8 at = { 0, 5, 62, 17, 1, 33, 40, 9 };
+    Float8 first, second;
+    loadPairs (table.data(), at, first, second);
+    Float4 firstLow, secondLow, firstHigh, secondHigh;
+    loadPairs (table.data(), lowHalf (at), firstLow, secondLow);
+    loadPairs (table.data(), highHalf (at), firstHigh, secondHigh);
+    expectHalves (first, firstLow, firstHigh, "first of pairs");
+    expectHalves (second, secondLow, secondHigh, "second of pairs");
 }

@@ -106,8 +106,9 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
 
 namespace
 {
-// x - 1 where x >= 1, else x (x - 0 is x itself).
-inline Float4 wrapOnce (Float4 x) noexcept { return x - select (x >= 1.0f, splat (1.0f), Float4 {}); }
+// x - 1 where x >= 1, else x (x - 0 is x itself), on four lanes or eight.
+template <typename Lanes>
+inline Lanes wrapOnce (Lanes x) noexcept { return x - select (x >= 1.0f, Lanes {} + 1.0f, Lanes {}); }
 
 // The sweeps of the two shifters over four samples, as EnsembleStage::processSteps moves
 // them one sample after the other. The step is far below a cycle, so mostly no sample
@@ -142,19 +143,20 @@ inline void sweepFour (std::array<float, 2>& phases, float upStep, float downSte
     }
 }
 
-// 0.5 x readCosine (the engine's sine table) of four sweeps. `inRange`: every sweep is in
-// 0..1, so the table index needs no clamp (x below the table length).
-inline Float4 halfCosineFour (const float* table, Float4 sweep, bool inRange) noexcept
+// 0.5 x readCosine (the engine's sine table) of the sweeps in eight lanes (the up shifter's
+// four samples low, the down shifter's high). `inRange`: every sweep is in 0..1, so the
+// table index needs no clamp (x below the table length).
+inline Float8 halfCosines (const float* table, Float8 sweep, bool inRange) noexcept
 {
-    const Float4 x = wrapOnce (sweep + 0.25f) * (float) kSineTableLength;
-    Float4 held = x;
+    const Float8 x = wrapOnce (sweep + 0.25f) * (float) kSineTableLength;
+    Float8 held = x;
     if (! inRange)
     {
-        held = x > 0.0f ? x : Float4 {};
-        held = held < (float) (kSineTableLength - 1) ? held : Float4 {} + (float) (kSineTableLength - 1);
+        held = select (x > 0.0f, x, Float8 {});
+        held = select (held < (float) (kSineTableLength - 1), held, Float8 {} + (float) (kSineTableLength - 1));
     }
-    const Int4 index = truncate (held);
-    Float4 a, b;
+    const Int8 index = truncate (held);
+    Float8 a, b;
     loadPairs (table, index, a, b);
     return 0.5f * (a + (b - a) * (x - toFloat (index)));
 }
@@ -179,22 +181,27 @@ Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTabl
                 bool inRange) noexcept
 {
     const int n = (int) lead.line.buffer.size();
-    const Float4 upCosine = halfCosineFour (cosineTable, upSweep, inRange);
-    const Float4 downCosine = halfCosineFour (cosineTable, downSweep, inRange);
+    const Float8 sweeps = join (upSweep, downSweep);
+    const Float8 cosines = halfCosines (cosineTable, sweeps, inRange);
+    const Float4 upCosine = lowHalf (cosines), downCosine = highHalf (cosines);
 
     Four four;
     four.window[0] = 0.5f - upCosine;
     four.window[1] = 0.5f + upCosine;
     four.window[2] = 0.5f - downCosine;
     four.window[3] = 0.5f + downCosine;
+    // Each shifter's taps at its phase (lanes 0-3 up, 4-7 down), then half a sweep on.
     const float span = lead.maxDelay - 2.0f;
-    const Float4 delay[4] = { span * upSweep + 1.0f, span * wrapOnce (upSweep + 0.5f) + 1.0f,
-                              span * downSweep + 1.0f, span * wrapOnce (downSweep + 0.5f) + 1.0f };
+    const Float8 delays[2] = { span * sweeps + 1.0f, span * wrapOnce (sweeps + 0.5f) + 1.0f };
     Int4 whole[4];
-    for (int t = 0; t < 4; ++t)
+    for (int h = 0; h < 2; ++h)
     {
-        whole[t] = truncate (delay[t]);
-        four.fraction[t] = delay[t] - toFloat (whole[t]);
+        const Int8 wholes = truncate (delays[h]);
+        const Float8 fractions = delays[h] - toFloat (wholes);
+        whole[h] = lowHalf (wholes);
+        whole[h + 2] = highHalf (wholes);
+        four.fraction[h] = lowHalf (fractions);
+        four.fraction[h + 2] = highHalf (fractions);
     }
 
     // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.
@@ -226,35 +233,54 @@ Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTabl
     return four;
 }
 
-// One stage over four samples: the four inputs are written first; no tap reaches past the
-// sample it is read for, nor back to a position that the later writes overwrite.
+// A stage's four samples written into its line; then its four neighbours (and the older
+// ones) at a tap, read at once or, where the tap is scattered, one by one.
 template <bool allNeighbours>
-Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
+void writeFour (float* b, Float4 x, const Four& four) noexcept
 {
-    float* b = stage.line.buffer.data();
     if (allNeighbours || ! four.writesWrap)
         store (b + four.writePos, x);
     else
         for (int k = 0; k < 4; ++k)
             b[four.written[k]] = x[k];
+}
+template <bool allNeighbours>
+void readFour (const float* b, const Four& four, int t, Float4& at, Float4& older) noexcept
+{
+    if (allNeighbours || (four.scattered & (1 << t)) == 0)
+    {
+        at = load (b + four.first[t]);
+        older = load (b + four.first[t] - 1);
+    }
+    else
+    {
+        const Int4& p = four.p[t];
+        const Int4& q = four.q[t];
+        at = Float4 { b[p[0]], b[p[1]], b[p[2]], b[p[3]] };
+        older = Float4 { b[q[0]], b[q[1]], b[q[2]], b[q[3]] };
+    }
+}
 
-    Float4 sum {};
+// A left stage and its right twin over four samples, side by side in eight lanes: lanes 0-3
+// the left stage's samples, 4-7 the right one's. Each stage writes its four inputs first; no
+// tap reaches past the sample it is read for, nor back to a position that the later writes
+// overwrite.
+template <bool allNeighbours>
+Float8 stagePairFour (EnsembleStage& left, EnsembleStage& right, Float8 x, const Four& four) noexcept
+{
+    float* const lines[2] = { left.line.buffer.data(), right.line.buffer.data() };
+    writeFour<allNeighbours> (lines[0], lowHalf (x), four);
+    writeFour<allNeighbours> (lines[1], highHalf (x), four);
+
+    Float8 sum {};
     for (int t = 0; t < 4; ++t)
     {
-        Float4 at, older;
-        if (allNeighbours || (four.scattered & (1 << t)) == 0)
-        {
-            at = load (b + four.first[t]);
-            older = load (b + four.first[t] - 1);
-        }
-        else
-        {
-            const Int4& p = four.p[t];
-            const Int4& q = four.q[t];
-            at = Float4 { b[p[0]], b[p[1]], b[p[2]], b[p[3]] };
-            older = Float4 { b[q[0]], b[q[1]], b[q[2]], b[q[3]] };
-        }
-        const Float4 value = (at + (older - at) * four.fraction[t]) * four.window[t];
+        Float4 atLeft, olderLeft, atRight, olderRight;
+        readFour<allNeighbours> (lines[0], four, t, atLeft, olderLeft);
+        readFour<allNeighbours> (lines[1], four, t, atRight, olderRight);
+        const Float8 at = join (atLeft, atRight), older = join (olderLeft, olderRight);
+        const Float8 fraction = join (four.fraction[t], four.fraction[t]), window = join (four.window[t], four.window[t]);
+        const Float8 value = (at + (older - at) * fraction) * window;
         sum = t == 0 ? value : sum + value;
     }
     return sum;
@@ -263,11 +289,11 @@ Float4 stageFour (EnsembleStage& stage, Float4 x, const Four& four) noexcept
 template <bool allNeighbours>
 void runStagesFour (std::array<EnsembleStage, 6>& stages, Float4& left, Float4& right, const Four& four) noexcept
 {
+    Float8 both = join (left, right);
     for (size_t s = 0; s < 3; ++s)
-    {
-        left = stageFour<allNeighbours> (stages[s], left, four);
-        right = stageFour<allNeighbours> (stages[s + 3], right, four);
-    }
+        both = stagePairFour<allNeighbours> (stages[s], stages[s + 3], both, four);
+    left = lowHalf (both);
+    right = highHalf (both);
 }
 }
 
@@ -281,7 +307,7 @@ void Ensemble::processFour (const float* inLeft, const float* inRight, float* ou
 // stages run in series per side, and the dry and wet signals are mixed. The shared sweeps
 // and write position stay in locals over the run and are handed to the stages at its end;
 // the last count % 4 samples go one by one.
-void Ensemble::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
+MIREL_WIDE_PATH void Ensemble::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count,
                            float upStep, float downStep, float mix) noexcept
 {
     auto& lead = stages[0];

@@ -161,7 +161,7 @@ inline std::pair<float, float> Phaser::process (float inLeft, float inRight, flo
     return { left, right };
 }
 
-inline void Phaser::process (const float* inLeft, const float* inRight, const float* lfo, float* outLeft, float* outRight,
+MIREL_WIDE_PATH inline void Phaser::process (const float* inLeft, const float* inRight, const float* lfo, float* outLeft, float* outRight,
                              int count, float mod, float shift, float depth) noexcept
 {
     // The six lines are sized, cleared and written together, so they share their length and

@@ -5,7 +5,7 @@
 
 namespace mirel
 {
-void FilterLanes::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+MIREL_WIDE_PATH void FilterLanes::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                            float mix2, float mix3) noexcept
 {
     if (mix2 == 0.0f && mix3 == 0.0f)

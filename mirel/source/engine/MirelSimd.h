@@ -7,6 +7,17 @@
  #include <emmintrin.h>
 #endif
 
+// A kernel built twice, for SSE2 and for AVX2, the AVX2 build chosen at run time where the
+// processor has it (GCC makes the check), with every call in it built in, so that its steps
+// take its build. On a definition only (GCC resolves the call where the kernel is defined). AVX2 brings no fused multiply-add: both builds do the same lane
+// operations, rounding alike, in other encodings. Clang does not combine the two
+// attributes: its builds (the sanitizer and fuzz runs) take SSE2 alone.
+#if defined(__clang__)
+ #define MIREL_WIDE_PATH
+#else
+ #define MIREL_WIDE_PATH __attribute__ ((target_clones ("avx2", "default"), flatten))
+#endif
+
 namespace mirel
 {
 // The engine's lane types and operations, the only place that names intrinsics or the
@@ -127,8 +138,9 @@ inline int laneBits (Mask4 mask) noexcept
 #endif
 }
 
-// Whether every lane of a mask is set.
+// Whether every lane of a mask is set, and whether any is.
 inline bool allLanes (Mask4 mask) noexcept { return laneBits (mask) == 15; }
+inline bool anyLane (Mask4 mask) noexcept { return laneBits (mask) != 0; }
 
 // v[0] + v[1] + v[2] + v[3], added in that order like a scalar loop.
 inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[3]; }
@@ -136,6 +148,7 @@ inline float sumInOrder (Float4 v) noexcept { return ((v[0] + v[1]) + v[2]) + v[
 // The same operations on one float and one int, so that one template over the sample type
 // serves a formula's scalar form and its lane form alike.
 inline float select (bool mask, float a, float b) noexcept { return mask ? a : b; }
+inline bool anyLane (bool mask) noexcept { return mask; }
 inline int truncate (float x) noexcept { return (int) x; }
 inline float toFloat (int x) noexcept { return (float) x; }
 inline float max (float a, float b) noexcept { return a > b ? a : b; }
@@ -144,6 +157,47 @@ inline void loadPairs (const float* table, int at, float& first, float& second) 
 {
     first = table[at];
     second = table[at + 1];
+}
+
+// Eight float lanes for the wide kernels: one AVX register in an AVX2 build (MIREL_WIDE_PATH),
+// two SSE2 registers in the other, lane by lane the same arithmetic as Float4's. Lanes 0-3
+// are the low half. The wide kernels build these operations in (no Float8 is passed in a
+// call), so GCC's note on the AVX calling convention, silenced for the engine, does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Float8 = float __attribute__ ((vector_size (32)));
+using Int8 = std::int32_t __attribute__ ((vector_size (32)));
+using Mask8 = Int8;
+
+inline Float8 select (Mask8 mask, Float8 a, Float8 b) noexcept
+{
+    return (Float8) ((mask & (Int8) a) | (~mask & (Int8) b));
+}
+inline Int8 truncate (Float8 x) noexcept { return __builtin_convertvector (x, Int8); }
+inline Float8 toFloat (Int8 x) noexcept { return __builtin_convertvector (x, Float8); }
+inline Float8 max (Float8 a, Float8 b) noexcept { return select (a > b, a, b); }
+inline Float8 min (Float8 a, Float8 b) noexcept { return select (a < b, a, b); }
+
+// The halves of eight lanes, and eight lanes from two halves.
+inline Float4 lowHalf (Float8 x) noexcept { return __builtin_shufflevector (x, x, 0, 1, 2, 3); }
+inline Float4 highHalf (Float8 x) noexcept { return __builtin_shufflevector (x, x, 4, 5, 6, 7); }
+inline Int4 lowHalf (Int8 x) noexcept { return __builtin_shufflevector (x, x, 0, 1, 2, 3); }
+inline Int4 highHalf (Int8 x) noexcept { return __builtin_shufflevector (x, x, 4, 5, 6, 7); }
+inline bool anyLane (Mask8 mask) noexcept { return anyLane (lowHalf (mask) | highHalf (mask)); }
+inline Float8 join (Float4 low, Float4 high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+inline Int8 join (Int4 low, Int4 high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+
+// loadPairs on eight lanes: the pairs of lanes 0, 1, 4, 5 and 2, 3, 6, 7 side by side, so
+// that each half's even and odd lanes come from its own half.
+inline void loadPairs (const float* table, Int8 at, Float8& first, Float8& second) noexcept
+{
+    using Pairs = long long __attribute__ ((vector_size (32)));
+    long long pair[8];
+    for (int l = 0; l < 8; ++l)
+        std::memcpy (&pair[l], table + (std::uint32_t) at[l], sizeof (pair[l]));
+    const auto low = (Float8) Pairs { pair[0], pair[1], pair[4], pair[5] };
+    const auto high = (Float8) Pairs { pair[2], pair[3], pair[6], pair[7] };
+    first = __builtin_shufflevector (low, high, 0, 2, 8, 10, 4, 6, 12, 14);
+    second = __builtin_shufflevector (low, high, 1, 3, 9, 11, 5, 7, 13, 15);
 }
 
 // The index of the highest set bit of bits (not 0), 0..31.

@@ -8,7 +8,8 @@
 
 namespace mirel
 {
-// The unison wavetable oscillator with its lanes side by side, four to a register: the
+// The unison wavetable oscillator with its lanes side by side, kept as two groups of four
+// and run as one Float4 (up to four lanes) or one Float8 (lanes 0-3 low, 4-6 high): the
 // same samples as renderWavetableOscillator with UnisonLanes. The phases live in the
 // voice's arrays and are taken in for a slice (load) and handed back after it (store).
 struct UnisonOscillator
@@ -91,24 +92,24 @@ struct UnisonOscillator
     // sample when `constant`); where reset is given, reset[k] restarts the lanes in use
     // before sample k. Each lane reads and advances as in renderWavetableOscillator; the
     // lanes of four samples at a time are then added in lane order.
-    void renderSlice (const float* table, int newWave, const float* increments, bool constant, const bool* reset,
-                      float* out, int n) noexcept
+    MIREL_WIDE_PATH void renderSlice (const float* table, int newWave, const float* increments, bool constant,
+                                      const bool* reset, float* out, int n) noexcept
     {
         update (newWave, increments[0]);
         const bool twoGroups = count > 4;
         if (constant)
         {
             if (reset == nullptr)
-                twoGroups ? run<2, false, false> (table, increments, reset, out, n) : run<1, false, false> (table, increments, reset, out, n);
+                twoGroups ? run<Float8, false, false> (table, increments, reset, out, n) : run<Float4, false, false> (table, increments, reset, out, n);
             else
-                twoGroups ? run<2, false, true> (table, increments, reset, out, n) : run<1, false, true> (table, increments, reset, out, n);
+                twoGroups ? run<Float8, false, true> (table, increments, reset, out, n) : run<Float4, false, true> (table, increments, reset, out, n);
         }
         else
         {
             if (reset == nullptr)
-                twoGroups ? run<2, true, false> (table, increments, reset, out, n) : run<1, true, false> (table, increments, reset, out, n);
+                twoGroups ? run<Float8, true, false> (table, increments, reset, out, n) : run<Float4, true, false> (table, increments, reset, out, n);
             else
-                twoGroups ? run<2, true, true> (table, increments, reset, out, n) : run<1, true, true> (table, increments, reset, out, n);
+                twoGroups ? run<Float8, true, true> (table, increments, reset, out, n) : run<Float4, true, true> (table, increments, reset, out, n);
         }
     }
 
@@ -159,28 +160,47 @@ private:
         }
     }
 
-    // renderSlice with the lane groups, moving increments and hard sync known.
-    template <int Groups, bool Moving, bool Sync>
+    // The lanes of both groups as one value (Float8, lanes 0-3 low) or of the first alone
+    // (Float4), and back.
+    template <typename Lanes, typename Group>
+    static Lanes joined (const Group (&groups)[2]) noexcept
+    {
+        if constexpr (sizeof (Lanes) == sizeof (Group))
+            return groups[0];
+        else
+            return join (groups[0], groups[1]);
+    }
+    template <typename Lanes>
+    static void split (Lanes lanes, Float4 (&groups)[2]) noexcept
+    {
+        if constexpr (sizeof (Lanes) == sizeof (Float4))
+            groups[0] = lanes;
+        else
+        {
+            groups[0] = lowHalf (lanes);
+            groups[1] = highHalf (lanes);
+        }
+    }
+
+    // renderSlice with the lanes (Float4 for up to four, else Float8), moving increments and
+    // hard sync known.
+    template <typename Lanes, bool Moving, bool Sync>
     void run (const float* table, const float* increments, const bool* reset, float* out, int n) noexcept
     {
+        using Index = decltype (truncate (Lanes {}));
+        constexpr bool wide = sizeof (Lanes) > sizeof (Float4);
         const int lanesInUse = count < 1 ? 1 : (count > kMaxUnison ? kMaxUnison : count);
-        Float4 ph[Groups], step[Groups], ratios[Groups];
-        Int4 start[Groups], used[Groups];
-        for (int g = 0; g < Groups; ++g)
-        {
-            ph[g] = phase[g];
-            step[g] = laneIncrement[g];
-            ratios[g] = ratio[g];
-            start[g] = tableStart[g];
-            used[g] = inUse[g];
-        }
+        Lanes ph = joined<Lanes> (phase), step = joined<Lanes> (laneIncrement);
+        const Lanes ratios = joined<Lanes> (ratio);
+        Index start = joined<Index> (tableStart);
+        const Index used = joined<Index> (inUse);
         const float scale = rootCount;
         // The levels are those of the current wave (renderSlice's update saw to it): an
         // increment within the range that holds only needs new lane increments.
         float current = increment, from = holdsFrom, to = holdsTo;
 
         // Sample k into row s of the four-sample block.
-        const auto sample = [&] (int k, Float4 (&rows)[Groups][4], int s)
+        const auto sample = [&] (int k, Lanes (&rows)[4], int s)
         {
             if constexpr (Moving)
             {
@@ -189,46 +209,39 @@ private:
                 {
                     current = next;
                     if (next >= from && next <= to)
-                    {
-                        for (int g = 0; g < Groups; ++g)
-                            step[g] = next * ratios[g];
-                    }
+                        step = next * ratios;
                     else
                     {
                         retune (next);
                         from = holdsFrom;
                         to = holdsTo;
-                        for (int g = 0; g < Groups; ++g)
-                        {
-                            step[g] = laneIncrement[g];
-                            start[g] = tableStart[g];
-                        }
+                        step = joined<Lanes> (laneIncrement);
+                        start = joined<Index> (tableStart);
                     }
                 }
             }
             if constexpr (Sync)
                 if (reset[k])
-                    for (int g = 0; g < Groups; ++g)
-                        ph[g] = select (used[g], Float4 {}, ph[g]);
-            for (int g = 0; g < Groups; ++g)
-            {
-                rows[g][s] = readWavetableLevel (table, start[g], ph[g]);
-                ph[g] = advancePhase (ph[g], step[g]);
-            }
+                    ph = select (used, Lanes {}, ph);
+            rows[s] = readWavetableLevel (table, start, ph);
+            ph = advancePhase (ph, step);
         };
         // Rows of samples to rows of lanes, added in lane order; the lanes past the count
         // are left out (they would add exact zeros).
-        const auto mixBlock = [&] (Float4 (&rows)[Groups][4])
+        const auto mixBlock = [&] (const Lanes (&rows)[4])
         {
-            transpose4 (rows[0][0], rows[0][1], rows[0][2], rows[0][3]);
-            Float4 sum = Float4 {} + rows[0][0];
+            Float4 groups[4][2];
+            for (int s = 0; s < 4; ++s)
+                split (rows[s], groups[s]);
+            transpose4 (groups[0][0], groups[1][0], groups[2][0], groups[3][0]);
+            Float4 sum = Float4 {} + groups[0][0];
             for (int l = 1; l < lanesInUse && l < 4; ++l)
-                sum += rows[0][l];
-            if constexpr (Groups > 1)
+                sum += groups[l][0];
+            if constexpr (wide)
             {
-                transpose4 (rows[1][0], rows[1][1], rows[1][2], rows[1][3]);
+                transpose4 (groups[0][1], groups[1][1], groups[2][1], groups[3][1]);
                 for (int l = 4; l < lanesInUse; ++l)
-                    sum += rows[1][l - 4];
+                    sum += groups[l - 4][1];
             }
             return sum * 5.0f / scale;
         };
@@ -236,7 +249,7 @@ private:
         int k0 = 0;
         for (; k0 + 4 <= n; k0 += 4)
         {
-            Float4 rows[Groups][4];
+            Lanes rows[4];
             sample (k0, rows, 0);
             sample (k0 + 1, rows, 1);
             sample (k0 + 2, rows, 2);
@@ -245,18 +258,15 @@ private:
         }
         if (k0 < n)
         {
-            Float4 rows[Groups][4] {};
+            Lanes rows[4] {};
             for (int s = 0; k0 + s < n; ++s)
                 sample (k0 + s, rows, s);
             const Float4 result = mixBlock (rows);
             for (int s = 0; k0 + s < n; ++s)
                 out[k0 + s] = result[s];
         }
-        for (int g = 0; g < Groups; ++g)
-        {
-            phase[g] = ph[g];
-            laneIncrement[g] = step[g];
-        }
+        split (ph, phase);
+        split (step, laneIncrement);
         increment = current;
     }
 };

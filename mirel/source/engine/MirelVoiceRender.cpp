@@ -54,7 +54,7 @@ int findRefreshes (int& countdown, int n, int* at) noexcept
 
 // The slice runs in steps, each over all its samples. Every sample sees the same
 // arithmetic in the same order as a single sample-by-sample loop.
-void Voice::renderSlice (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
+MIREL_WIDE_PATH void Voice::renderSlice (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
 {
     if (ampEnvelope.isIdle() || count <= 0)
         return;

@@ -104,11 +104,16 @@ inline float readWavetableLevel (const float* table, float phase) noexcept
 }
 
 // phase + increment, less its integer part where it reaches 1 (phases are never negative).
+// Below 2 that part is 1: the phase's chain from sample to sample then takes one subtraction
+// instead of two conversions, and the conversions run only where a phase reaches 2.
 template <typename Sample>
 inline Sample advancePhase (Sample phase, Sample increment) noexcept
 {
     phase += increment;
-    return phase - select (phase >= 1.0f, toFloat (truncate (phase)), Sample {});
+    const Sample wrapped = select (phase >= 1.0f, phase - 1.0f, phase);
+    if (anyLane (wrapped >= 1.0f))
+        return phase - select (phase >= 1.0f, toFloat (truncate (phase)), Sample {});
+    return wrapped;
 }
 inline float readWavetableLevel (const std::array<float, kWavetableStride>& table, float phase) noexcept
 {
