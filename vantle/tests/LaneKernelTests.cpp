@@ -213,3 +213,35 @@ TEST (VantleLanes, FreeSineRunEqualsItsTicks)
             EXPECT_TRUE (same (run.pending, ticked.pending));
         }
 }
+
+// The sines four at a time, narrow and wide, equal the pairwise sinTwoPi rounded to float,
+// over phases in and outside a cycle and the values that reduce to its quarter points.
+TEST (VantleLanes, SinesEqualThePairwiseSeries)
+{
+    std::vector<double> phases { 0.0, -0.0, 0.25, 0.5, 0.75, 1.0, 0.2500000001, -0.25, -0.75, 3.6, -7.3, 1.0e-300 };
+    for (int i = 0; i < 4000; ++i)
+        phases.push_back (i / 3999.0 + (i % 7 == 0 ? 1.0e-12 : 0.0));
+    for (double p : { 1.0e6 + 0.1, -2.0e9 + 0.3 })
+        phases.push_back (p);
+    while (phases.size() % 4 != 0)
+        phases.push_back (0.125);
+
+    std::vector<float> narrow (phases.size()), wide (phases.size()), chosen (phases.size());
+    sinesNarrow (phases.data(), narrow.data(), (int) phases.size());
+    sines (phases.data(), chosen.data(), (int) phases.size());
+    if (hasWideVectors)
+        sinesWide (phases.data(), wide.data(), (int) phases.size());
+    for (size_t i = 0; i < phases.size(); i += 2)
+    {
+        const Double2 pair = sinTwoPi (Double2 { phases[i], phases[i + 1] });
+        for (size_t lane = 0; lane < 2; ++lane)
+        {
+            SCOPED_TRACE (testing::Message() << "phase " << phases[i + lane]);
+            const float expected = (float) pair[lane];
+            ASSERT_TRUE (same (narrow[i + lane], expected));
+            ASSERT_TRUE (same (chosen[i + lane], expected));
+            if (hasWideVectors)
+                ASSERT_TRUE (same (wide[i + lane], expected));
+        }
+    }
+}
