@@ -1,6 +1,7 @@
 // The engine's lane kernels against their scalar forms over tables of inputs: bit for bit
 // where the arithmetic is the same, the wide (AVX2) forms against the SSE2 ones.
 #include "VantleDsp.h"
+#include "VantleEffects.h"
 #include "VantleFilterCoefficients.h"
 #include "VantleFilterSection.h"
 #include "VantleOscillator.h"
@@ -244,4 +245,51 @@ TEST (VantleLanes, SinesEqualThePairwiseSeries)
                 ASSERT_TRUE (same (wide[i + lane], expected));
         }
     }
+}
+
+// The effects four samples to a register equal them sample by sample: the flanger swept
+// from a few samples to many, the echo short and long, lengths that leave a remainder,
+// and delay lines whose writes wrap within a block.
+TEST (VantleLanes, EffectsFourAtATimeEqualTheSampleBySampleForm)
+{
+    struct Case
+    {
+        float flangeMod, flangeTone, echoDelay;
+    };
+    const Case cases[] = {
+        { 5.0f, 0.002f, 0.3f },     // both long
+        { 10.0f, 0.0f, 0.3f },      // the flanger sweeps through its shortest delays
+        { 0.0f, 0.00005f, 0.3f },   // a flanger of 2.4 samples
+        { 3.0f, 0.004f, 0.00006f }, // an echo of under 4 samples
+        { 1.0f, 0.049f, 3.99f },    // both near their lines' lengths
+    };
+    for (const auto& c : cases)
+        for (int count : { 256, 61 })
+        {
+            SCOPED_TRACE (testing::Message() << c.flangeMod << " " << c.flangeTone << " " << c.echoDelay << " count " << count);
+            VantleEffects fours, ones;
+            fours.prepare (48000.0);
+            ones.prepare (48000.0);
+            const VantleEffectParameters p { 6.5f, c.flangeMod, c.flangeTone, 7.0f, 5.0f, c.echoDelay, 8.0f, 4.0f };
+            const auto settings = ones.settingsFor (p);
+            const double inc = (double) (440.0f * std::exp2 (p.flangeRate - 5.0f)) / 48000.0;
+            std::vector<float> a ((size_t) count), b ((size_t) count), lfos (32);
+            for (int block = 0; block < 900; ++block)
+            {
+                for (int i = 0; i < count; ++i)
+                    a[(size_t) i] = b[(size_t) i] = (float) std::sin (0.05 * (block * count + i)) * (i % 9 == 0 ? 1.0f : 0.5f);
+                fours.process (a.data(), count, p);
+                for (int start = 0; start < count; start += 32)
+                {
+                    const int m = std::min (32, count - start);
+                    fillSine (lfos.data(), m, ones.flangerLfoPhase, inc, 5.0f);
+                    for (int i = 0; i < m; ++i)
+                        b[(size_t) (start + i)] = ones.processOne (settings, b[(size_t) (start + i)], lfos[(size_t) i]);
+                }
+                for (int i = 0; i < count; ++i)
+                    ASSERT_TRUE (same (a[(size_t) i], b[(size_t) i])) << "block " << block << " sample " << i;
+            }
+            EXPECT_EQ (fours.flangerLine.writeIndex, ones.flangerLine.writeIndex);
+            EXPECT_EQ (fours.echoLine.writeIndex, ones.echoLine.writeIndex);
+        }
 }
