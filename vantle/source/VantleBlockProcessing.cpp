@@ -201,13 +201,9 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         VantleVectorMath::Float4 y {};
         std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
         const VantleVectorMath::Float4 out = VantleVectorMath::tanhFloat (y);
-        for (int j = 0; j < m; ++j)
-        {
-            if (right != nullptr)
-                right[i + j] = out[j];
-            if (left != nullptr)
-                left[i + j] = out[j];
-        }
+        for (float* channel : { right, left })
+            if (channel != nullptr)
+                std::memcpy (channel + i, &out, sizeof (float) * (size_t) m);
     }
 
     for (int ch = 2; ch < channels; ++ch)

@@ -52,11 +52,17 @@ Float4 VantleDelayLine::readFour (Float4 delay) const
     const Float4 d = min (delay, splat ((float) (length - 2)));
     const Int4 k = wholeDelays (delay, length);
     const Float4 frac = d - toFloat (k);
+    const float* const at = samples.data();
+    // One delay whose reads do not wrap (the echo's, as a rule): the samples in a row.
+    if (laneBits (k == k[0]) == 15 && writeIndex - k[0] >= 1)
+    {
+        const Float4 s0 = load (at + writeIndex - k[0]), s1 = load (at + writeIndex - k[0] - 1);
+        return s0 + (s1 - s0) * frac;
+    }
     Int4 i0 = writeIndex + Int4 { 0, 1, 2, 3 } - k;
     i0 += (i0 < 0) & length;
     Int4 i1 = i0 - 1;
     i1 += (i1 < 0) & length;
-    const float* const at = samples.data();
     const Float4 s0 { at[i0[0]], at[i0[1]], at[i0[2]], at[i0[3]] };
     const Float4 s1 { at[i1[0]], at[i1[1]], at[i1[2]], at[i1[3]] };
     return s0 + (s1 - s0) * frac;
