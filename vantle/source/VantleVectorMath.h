@@ -272,6 +272,38 @@ namespace VantleVectorMath
         return r;
     }
 
+    // std::exp of each float lane, as the library gives it; wide (AVX2) with the four lanes
+    // in one register of doubles, with the same results.
+    inline Float4 expFloat (Float4 x)
+    {
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 80.0f, usable);
+        const Double2 low = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
+        const Double2 high = exp2ForFloat (highToDouble (clean) * 1.4426950408889634);
+        Float4 r = toFloat (low, high);
+        const Int4 redo = nearFloatMidpoint (low, high) | ~usable;
+        if (anyLane (redo))
+            for (int i = 0; i < 4; ++i)
+                if (redo[i] != 0)
+                    r[i] = std::exp (x[i]);
+        return r;
+    }
+
+    __attribute__ ((target ("avx2"))) inline Float4 expFloatWide (Float4 x)
+    {
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 80.0f, usable);
+        Double4 y;
+        exp2Kernel<Double4, Long4> (toDouble4 (clean) * 1.4426950408889634, y);
+        Float4 r = toFloat (y);
+        const Int4 redo = nearFloatMidpoint (lowWords (y)) | ~usable;
+        if (anyLane (redo))
+            for (int i = 0; i < 4; ++i)
+                if (redo[i] != 0)
+                    r[i] = std::exp (x[i]);
+        return r;
+    }
+
     // tanh of each float lane, in double from e = e^(2|x|) as (e - 1) / (e + 1) with the sign of
     // x, rounded to float: the library's tanhf or an ulp from it. Beyond |x| = 20 (where both
     // are +-1) and for NaN, the library's.

@@ -98,13 +98,6 @@ namespace
         v.ringPitchCoefficient = call.ringPitch;
     }
 
-    // What the sections run on from one refresh to the next.
-    struct RefreshSet
-    {
-        Float4 a1, a2, a3;
-        float k, upperPole, lowerPole;
-    };
-
     // One chunk's values, sample by sample, as the passes leave them (uninitialised: each
     // pass writes what the next reads).
     struct Chunk
@@ -119,7 +112,7 @@ namespace
         bool offsetMoving;
         // The filter refreshes: the first on sample `first`, then every fourth.
         int first, refreshes;
-        RefreshSet refresh[kChunk / 4 + 1];
+        VantleFilterCoefficients refresh[kChunk / 4 + 1];
     };
 
     void runEnvelopes (VantleVoiceState& v, Chunk& c)
@@ -240,12 +233,13 @@ namespace
         v.ringPitch = ring;
     }
 
-    // The filter refreshes on every fourth sample of the voice's count, recomputing the
-    // coefficients only when their inputs moved.
+    // The filter refreshes on every fourth sample of the voice's count: the coefficients
+    // the same as the last ones where no input moved, else all of the chunk's computed.
     // Returns whether any were computed.
     bool refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c)
     {
-        bool computed = false;
+        VantleFilterInputs inputs[kChunk / 4 + 1];
+        bool moved = false;
         c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
         c.refreshes = 0;
         for (int j = c.first; j < c.n; j += 4)
@@ -254,19 +248,22 @@ namespace
             const float fi = 10.0f - fe;
             const float spread = 0.18f * widthEnvelope (k, fe) + k.width + k.widthOffset;
             const float centre = ((10.0f - k.filterEnv) * fe + k.filterEnv * fi) * 0.1f * 0.8f + k.cutoff;
-            const VantleFilterInputs inputs { spread + centre, centre - spread, centre, c.lfo[j] * k.vibFilter * 0.1f,
-                                              c.offsetMoving ? c.offset[j] : v.filterOffset, k.k };
-            if (inputs != v.filterInputs)
-            {
-                v.filterInputs = inputs;
-                v.filterCoefficients = filterCoefficientsFor (inputs, v.sampleRate);
-                computed = true;
-            }
-            const auto& set = v.filterCoefficients;
-            c.refresh[c.refreshes++] = { set.a1, set.a2, set.a3, set.k, set.upperPole, set.lowerPole };
+            const VantleFilterInputs in { spread + centre, centre - spread, centre, c.lfo[j] * k.vibFilter * 0.1f,
+                                          c.offsetMoving ? c.offset[j] : v.filterOffset, k.k };
+            moved = moved || in != (c.refreshes > 0 ? inputs[c.refreshes - 1] : v.filterInputs);
+            inputs[c.refreshes++] = in;
         }
         v.sampleCounter += (std::uint32_t) c.n;
-        return computed;
+        if (! moved)
+        {
+            for (int r = 0; r < c.refreshes; ++r)
+                c.refresh[r] = v.filterCoefficients;
+            return false;
+        }
+        filterCoefficientsFor (inputs, c.refreshes, v.sampleRate, c.refresh);
+        v.filterInputs = inputs[c.refreshes - 1];
+        v.filterCoefficients = c.refresh[c.refreshes - 1];
+        return true;
     }
 
     // The increments of n pitches through the memo's rule: a pitch equal to the last one
@@ -409,7 +406,7 @@ namespace
             }
     }
 
-    void useRefresh (FilterLanes& f, const RefreshSet& set)
+    void useRefresh (FilterLanes& f, const VantleFilterCoefficients& set)
     {
         f.a1 = set.a1;
         f.a2 = set.a2;

@@ -293,3 +293,42 @@ TEST (VantleLanes, EffectsFourAtATimeEqualTheSampleBySampleForm)
             EXPECT_EQ (fours.echoLine.writeIndex, ones.echoLine.writeIndex);
         }
 }
+
+// Coefficients of several refreshes at once, four to a register, equal each refresh's own:
+// shifted and unshifted refreshes side by side, NaN and out-of-range pitches among them,
+// and counts that leave a remainder.
+TEST (VantleLanes, FilterCoefficientsOfManyRefreshesEqualEachOnItsOwn)
+{
+    const VantleFilterInputs table[] = {
+        { 6.0f, 4.0f, 5.0f, 0.0f, 0.0f, 1.41421f },  { 6.0f, 4.0f, 5.0f, 0.3f, -0.2f, 0.6f },
+        { 14.0f, 12.0f, 13.0f, 0.0f, 0.0f, 0.17f },  { -20.0f, -24.0f, -22.0f, 0.0f, 0.5f, 1.0f },
+        { kNaN, 3.0f, 3.5f, 0.0f, 0.0f, 1.0f },      { 5.25f, 5.25f, 5.25f, -0.0f, 0.0f, 0.9f },
+        { 9.9f, -1.3f, 4.3f, -0.05f, 1.9f, 0.3f },   { 7.1f, 2.2f, 4.6f, kNaN, 0.0f, 0.5f },
+        { 5.5f, 4.5f, 5.0f, 0.0f, -0.0f, 1.2f },
+    };
+    auto equal = [] (const VantleFilterCoefficients& a, const VantleFilterCoefficients& b)
+    {
+        bool same3 = true;
+        for (int path = 0; path < 3; ++path)
+            same3 = same3 && same (a.g[path], b.g[path]) && same (a.a1[path], b.a1[path]) && same (a.a2[path], b.a2[path])
+                    && same (a.a3[path], b.a3[path]);
+        return same3 && a.a1[3] == 0.0f && a.a2[3] == 0.0f && a.a3[3] == 0.0f && same (a.k, b.k)
+               && same (a.upperPole, b.upperPole) && same (a.lowerPole, b.lowerPole);
+    };
+    for (double rate : { 44100.0, 96000.0 })
+        for (int shift = 0; shift < 9; ++shift)
+            for (int count = 1; count <= 9; ++count)
+            {
+                VantleFilterInputs in[9];
+                for (int i = 0; i < count; ++i)
+                    in[i] = table[(i + shift) % 9];
+                VantleFilterCoefficients out[9];
+                filterCoefficientsFor (in, count, rate, out);
+                for (int i = 0; i < count; ++i)
+                {
+                    SCOPED_TRACE (testing::Message() << rate << " Hz, shift " << shift << " count " << count << " refresh " << i);
+                    EXPECT_TRUE (equal (out[i], filterCoefficientsFor (in[i], rate)));
+                    EXPECT_TRUE (equal (out[i], filterCoefficientsNarrowFor (in[i], rate)));
+                }
+            }
+}
