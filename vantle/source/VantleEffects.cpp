@@ -53,10 +53,12 @@ Float4 VantleDelayLine::readFour (Float4 delay) const
     const Int4 k = wholeDelays (delay, length);
     const Float4 frac = d - toFloat (k);
     const float* const at = samples.data();
-    // One delay whose reads do not wrap (the echo's, as a rule): the samples in a row.
-    if (laneBits (k == k[0]) == 15 && writeIndex - k[0] >= 1)
+    // One whole delay whose reads all wrap or none do (as a rule): the samples in a row.
+    const int first = writeIndex - k[0];
+    if (laneBits (k == k[0]) == 15 && (first >= 1 || first + 3 < 0))
     {
-        const Float4 s0 = load (at + writeIndex - k[0]), s1 = load (at + writeIndex - k[0] - 1);
+        const float* const row = at + (first >= 1 ? first : first + length);
+        const Float4 s0 = load (row), s1 = load (row - 1);
         return s0 + (s1 - s0) * frac;
     }
     Int4 i0 = writeIndex + Int4 { 0, 1, 2, 3 } - k;
