@@ -529,30 +529,144 @@ namespace
     }
 }
 
+namespace
+{
+    // One voice's render over a call: its state, its controls and its filter lanes.
+    struct VoiceCall
+    {
+        VantleVoiceState& v;
+        Controls controls;
+        FilterLanes lanes;
+        bool computed = false;
+    };
+
+    VoiceCall beginCall (VantleVoiceState& v, const VantleParameterSnapshot& s)
+    {
+        applySettings (v, v.callSettings (s, v.sampleRate));
+        return { v, controlsFor (v, s), packFilter (v) };
+    }
+
+    // A chunk's steps up to the filter.
+    void chunkSteps (VoiceCall& call, Chunk& c)
+    {
+        VantleVoiceState& v = call.v;
+        runEnvelopes (v, c);
+        fillVibrato (v, call.controls, c);
+        glide (v, call.controls, c);
+        pitchesAndGains (call.controls, c);
+        smoothers (v, call.controls, c);
+        call.computed |= refreshFilter (v, call.controls, c);
+        runOscillators (v, call.controls, c);
+    }
+
+    void endCall (VoiceCall& call, int count)
+    {
+        unpackFilter (call.v, call.lanes, count, call.computed);
+        if (! call.v.gate && call.v.ampEnvelope.stage == VantleEnvelope::idle)
+            call.v.note = -1;
+    }
+
+    // Two voices' filters over a chunk each, their samples added to mix (a's, then b's,
+    // sample by sample). Lane layout: voice a's paths (upper, lower, centre, idle) in lanes
+    // 0 to 3, voice b's in lanes 4 to 7. Each voice's poles run first over its chunk, then
+    // the sections of both, each voice taking its refreshes at its own samples.
+    __attribute__ ((target ("avx2"))) void filterPairIntoMix (VoiceCall& a, Chunk& ca, VoiceCall& b, Chunk& cb, float* mix)
+    {
+        using namespace VantleVectorMath;
+        using Float8 = VantleVectorMath::Float8;
+        FilterLanes& fa = a.lanes;
+        FilterLanes& fb = b.lanes;
+        Float8 a1 = join (fa.a1, fb.a1), a2 = join (fa.a2, fb.a2), a3 = join (fa.a3, fb.a3);
+        Float8 ic1[2] { join (fa.ic1eq[0], fb.ic1eq[0]), join (fa.ic1eq[1], fb.ic1eq[1]) };
+        Float8 ic2[2] { join (fa.ic2eq[0], fb.ic2eq[0]), join (fa.ic2eq[1], fb.ic2eq[1]) };
+        for (VoiceCall* call : { &a, &b })
+        {
+            Chunk& c = call == &a ? ca : cb;
+            const bool peakOn = call->controls.peakOn;
+            inRefreshRuns (call->lanes, c, [&c, peakOn] (FilterLanes& g, int from, int to) { runPoles (g, peakOn, c, from, to); });
+        }
+
+        const int n = ca.n;
+        int nextA = ca.first, nextB = cb.first, setA = 0, setB = 0;
+        for (int j = 0; j < n; ++j)
+        {
+            if (j == nextA)
+            {
+                const auto& set = ca.refresh[setA++];
+                a1 = join (set.a1, highHalf (a1));
+                a2 = join (set.a2, highHalf (a2));
+                a3 = join (set.a3, highHalf (a3));
+                nextA += 4;
+            }
+            if (j == nextB)
+            {
+                const auto& set = cb.refresh[setB++];
+                a1 = join (lowHalf (a1), set.a1);
+                a2 = join (lowHalf (a2), set.a2);
+                a3 = join (lowHalf (a3), set.a3);
+                nextB += 4;
+            }
+            const Float8 input = join (Float4 { ca.upperIn[j], ca.lowerIn[j], ca.x[j], 0.0f },
+                                       Float4 { cb.upperIn[j], cb.lowerIn[j], cb.x[j], 0.0f });
+            Float8 band0, band1, low0, y;
+            runFilterSection (input, a1, a2, a3, ic1[0], ic2[0], band0, low0);
+            runFilterSection (low0, a1, a2, a3, ic1[1], ic2[1], band1, y);
+            if (j == n - 1)
+            {
+                keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });
+                keepLast (fb, highHalf (input), { highHalf (band0), highHalf (low0), highHalf (band1), highHalf (y) });
+            }
+            const Float4 ya = lowHalf (y), yb = highHalf (y);
+            float outA = ca.gain[j] * ((ya[1] + ya[0]) + ya[2]) * 0.1f;
+            if (a.controls.toRing)
+                outA = ca.ringFactor[j] * outA;
+            float outB = cb.gain[j] * ((yb[1] + yb[0]) + yb[2]) * 0.1f;
+            if (b.controls.toRing)
+                outB = cb.ringFactor[j] * outB;
+            mix[j] += outA;
+            mix[j] += outB;
+        }
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            fa.ic1eq[stage] = lowHalf (ic1[stage]);
+            fa.ic2eq[stage] = lowHalf (ic2[stage]);
+            fb.ic1eq[stage] = highHalf (ic1[stage]);
+            fb.ic2eq[stage] = highHalf (ic2[stage]);
+        }
+    }
+}
+
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 {
-    VantleVoiceState& v = *this;
-    const VantleCallSettings& call = v.callSettings (s, v.sampleRate);
-    applySettings (v, call);
-    const Controls controls = controlsFor (v, s);
-    FilterLanes lanes = packFilter (v);
-
+    VoiceCall call = beginCall (*this, s);
     Chunk c;
-    bool computed = false;
     for (c.start = start; c.start < start + count; c.start += kChunk)
     {
         c.n = std::min (kChunk, start + count - c.start);
-        runEnvelopes (v, c);
-        fillVibrato (v, controls, c);
-        glide (v, controls, c);
-        pitchesAndGains (controls, c);
-        smoothers (v, controls, c);
-        computed |= refreshFilter (v, controls, c);
-        runOscillators (v, controls, c);
-        filterIntoMix (lanes, controls, c, mix + c.start);
+        chunkSteps (call, c);
+        filterIntoMix (call.lanes, call.controls, c, mix + c.start);
     }
+    endCall (call, count);
+}
 
-    unpackFilter (v, lanes, count, computed);
-    if (! v.gate && v.ampEnvelope.stage == VantleEnvelope::idle)
-        v.note = -1;
+void VantleVoice::renderPair (VantleVoice& a, VantleVoice& b, float* mix, int start, int count, const Snapshot& s)
+{
+    if (! VantleVectorMath::hasWideVectors)
+    {
+        a.render (mix, start, count, s);
+        b.render (mix, start, count, s);
+        return;
+    }
+    VoiceCall callA = beginCall (a, s), callB = beginCall (b, s);
+    Chunk ca, cb;
+    for (int at = start; at < start + count; at += kChunk)
+    {
+        ca.start = cb.start = at;
+        ca.n = cb.n = std::min (kChunk, start + count - at);
+        chunkSteps (callA, ca);
+        chunkSteps (callB, cb);
+        filterPairIntoMix (callA, ca, callB, cb, mix + at);
+    }
+    endCall (callA, count);
+    endCall (callB, count);
 }

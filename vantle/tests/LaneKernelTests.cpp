@@ -5,6 +5,7 @@
 #include "VantleFilterCoefficients.h"
 #include "VantleFilterSection.h"
 #include "VantleOscillator.h"
+#include "VantleVoice.h"
 #include "VantleVectors.h"
 
 #include <gtest/gtest.h>
@@ -331,4 +332,80 @@ TEST (VantleLanes, FilterCoefficientsOfManyRefreshesEqualEachOnItsOwn)
                     EXPECT_TRUE (equal (out[i], filterCoefficientsNarrowFor (in[i], rate)));
                 }
             }
+}
+
+// Two voices rendered as a pair (their filters in one register where the machine has AVX2)
+// add the same samples to the mix and leave the same filter state as the two rendered one
+// after the other: refreshes at different samples of each voice's count, the ring and
+// peak switches, calls of a chunk, less and more.
+TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
+{
+    struct Case
+    {
+        int noteA, noteB, skewB, count, destination;
+        bool peak;
+    };
+    const Case cases[] = {
+        { 48, 55, 0, 32, (int) VantleSeqDestination::off, false },
+        { 60, 61, 1, 32, (int) VantleSeqDestination::filter, true },
+        { 36, 84, 2, 29, (int) VantleSeqDestination::ring, false },
+        { 72, 40, 3, 100, (int) VantleSeqDestination::amp, true },
+        { 64, 64, 5, 7, (int) VantleSeqDestination::width, false },
+    };
+    std::vector<float> vibrato (4096);
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i] = 5.0f * (float) std::sin (0.003 * (double) i);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "notes " << c.noteA << " " << c.noteB << " skew " << c.skewB << " count " << c.count);
+        VantleParameterSnapshot s;
+        s.sampleRate = 48000.0;
+        s.osc1Wave = (int) VantleWaveform::saw;
+        s.osc2Wave = (int) VantleWaveform::pulse;
+        s.oscMix = 6.0f;
+        s.cutoff = 6.0f;
+        s.resonance = 7.0f;
+        s.width = 1.5f;
+        s.filterDecay = 6.0f;
+        s.filterSustain = 3.0f;
+        s.ampSustain = 8.0f;
+        s.volume = 5.0f;
+        s.vibAmount = 2.0f;
+        s.vibFilter = 3.0f;
+        s.peakOn = c.peak;
+        s.seqDest = c.destination;
+        s.steps = { 0.5f, -0.3f, 0.9f, 0.0f, 0.2f, -0.7f, 0.4f, 0.1f };
+        s.vibrato = vibrato.data();
+        VantleVoice pairA, pairB, turnA, turnB;
+        for (VantleVoice* v : { &pairA, &pairB, &turnA, &turnB })
+            v->prepare (48000.0);
+        pairA.noteOn (c.noteA, 8.0f, true, s);
+        turnA.noteOn (c.noteA, 8.0f, true, s);
+        pairB.noteOn (c.noteB, 6.0f, true, s);
+        turnB.noteOn (c.noteB, 6.0f, true, s);
+        pairB.startPulse (2, s);
+        turnB.startPulse (2, s);
+        std::vector<float> pairMix (4096), turnMix (4096);
+        pairB.render (pairMix.data(), 0, c.skewB, s);
+        turnB.render (turnMix.data(), 0, c.skewB, s);
+        for (int start = c.skewB; start + c.count <= 4000; start += c.count)
+        {
+            VantleVoice::renderPair (pairA, pairB, pairMix.data(), start, c.count, s);
+            turnA.render (turnMix.data(), start, c.count, s);
+            turnB.render (turnMix.data(), start, c.count, s);
+            for (int j = start; j < start + c.count; ++j)
+                ASSERT_TRUE (same (pairMix[(size_t) j], turnMix[(size_t) j])) << "sample " << j;
+        }
+        for (const auto& [pair, turn] : { std::pair { &pairA, &turnA }, std::pair { &pairB, &turnB } })
+        {
+            for (size_t i = 0; i < pair->sections.size(); ++i)
+            {
+                const auto& p = pair->sections[i];
+                const auto& t = turn->sections[i];
+                EXPECT_TRUE (same (p.ic1eq, t.ic1eq) && same (p.ic2eq, t.ic2eq) && same (p.low, t.low) && same (p.band, t.band)
+                             && same (p.high, t.high) && same (p.a1, t.a1) && same (p.g, t.g)) << "section " << i;
+            }
+            EXPECT_TRUE (same (pair->upperPoleState, turn->upperPoleState) && same (pair->lowerPoleState, turn->lowerPoleState));
+        }
+    }
 }
