@@ -199,11 +199,18 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     {
         const int m = std::min (4, n - i);
         VantleVectorMath::Float4 y {};
-        std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
+        if (m == 4)
+            y = VantleVectorMath::load (mix + i);
+        else
+            std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
         const VantleVectorMath::Float4 out = VantleVectorMath::tanhFloat (y);
         for (float* channel : { right, left })
-            if (channel != nullptr)
+        {
+            if (channel != nullptr && m == 4)
+                VantleVectorMath::store (channel + i, out);
+            else if (channel != nullptr)
                 std::memcpy (channel + i, &out, sizeof (float) * (size_t) m);
+        }
     }
 
     for (int ch = 2; ch < channels; ++ch)
