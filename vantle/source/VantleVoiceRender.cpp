@@ -568,8 +568,8 @@ namespace
 
     // Two voices' filters over a chunk each, their samples added to mix (a's, then b's,
     // sample by sample). Lane layout: voice a's paths (upper, lower, centre, idle) in lanes
-    // 0 to 3, voice b's in lanes 4 to 7. Each voice's poles run first over its chunk, then
-    // the sections of both, each voice taking its refreshes at its own samples.
+    // 0 to 3, voice b's in lanes 4 to 7; the poles' four states in one Float4 (a's upper and
+    // lower, then b's). Each voice takes its refreshes at its own samples.
     __attribute__ ((target ("avx2"))) void filterPairIntoMix (VoiceCall& a, Chunk& ca, VoiceCall& b, Chunk& cb, float* mix)
     {
         using namespace VantleVectorMath;
@@ -579,12 +579,10 @@ namespace
         Float8 a1 = join (fa.a1, fb.a1), a2 = join (fa.a2, fb.a2), a3 = join (fa.a3, fb.a3);
         Float8 ic1[2] { join (fa.ic1eq[0], fb.ic1eq[0]), join (fa.ic1eq[1], fb.ic1eq[1]) };
         Float8 ic2[2] { join (fa.ic2eq[0], fb.ic2eq[0]), join (fa.ic2eq[1], fb.ic2eq[1]) };
-        for (VoiceCall* call : { &a, &b })
-        {
-            Chunk& c = call == &a ? ca : cb;
-            const bool peakOn = call->controls.peakOn;
-            inRefreshRuns (call->lanes, c, [&c, peakOn] (FilterLanes& g, int from, int to) { runPoles (g, peakOn, c, from, to); });
-        }
+        // The poles' states and coefficients: a's upper and lower, then b's.
+        Float4 poles { fa.upperState, fa.lowerState, fb.upperState, fb.lowerState };
+        Float4 poleK { fa.upperCoefficient, fa.lowerCoefficient, fb.upperCoefficient, fb.lowerCoefficient };
+        const bool peakA = a.controls.peakOn, peakB = b.controls.peakOn;
 
         const int n = ca.n;
         int nextA = ca.first, nextB = cb.first, setA = 0, setB = 0;
@@ -593,21 +591,30 @@ namespace
             if (j == nextA)
             {
                 const auto& set = ca.refresh[setA++];
+                useRefresh (fa, set);
                 a1 = join (set.a1, highHalf (a1));
                 a2 = join (set.a2, highHalf (a2));
                 a3 = join (set.a3, highHalf (a3));
+                poleK = Float4 { set.upperPole, set.lowerPole, poleK[2], poleK[3] };
                 nextA += 4;
             }
             if (j == nextB)
             {
                 const auto& set = cb.refresh[setB++];
+                useRefresh (fb, set);
                 a1 = join (lowHalf (a1), set.a1);
                 a2 = join (lowHalf (a2), set.a2);
                 a3 = join (lowHalf (a3), set.a3);
+                poleK = Float4 { poleK[0], poleK[1], set.upperPole, set.lowerPole };
                 nextB += 4;
             }
-            const Float8 input = join (Float4 { ca.upperIn[j], ca.lowerIn[j], ca.x[j], 0.0f },
-                                       Float4 { cb.upperIn[j], cb.lowerIn[j], cb.x[j], 0.0f });
+            // runPoles' steps for both voices at once
+            const float xa = ca.x[j], xb = cb.x[j];
+            const float wa = peakA ? -xa : xa, wb = peakB ? -xb : xb;
+            const Float4 w { wa, wa, wb, wb };
+            poles += (w - poles) * poleK;
+            const Float4 rest = w - poles;
+            const Float8 input = join (Float4 { poles[0], rest[1], xa, 0.0f }, Float4 { poles[2], rest[3], xb, 0.0f });
             Float8 band0, band1, low0, y;
             runFilterSection (input, a1, a2, a3, ic1[0], ic2[0], band0, low0);
             runFilterSection (low0, a1, a2, a3, ic1[1], ic2[1], band1, y);
@@ -626,6 +633,10 @@ namespace
             mix[j] += outA;
             mix[j] += outB;
         }
+        fa.upperState = poles[0];
+        fa.lowerState = poles[1];
+        fb.upperState = poles[2];
+        fb.lowerState = poles[3];
         for (int stage = 0; stage < 2; ++stage)
         {
             fa.ic1eq[stage] = lowHalf (ic1[stage]);
