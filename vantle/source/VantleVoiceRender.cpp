@@ -566,6 +566,43 @@ namespace
             call.v.note = -1;
     }
 
+    // The two voices' section outputs ys (lanes as in filterPairIntoMix) into mix, a's then
+    // b's sample by sample: four samples at a time through transposes, so that lanes are
+    // samples.
+    __attribute__ ((target ("avx2"))) void pairIntoMix (const VantleVectorMath::Float8* ys, const Controls& ka, const Chunk& ca,
+                                                        const Controls& kb, const Chunk& cb, float* mix)
+    {
+        using namespace VantleVectorMath;
+        const int n = ca.n;
+        int j = 0;
+        for (; j + 4 <= n; j += 4)
+        {
+            Float4 ra[4] { lowHalf (ys[j]), lowHalf (ys[j + 1]), lowHalf (ys[j + 2]), lowHalf (ys[j + 3]) };
+            Float4 rb[4] { highHalf (ys[j]), highHalf (ys[j + 1]), highHalf (ys[j + 2]), highHalf (ys[j + 3]) };
+            transpose4 (ra[0], ra[1], ra[2], ra[3]);
+            transpose4 (rb[0], rb[1], rb[2], rb[3]);
+            Float4 outA = load (ca.gain + j) * ((ra[1] + ra[0]) + ra[2]) * 0.1f;
+            if (ka.toRing)
+                outA = load (ca.ringFactor + j) * outA;
+            Float4 outB = load (cb.gain + j) * ((rb[1] + rb[0]) + rb[2]) * 0.1f;
+            if (kb.toRing)
+                outB = load (cb.ringFactor + j) * outB;
+            store (mix + j, (load (mix + j) + outA) + outB);
+        }
+        for (; j < n; ++j)
+        {
+            const Float4 ya = lowHalf (ys[j]), yb = highHalf (ys[j]);
+            float outA = ca.gain[j] * ((ya[1] + ya[0]) + ya[2]) * 0.1f;
+            if (ka.toRing)
+                outA = ca.ringFactor[j] * outA;
+            float outB = cb.gain[j] * ((yb[1] + yb[0]) + yb[2]) * 0.1f;
+            if (kb.toRing)
+                outB = cb.ringFactor[j] * outB;
+            mix[j] += outA;
+            mix[j] += outB;
+        }
+    }
+
     // Two voices' filters over a chunk each, their samples added to mix (a's, then b's,
     // sample by sample). Lane layout: voice a's paths (upper, lower, centre, idle) in lanes
     // 0 to 3, voice b's in lanes 4 to 7; the poles' four states in one Float4 (a's upper and
@@ -586,6 +623,7 @@ namespace
 
         const int n = ca.n;
         int nextA = ca.first, nextB = cb.first, setA = 0, setB = 0;
+        Float8 ys[kChunk];
         for (int j = 0; j < n; ++j)
         {
             if (j == nextA)
@@ -623,16 +661,9 @@ namespace
                 keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });
                 keepLast (fb, highHalf (input), { highHalf (band0), highHalf (low0), highHalf (band1), highHalf (y) });
             }
-            const Float4 ya = lowHalf (y), yb = highHalf (y);
-            float outA = ca.gain[j] * ((ya[1] + ya[0]) + ya[2]) * 0.1f;
-            if (a.controls.toRing)
-                outA = ca.ringFactor[j] * outA;
-            float outB = cb.gain[j] * ((yb[1] + yb[0]) + yb[2]) * 0.1f;
-            if (b.controls.toRing)
-                outB = cb.ringFactor[j] * outB;
-            mix[j] += outA;
-            mix[j] += outB;
+            ys[j] = y;
         }
+        pairIntoMix (ys, a.controls, ca, b.controls, cb, mix);
         fa.upperState = poles[0];
         fa.lowerState = poles[1];
         fb.upperState = poles[2];
