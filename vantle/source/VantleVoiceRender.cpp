@@ -271,18 +271,20 @@ namespace
     // the function is pure); the vector path computes the whole chunk when any pitch moved.
     void fillIncrements (float* pitches, double* increments, int n, VantleMemo& memo, double rate)
     {
-        int moved = 0;
-        for (int j = 0; j < n; ++j)
-            moved |= pitches[j] != memo.input ? 1 : 0;
-        if (moved == 0)
-        {
-            for (int j = 0; j < n; ++j)
-                increments[j] = memo.output;
-            return;
-        }
+        using namespace VantleVectorMath;
         const int padded = (n + 3) & ~3;
         for (int j = n; j < padded; ++j)
             pitches[j] = pitches[n - 1];
+        Mask4 moved {};
+        for (int j = 0; j < padded; j += 4)
+            moved |= load (pitches + j) != memo.input;
+        if (! anyLane (moved))
+        {
+            const Double2 same = splat (memo.output);
+            for (int j = 0; j < padded; j += 2)
+                store (increments + j, same);
+            return;
+        }
         VantleVectorMath::pitchIncrements (pitches, increments, padded, rate);
         memo.input = pitches[n - 1];
         memo.output = increments[n - 1];
