@@ -2,6 +2,7 @@
 // where the arithmetic is the same, the wide (AVX2) forms against the SSE2 ones.
 #include "VantleDsp.h"
 #include "VantleEffects.h"
+#include "VantleEnvelope.h"
 #include "VantleFilterCoefficients.h"
 #include "VantleFilterSection.h"
 #include "VantleOscillator.h"
@@ -408,4 +409,48 @@ TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
             EXPECT_TRUE (same (pair->upperPoleState, turn->upperPoleState) && same (pair->lowerPoleState, turn->lowerPoleState));
         }
     }
+}
+
+// An envelope's run, its stages' formulas four samples at a time, equals its ticks: from
+// each stage, with values above, at and below its targets and coefficients at and beyond
+// their usual range.
+TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
+{
+    struct Case
+    {
+        int stage;
+        float value, coefficient;
+    };
+    const Case cases[] = {
+        { VantleEnvelope::release, 1.0f, 0.9995f },  { VantleEnvelope::release, 0.00021f, 0.9f },
+        { VantleEnvelope::release, -0.3f, 0.99f },   { VantleEnvelope::release, 0.5f, 0.0f },
+        { VantleEnvelope::release, 0.5f, 1.0f },     { VantleEnvelope::release, 0.5f, -0.7f },
+        { VantleEnvelope::release, kNaN, 0.99f },    { VantleEnvelope::release, kInf, 0.0f },
+        { VantleEnvelope::decay, 1.0f, 0.999f },     { VantleEnvelope::decay, 0.3006f, 0.9f },
+        { VantleEnvelope::decay, 0.1f, 0.9999f },    { VantleEnvelope::attack, 0.2f, 0.0f },
+        { VantleEnvelope::sustain, 0.7f, 0.0f },     { VantleEnvelope::idle, 0.25f, 0.0f },
+    };
+    for (const auto& c : cases)
+        for (int n : { 1, 5, 32, 64 })
+        {
+            SCOPED_TRACE (testing::Message() << "stage " << c.stage << " value " << c.value << " coefficient " << c.coefficient << " n " << n);
+            VantleEnvelope run;
+            run.stage = c.stage;
+            run.value = c.value;
+            run.attackIncrement = 0.01f;
+            run.decayCoefficient = run.releaseCoefficient = c.coefficient;
+            run.sustainLevel = 0.3f;
+            VantleEnvelope ticked = run;
+            std::vector<float> out ((size_t) n);
+            for (int block = 0; block < 40; ++block)
+            {
+                run.run (out.data(), n);
+                for (int j = 0; j < n; ++j)
+                {
+                    ticked.tick();
+                    ASSERT_TRUE (same (out[(size_t) j], ticked.value)) << "block " << block << " sample " << j;
+                }
+                ASSERT_EQ (run.stage, ticked.stage);
+            }
+        }
 }
