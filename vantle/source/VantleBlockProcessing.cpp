@@ -199,14 +199,17 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     {
         const int m = std::min (4, n - i);
         VantleVectorMath::Float4 y {};
-        std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
+        if (m == 4)
+            y = VantleVectorMath::load (mix + i);
+        else
+            std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
         const VantleVectorMath::Float4 out = VantleVectorMath::tanhFloat (y);
-        for (int j = 0; j < m; ++j)
+        for (float* channel : { right, left })
         {
-            if (right != nullptr)
-                right[i + j] = out[j];
-            if (left != nullptr)
-                left[i + j] = out[j];
+            if (channel != nullptr && m == 4)
+                VantleVectorMath::store (channel + i, out);
+            else if (channel != nullptr)
+                std::memcpy (channel + i, &out, sizeof (float) * (size_t) m);
         }
     }
 

@@ -26,6 +26,58 @@ float VantleDelayLine::read (float delay) const
     return s0 + (samples[(size_t) i1] - s0) * frac;
 }
 
+namespace
+{
+    using VantleVectorMath::Float4;
+    using VantleVectorMath::Int4;
+
+    // The whole samples of four delays as read takes them on a line of the given length.
+    Int4 wholeDelays (Float4 delay, int length)
+    {
+        using namespace VantleVectorMath;
+        return truncate (min (delay, splat ((float) (length - 2))));
+    }
+}
+
+bool VantleDelayLine::fitsFour (Float4 delay) const
+{
+    const Int4 whole = wholeDelays (delay, (int) samples.size());
+    return writeIndex + 4 <= (int) samples.size() && VantleVectorMath::laneBits (whole < 4) == 0;
+}
+
+Float4 VantleDelayLine::readFour (Float4 delay) const
+{
+    using namespace VantleVectorMath;
+    const int length = (int) samples.size();
+    const Float4 d = min (delay, splat ((float) (length - 2)));
+    const Int4 k = wholeDelays (delay, length);
+    const Float4 frac = d - toFloat (k);
+    const float* const at = samples.data();
+    // One whole delay whose reads all wrap or none do (as a rule): the samples in a row.
+    const int first = writeIndex - k[0];
+    if (laneBits (k == k[0]) == 15 && (first >= 1 || first + 3 < 0))
+    {
+        const float* const row = at + (first >= 1 ? first : first + length);
+        const Float4 s0 = load (row), s1 = load (row - 1);
+        return s0 + (s1 - s0) * frac;
+    }
+    Int4 i0 = writeIndex + Int4 { 0, 1, 2, 3 } - k;
+    i0 += (i0 < 0) & length;
+    Int4 i1 = i0 - 1;
+    i1 += (i1 < 0) & length;
+    const Float4 s0 { at[i0[0]], at[i0[1]], at[i0[2]], at[i0[3]] };
+    const Float4 s1 { at[i1[0]], at[i1[1]], at[i1[2]], at[i1[3]] };
+    return s0 + (s1 - s0) * frac;
+}
+
+void VantleDelayLine::writeFour (Float4 values)
+{
+    VantleVectorMath::store (samples.data() + writeIndex, values);
+    writeIndex += 4;
+    if (writeIndex >= (int) samples.size())
+        writeIndex = 0;
+}
+
 void VantleEffects::prepare (double rate)
 {
     sampleRate = rate;
@@ -38,30 +90,65 @@ void VantleEffects::prepare (double rate)
 
 void VantleEffects::process (float* mix, int count, const VantleEffectParameters& p)
 {
-    const float sr = (float) sampleRate;
     const double inc = (double) (440.0f * std::exp2 (p.flangeRate - 5.0f)) / sampleRate;
-    const float fb1 = std::clamp (0.1f * p.flangeFeedback, 0.0f, 0.95f);
-    const float wet1 = 0.1f * p.flangeAmount;
-    const float echoDelay = std::max (p.echoDelay * sr, 1.0f);
-    const float fb2 = std::clamp (0.1f * p.echoRepeat, 0.0f, 0.95f);
-    const float wet2 = 0.1f * p.echoAmount;
+    const Settings settings = settingsFor (p);
 
     constexpr int chunk = 32;
     float lfos[chunk];
-    for (int i = 0; i < count; ++i)
+    for (int start = 0; start < count; start += chunk)
     {
-        if (i % chunk == 0)
-            VantleVectorMath::fillSine (lfos, std::min (chunk, count - i), flangerLfoPhase, inc, 5.0f);
-        const float x = mix[i];
-        const float lfo = lfos[i % chunk];
-
-        const float flangeDelay = std::max (((lfo + 5.0f) / 1000.0f * p.flangeMod * 0.1f + p.flangeTone) * sr, 1.0f);
-        const float y = flangerLine.read (flangeDelay);
-        flangerLine.write (y * fb1 + x);
-        const float f = y * wet1 + x * (1.0f - wet1);
-
-        const float e = echoLine.read (echoDelay);
-        echoLine.write (e * fb2 + f);
-        mix[i] = f * (1.0f - wet2) + e * wet2;
+        const int m = std::min (chunk, count - start);
+        VantleVectorMath::fillSine (lfos, m, flangerLfoPhase, inc, 5.0f);
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
+            if (! processFour (settings, mix + start + i, lfos + i))
+                for (int j = i; j < i + 4; ++j)
+                    mix[start + j] = processOne (settings, mix[start + j], lfos[j]);
+        for (; i < m; ++i)
+            mix[start + i] = processOne (settings, mix[start + i], lfos[i]);
     }
+}
+
+VantleEffects::Settings VantleEffects::settingsFor (const VantleEffectParameters& p) const
+{
+    const float sr = (float) sampleRate;
+    return { sr,
+             p.flangeMod,
+             p.flangeTone,
+             std::clamp (0.1f * p.flangeFeedback, 0.0f, 0.95f),
+             0.1f * p.flangeAmount,
+             std::max (p.echoDelay * sr, 1.0f),
+             std::clamp (0.1f * p.echoRepeat, 0.0f, 0.95f),
+             0.1f * p.echoAmount };
+}
+
+float VantleEffects::processOne (const Settings& s, float x, float lfo)
+{
+    const float flangeDelay = std::max (((lfo + 5.0f) / 1000.0f * s.flangeMod * 0.1f + s.flangeTone) * s.sr, 1.0f);
+    const float y = flangerLine.read (flangeDelay);
+    flangerLine.write (y * s.fb1 + x);
+    const float f = y * s.wet1 + x * (1.0f - s.wet1);
+
+    const float e = echoLine.read (s.echoDelay);
+    echoLine.write (e * s.fb2 + f);
+    return f * (1.0f - s.wet2) + e * s.wet2;
+}
+
+// The same arithmetic as processOne, lane by lane: lanes are four consecutive samples.
+bool VantleEffects::processFour (const Settings& s, float* mix, const float* lfo)
+{
+    using namespace VantleVectorMath;
+    const Float4 flangeDelay = max (((load (lfo) + 5.0f) / 1000.0f * s.flangeMod * 0.1f + s.flangeTone) * s.sr, splat (1.0f));
+    const Float4 echoDelay = splat (s.echoDelay);
+    if (! flangerLine.fitsFour (flangeDelay) || ! echoLine.fitsFour (echoDelay))
+        return false;
+    const Float4 x = load (mix);
+    const Float4 y = flangerLine.readFour (flangeDelay);
+    flangerLine.writeFour (y * s.fb1 + x);
+    const Float4 f = y * s.wet1 + x * (1.0f - s.wet1);
+
+    const Float4 e = echoLine.readFour (echoDelay);
+    echoLine.writeFour (e * s.fb2 + f);
+    store (mix, f * (1.0f - s.wet2) + e * s.wet2);
+    return true;
 }

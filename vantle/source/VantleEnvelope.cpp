@@ -85,16 +85,17 @@ namespace
 
     Progress runRelease (Progress p, float releaseK, float* out, int n)
     {
+        // With releaseK in [0, 1) a value at or above zero never rises (rounding is monotonic)
+        // and one below zero stays below, so the last of the four reaches the floor first.
         for (; p.j + 4 <= n; p.j += 4)
         {
             const float v0 = p.v * releaseK;
             const float v1 = v0 * releaseK;
             const float v2 = v1 * releaseK;
             const float v3 = v2 * releaseK;
-            const Float4 four { v0, v1, v2, v3 };
-            if (anyLane (four < 0.0002f))
+            if (! (releaseK >= 0.0f && releaseK < 1.0f) || v3 < 0.0002f)
                 break;
-            store (out + p.j, four);
+            store (out + p.j, Float4 { v0, v1, v2, v3 });
             p.v = v3;
         }
         for (; p.j < n; ++p.j)

@@ -3,6 +3,8 @@
 #include "VantleDsp.h"
 #include "VantleVectorMath.h"
 
+#include <algorithm>
+
 namespace
 {
     using namespace VantleVectorMath;
@@ -10,70 +12,145 @@ namespace
     struct NarrowKernels
     {
         static Float4 exp2 (Float4 x) { return exp2Float (x); }
+        static Float4 exp (Float4 x) { return expFloat (x); }
         static Float4 tan (Float4 x) { return VantleVectorMath::tan (x); }
     };
 
     struct WideKernels
     {
         __attribute__ ((target ("avx2"))) static Float4 exp2 (Float4 x) { return exp2FloatWide (x); }
+        __attribute__ ((target ("avx2"))) static Float4 exp (Float4 x) { return expFloatWide (x); }
         __attribute__ ((target ("avx2"))) static Float4 tan (Float4 x) { return tanWide (x); }
     };
 
-    // The three paths' frequencies as lanes, through the same float steps as the scalar
-    // hz, the one-pole coefficient and its clamp (NaN included). exp2 and the poles' exp
-    // equal the library's; tan is rounded once from double. Kernels has the same results
-    // narrow or wide.
     template <typename Kernels>
-    __attribute__ ((always_inline)) inline VantleFilterCoefficients coefficientsWith (const VantleFilterInputs& in, double sampleRate)
+    Float4 exp2Of (Float4 x)
+    {
+        return Kernels::exp2 (x);
+    }
+
+    // Four refreshes' inputs. Lane layout: lane i of every row is refresh i of the four.
+    struct Rows
+    {
+        Float4 upper, lower, centre, vibrato, offset, k;
+    };
+
+    // Inputs first to first + 3, the last of count repeated where they run out.
+    Rows rowsOf (const VantleFilterInputs* in, int first, int count)
+    {
+        Rows r;
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto& x = in[std::min (first + i, count - 1)];
+            r.upper[i] = x.upper;
+            r.lower[i] = x.lower;
+            r.centre[i] = x.centre;
+            r.vibrato[i] = x.vibratoOffset;
+            r.offset[i] = x.offset;
+            r.k[i] = x.k;
+        }
+        return r;
+    }
+
+    // One path's section coefficients over four refreshes (lanes as in Rows).
+    struct PathRows
+    {
+        Float4 g, a1, a2, a3;
+    };
+
+    // The sections of the path whose unshifted pitches are `pitch` (their Hz poleHz): the
+    // shifted lanes' frequencies from the shifted pitches (without a shift the poles' ones,
+    // as x + 0 is x), kept between 10 Hz and nyq, through the same float steps as the scalar
+    // formulas. tan is rounded once from double.
+    template <typename Kernels>
+    __attribute__ ((always_inline)) inline PathRows sectionRows (const Rows& r, Float4 pitch, Float4 poleHz, Mask4 shifted, float sr)
+    {
+        const Float4 nyq = splat (0.45f * sr);
+        Float4 sectionHz = poleHz;
+        if (anyLane (shifted))
+            sectionHz = select (shifted, VantleDsp::hz (pitch + r.vibrato + r.offset, exp2Of<Kernels>), poleHz);
+        Float4 f = select (nyq < sectionHz, nyq, sectionHz);
+        f = select (sectionHz < 10.0f, splat (10.0f), f);
+        PathRows p;
+        p.g = Kernels::tan (VantleDsp::pi * f / sr);
+        p.a1 = 1.0f / ((p.g + r.k) * p.g + 1.0f);
+        p.a2 = p.g * p.a1;
+        p.a3 = p.g * p.a2;
+        return p;
+    }
+
+    // Four refreshes from first on (those below count written to out): the three paths in
+    // rows, the poles' exp equal to the library's, then transposed into each refresh's lanes
+    // (upper, lower, centre, and lane 3 zero).
+    template <typename Kernels>
+    __attribute__ ((always_inline)) inline void fourWith (const VantleFilterInputs* in, int first, int count, double sampleRate,
+                                                          VantleFilterCoefficients* out)
     {
         const float sr = (float) sampleRate;
         const Float4 nyq = splat (0.45f * sr);
-        auto exp2 = [] (Float4 x) { return Kernels::exp2 (x); };
+        const Rows r = rowsOf (in, first, count);
+        const Mask4 shifted = (r.vibrato != 0.0f) | (r.offset != 0.0f);
+        const Float4 upperHz = VantleDsp::hz (r.upper, exp2Of<Kernels>);
+        const Float4 lowerHz = VantleDsp::hz (r.lower, exp2Of<Kernels>);
+        const Float4 centreHz = VantleDsp::hz (r.centre, exp2Of<Kernels>);
+        const Float4 upperPoles = 1.0f - Kernels::exp (-VantleDsp::twoPi * VantleDsp::clampPoleHz (upperHz, nyq) / sr);
+        const Float4 lowerPoles = 1.0f - Kernels::exp (-VantleDsp::twoPi * VantleDsp::clampPoleHz (lowerHz, nyq) / sr);
+        PathRows upper = sectionRows<Kernels> (r, r.upper, upperHz, shifted, sr);
+        PathRows lower = sectionRows<Kernels> (r, r.lower, lowerHz, shifted, sr);
+        PathRows centre = sectionRows<Kernels> (r, r.centre, centreHz, shifted, sr);
 
-        const Float4 unshifted { in.upper, in.lower, in.centre, 0.0f };
-        const Float4 poleHz = VantleDsp::hz (unshifted, exp2);
-        // Without a shift the sections' frequencies are the poles' ones (x + 0 is x).
-        const bool shifted = in.vibratoOffset != 0.0f || in.offset != 0.0f;
-        const Float4 sectionHz = shifted ? VantleDsp::hz (unshifted + in.vibratoOffset + in.offset, exp2) : poleHz;
-
-        VantleFilterCoefficients c;
-        const Float4 poleCoefficients = 1.0f - expFloatLow (-VantleDsp::twoPi * VantleDsp::clampPoleHz (poleHz, nyq) / sr);
-        c.upperPole = poleCoefficients[0];
-        c.lowerPole = poleCoefficients[1];
-
-        Float4 f = select (nyq < sectionHz, nyq, sectionHz);
-        f = select (sectionHz < 10.0f, splat (10.0f), f);
-        const Float4 g = Kernels::tan (VantleDsp::pi * f / sr);
-        const Float4 a1 = 1.0f / ((g + in.k) * g + 1.0f);
-        const Float4 a2 = g * a1;
-        const Float4 a3 = g * a2;
-
-        const Float4 used { 1.0f, 1.0f, 1.0f, 0.0f }; // lane 3 idles on zeros
-        c.a1 = a1 * used;
-        c.a2 = a2 * used;
-        c.a3 = a3 * used;
-        c.g = g;
-        c.k = in.k;
-        return c;
+        Float4 idle[4] {};
+        transpose4 (upper.g, lower.g, centre.g, idle[0]);
+        transpose4 (upper.a1, lower.a1, centre.a1, idle[1]);
+        transpose4 (upper.a2, lower.a2, centre.a2, idle[2]);
+        transpose4 (upper.a3, lower.a3, centre.a3, idle[3]);
+        const Float4 rows[4][4] { { upper.g, lower.g, centre.g, idle[0] }, { upper.a1, lower.a1, centre.a1, idle[1] },
+                                  { upper.a2, lower.a2, centre.a2, idle[2] }, { upper.a3, lower.a3, centre.a3, idle[3] } };
+        for (int i = 0; i < 4 && first + i < count; ++i)
+        {
+            auto& c = out[first + i];
+            c.g = rows[0][i];
+            c.a1 = rows[1][i];
+            c.a2 = rows[2][i];
+            c.a3 = rows[3][i];
+            c.k = r.k[i];
+            c.upperPole = upperPoles[i];
+            c.lowerPole = lowerPoles[i];
+        }
     }
 
-    VantleFilterCoefficients coefficientsNarrow (const VantleFilterInputs& in, double sampleRate)
+    void coefficientsNarrow (const VantleFilterInputs* in, int count, double sampleRate, VantleFilterCoefficients* out)
     {
-        return coefficientsWith<NarrowKernels> (in, sampleRate);
+        for (int first = 0; first < count; first += 4)
+            fourWith<NarrowKernels> (in, first, count, sampleRate, out);
     }
 
-    __attribute__ ((target ("avx2"))) VantleFilterCoefficients coefficientsWide (const VantleFilterInputs& in, double sampleRate)
+    __attribute__ ((target ("avx2"))) void coefficientsWide (const VantleFilterInputs* in, int count, double sampleRate,
+                                                             VantleFilterCoefficients* out)
     {
-        return coefficientsWith<WideKernels> (in, sampleRate);
+        for (int first = 0; first < count; first += 4)
+            fourWith<WideKernels> (in, first, count, sampleRate, out);
     }
+}
+
+void filterCoefficientsFor (const VantleFilterInputs* in, int count, double sampleRate, VantleFilterCoefficients* out)
+{
+    if (hasWideVectors)
+        coefficientsWide (in, count, sampleRate, out);
+    else
+        coefficientsNarrow (in, count, sampleRate, out);
 }
 
 VantleFilterCoefficients filterCoefficientsFor (const VantleFilterInputs& in, double sampleRate)
 {
-    return hasWideVectors ? coefficientsWide (in, sampleRate) : coefficientsNarrow (in, sampleRate);
+    VantleFilterCoefficients c;
+    filterCoefficientsFor (&in, 1, sampleRate, &c);
+    return c;
 }
 
 VantleFilterCoefficients filterCoefficientsNarrowFor (const VantleFilterInputs& in, double sampleRate)
 {
-    return coefficientsNarrow (in, sampleRate);
+    VantleFilterCoefficients c;
+    coefficientsNarrow (&in, 1, sampleRate, &c);
+    return c;
 }

@@ -34,3 +34,5 @@ struct VantleFilterCoefficients
 // as the SSE2 form (filterCoefficientsNarrowFor, for the tests).
 VantleFilterCoefficients filterCoefficientsFor (const VantleFilterInputs& in, double sampleRate);
 VantleFilterCoefficients filterCoefficientsNarrowFor (const VantleFilterInputs& in, double sampleRate);
+// out[i] = filterCoefficientsFor (in[i], sampleRate) for count inputs, four at a time.
+void filterCoefficientsFor (const VantleFilterInputs* in, int count, double sampleRate, VantleFilterCoefficients* out);

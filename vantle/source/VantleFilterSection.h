@@ -1,9 +1,11 @@
 #pragma once
 
 // One step of a state-variable filter section on input x0, for a float or a vector of
-// floats (paths as lanes): updates the integrators, writes band, returns low.
+// floats (paths as lanes): updates the integrators, writes band and low. Always inlined,
+// and by reference, so a wide vector never crosses a call.
 template <typename T>
-T runFilterSection (T x0, T a1, T a2, T a3, T& ic1eq, T& ic2eq, T& band)
+__attribute__ ((always_inline)) inline void runFilterSection (const T& x0, const T& a1, const T& a2, const T& a3, T& ic1eq,
+                                                              T& ic2eq, T& band, T& low)
 {
     const T u3 = x0 - ic2eq;
     const T u1 = a1 * ic1eq + a2 * u3;
@@ -11,7 +13,16 @@ T runFilterSection (T x0, T a1, T a2, T a3, T& ic1eq, T& ic2eq, T& band)
     ic1eq = 2.0f * u1 - ic1eq;
     ic2eq = 2.0f * u2 - ic2eq;
     band = u1;
-    return u2;
+    low = u2;
+}
+
+// The same, returning low.
+template <typename T>
+T runFilterSection (T x0, T a1, T a2, T a3, T& ic1eq, T& ic2eq, T& band)
+{
+    T low;
+    runFilterSection (x0, a1, a2, a3, ic1eq, ic2eq, band, low);
+    return low;
 }
 
 // State-variable filter with trapezoidal integrators; only `low` is read further.

@@ -79,10 +79,12 @@ struct VantleOscillator
     }
     // n free-running sine ticks (n at most 64), as tick (increments[j], sine, -1, out[j])
     // would give them, wrap fractions into wraps. The phases run first; the sines follow
-    // two at a time, lanes 0 and 1 holding samples j and j + 1.
+    // four at a time (VantleVectorMath::sines).
     void runFreeSine (const double* increments, float* out, float* wraps, int n)
     {
-        double phases[64];
+        if (n <= 0)
+            return;
+        double phases[68];
         double p = phase;
         for (int j = 0; j < n; ++j)
         {
@@ -96,20 +98,15 @@ struct VantleOscillator
             phases[j] = p;
         }
         phase = p;
-        float last = pending;
-        for (int j = 0; j < n; j += 2)
-        {
-            const double second = j + 1 < n ? phases[j + 1] : phases[j];
-            const auto s = VantleVectorMath::sinTwoPi (VantleVectorMath::Double2 { phases[j], second });
-            out[j] = 5.0f * last;
-            last = (float) s[0];
-            if (j + 1 < n)
-            {
-                out[j + 1] = 5.0f * last;
-                last = (float) s[1];
-            }
-        }
-        pending = last;
+        const int padded = (n + 3) & ~3;
+        for (int j = n; j < padded; ++j)
+            phases[j] = p;
+        float s[68];
+        VantleVectorMath::sines (phases, s, padded);
+        out[0] = 5.0f * pending;
+        for (int j = 1; j < n; ++j)
+            out[j] = 5.0f * s[j - 1];
+        pending = s[n - 1];
     }
     float tick (double increment, VantleWaveform wave, float syncFraction, float& out)
     {

@@ -38,26 +38,77 @@ namespace VantleVectorMath
         return c;
     }
 
-    template <std::size_t N>
-    Double2 polynomial (const std::array<double, N>& c, Double2 x)
+    // The polynomial with coefficients c at x, for Double a vector of doubles (two, or four
+    // on the wide paths); always inlined, and by reference, so a wide vector never crosses
+    // a call.
+    template <std::size_t N, typename Double>
+    __attribute__ ((always_inline)) inline void polynomial (const std::array<double, N>& c, const Double& x, Double& result)
     {
-        Double2 p = splat (c[N - 1]);
+        Double p = Double {} + c[N - 1];
         for (std::size_t i = N - 1; i-- > 0;)
             p = p * x + c[i];
-        return p;
+        result = p;
     }
 
     // sin(2 pi p) in double for any p, to about 1e-16: p is reduced to a quarter turn about
-    // 0 or about half a turn, where the Taylor series is short.
-    inline Double2 sinTwoPi (Double2 p)
+    // 0 or about half a turn, where the Taylor series is short. replaceLanes sets the lanes
+    // of x where m is to those of a, by bits, as select does.
+    template <typename Mask, typename Double>
+    __attribute__ ((always_inline)) inline void replaceLanes (const Mask& m, const Double& a, Double& x)
+    {
+        x = (Double) ((m & (Mask) a) | (~m & (Mask) x));
+    }
+
+    template <typename Double>
+    __attribute__ ((always_inline)) inline void sinTwoPiKernel (const Double& p, Double& result)
     {
         constexpr double shift = 6755399441055744.0;
-        Double2 q = p - ((p + shift) - shift); // [-0.5, 0.5]
-        q = select (q > 0.25, 0.5 - q, q);           // sin (pi - x) = sin x
-        q = select (q < -0.25, -0.5 - q, q);
-        const Double2 x = q * 6.283185307179586;
+        Double q = p - ((p + shift) - shift); // [-0.5, 0.5]
+        replaceLanes (q > 0.25, 0.5 - q, q);         // sin (pi - x) = sin x
+        replaceLanes (q < -0.25, -0.5 - q, q);
+        const Double x = q * 6.283185307179586;
         constexpr auto sine = alternatingSeries<11> (1);
-        return x * polynomial (sine, x * x);
+        Double series;
+        polynomial (sine, x * x, series);
+        result = x * series;
+    }
+
+    inline Double2 sinTwoPi (Double2 p)
+    {
+        Double2 s;
+        sinTwoPiKernel (p, s);
+        return s;
+    }
+
+    // out[i] = (float) sin(2 pi phases[i]) for n phases, n a multiple of 4: four at a time,
+    // in two pairs or (wide, AVX2) in one register of doubles, with the same results.
+    inline void sinesNarrow (const double* phases, float* out, int n)
+    {
+        for (int i = 0; i < n; i += 4)
+        {
+            const Double2 low = sinTwoPi (Double2 { phases[i], phases[i + 1] });
+            const Double2 high = sinTwoPi (Double2 { phases[i + 2], phases[i + 3] });
+            store (out + i, toFloat (low, high));
+        }
+    }
+
+    __attribute__ ((target ("avx2"))) inline void sinesWide (const double* phases, float* out, int n)
+    {
+        for (int i = 0; i < n; i += 4)
+        {
+            Double4 p, s;
+            std::memcpy (&p, phases + i, sizeof (p));
+            sinTwoPiKernel (p, s);
+            store (out + i, toFloat (s));
+        }
+    }
+
+    inline void sines (const double* phases, float* out, int n)
+    {
+        if (hasWideVectors)
+            sinesWide (phases, out, n);
+        else
+            sinesNarrow (phases, out, n);
     }
 
     // out[i] = gain * (float) sin(2 pi phase) for n samples, the phase advancing by
@@ -66,6 +117,7 @@ namespace VantleVectorMath
     {
         constexpr int chunk = 32;
         double phases[chunk];
+        float s[chunk];
         for (int start = 0; start < n; start += chunk)
         {
             const int m = std::min (chunk, n - start);
@@ -74,13 +126,12 @@ namespace VantleVectorMath
                 phases[i] = phase;
                 phase = wrapUnit (phase + increment);
             }
-            for (int i = 0; i < m; i += 2)
-            {
-                const Double2 s = sinTwoPi (Double2 { phases[i], i + 1 < m ? phases[i + 1] : 0.0 });
-                out[start + i] = gain * (float) s[0];
-                if (i + 1 < m)
-                    out[start + i + 1] = gain * (float) s[1];
-            }
+            const int padded = (m + 3) & ~3;
+            for (int i = m; i < padded; ++i)
+                phases[i] = 0.0;
+            sines (phases, s, padded);
+            for (int i = 0; i < m; ++i)
+                out[start + i] = gain * s[i];
         }
     }
 
@@ -218,6 +269,38 @@ namespace VantleVectorMath
         if ((redo[0] | redo[1]) != 0)
             for (int i = 0; i < 2; ++i)
                 r[i] = std::exp (x[i]);
+        return r;
+    }
+
+    // std::exp of each float lane, as the library gives it; wide (AVX2) with the four lanes
+    // in one register of doubles, with the same results.
+    inline Float4 expFloat (Float4 x)
+    {
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 80.0f, usable);
+        const Double2 low = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
+        const Double2 high = exp2ForFloat (highToDouble (clean) * 1.4426950408889634);
+        Float4 r = toFloat (low, high);
+        const Int4 redo = nearFloatMidpoint (low, high) | ~usable;
+        if (anyLane (redo))
+            for (int i = 0; i < 4; ++i)
+                if (redo[i] != 0)
+                    r[i] = std::exp (x[i]);
+        return r;
+    }
+
+    __attribute__ ((target ("avx2"))) inline Float4 expFloatWide (Float4 x)
+    {
+        Int4 usable;
+        const Float4 clean = keepInRange (x, 80.0f, usable);
+        Double4 y;
+        exp2Kernel<Double4, Long4> (toDouble4 (clean) * 1.4426950408889634, y);
+        Float4 r = toFloat (y);
+        const Int4 redo = nearFloatMidpoint (lowWords (y)) | ~usable;
+        if (anyLane (redo))
+            for (int i = 0; i < 4; ++i)
+                if (redo[i] != 0)
+                    r[i] = std::exp (x[i]);
         return r;
     }
 

@@ -81,6 +81,22 @@ namespace VantleVectorMath
     // Whether this machine runs the wide (AVX2) paths; found once at start-up.
     inline const bool hasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
 
+    // Eight floats to a register (AVX), for the wide paths only: two Float4 halves.
+    using Float8 = float __attribute__ ((vector_size (32)));
+
+    __attribute__ ((target ("avx2"), always_inline)) inline Float8 join (Float4 low, Float4 high)
+    {
+        return (Float8) _mm256_insertf128_ps (_mm256_castps128_ps256 ((__m128) low), (__m128) high, 1);
+    }
+    __attribute__ ((target ("avx2"), always_inline)) inline Float4 lowHalf (Float8 x)
+    {
+        return (Float4) _mm256_castps256_ps128 ((__m256) x);
+    }
+    __attribute__ ((target ("avx2"), always_inline)) inline Float4 highHalf (Float8 x)
+    {
+        return (Float4) _mm256_extractf128_ps ((__m256) x, 1);
+    }
+
     // Four doubles to a register (AVX2), for the wide paths only.
     using Double4 = double __attribute__ ((vector_size (32)));
     using Long4 = long long __attribute__ ((vector_size (32)));

@@ -19,6 +19,9 @@ struct VantleVoice : VantleVoiceState
     void startPulse (int newStep, const Snapshot& s);
     // Adds count samples of the voice to mix from start on (VantleVoiceRender.cpp).
     void render (float* mix, int start, int count, const Snapshot& s);
+    // a.render, then b.render, with the same results; where the machine has AVX2 the two
+    // voices' filters run in one register.
+    static void renderPair (VantleVoice& a, VantleVoice& b, float* mix, int start, int count, const Snapshot& s);
 
     bool isSounding() const { return gate || ampEnvelope.stage != VantleEnvelope::idle; }
 };

@@ -151,7 +151,20 @@ void VantleVoiceBank::noteOff (int note, const Snapshot& s)
 
 void VantleVoiceBank::render (float* mix, int start, int length, const Snapshot& s)
 {
+    // The sounding voices in index order, two at a time.
+    VantleVoice* waiting = nullptr;
     for (auto& voice : voices)
-        if (voice.isSounding())
-            voice.render (mix, start, length, s);
+    {
+        if (! voice.isSounding())
+            continue;
+        if (waiting == nullptr)
+        {
+            waiting = &voice;
+            continue;
+        }
+        VantleVoice::renderPair (*waiting, voice, mix, start, length, s);
+        waiting = nullptr;
+    }
+    if (waiting != nullptr)
+        waiting->render (mix, start, length, s);
 }

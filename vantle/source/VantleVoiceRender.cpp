@@ -98,13 +98,6 @@ namespace
         v.ringPitchCoefficient = call.ringPitch;
     }
 
-    // What the sections run on from one refresh to the next.
-    struct RefreshSet
-    {
-        Float4 a1, a2, a3;
-        float k, upperPole, lowerPole;
-    };
-
     // One chunk's values, sample by sample, as the passes leave them (uninitialised: each
     // pass writes what the next reads).
     struct Chunk
@@ -119,7 +112,7 @@ namespace
         bool offsetMoving;
         // The filter refreshes: the first on sample `first`, then every fourth.
         int first, refreshes;
-        RefreshSet refresh[kChunk / 4 + 1];
+        VantleFilterCoefficients refresh[kChunk / 4 + 1];
     };
 
     void runEnvelopes (VantleVoiceState& v, Chunk& c)
@@ -240,12 +233,13 @@ namespace
         v.ringPitch = ring;
     }
 
-    // The filter refreshes on every fourth sample of the voice's count, recomputing the
-    // coefficients only when their inputs moved.
+    // The filter refreshes on every fourth sample of the voice's count: the coefficients
+    // the same as the last ones where no input moved, else all of the chunk's computed.
     // Returns whether any were computed.
     bool refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c)
     {
-        bool computed = false;
+        VantleFilterInputs inputs[kChunk / 4 + 1];
+        bool moved = false;
         c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
         c.refreshes = 0;
         for (int j = c.first; j < c.n; j += 4)
@@ -254,19 +248,22 @@ namespace
             const float fi = 10.0f - fe;
             const float spread = 0.18f * widthEnvelope (k, fe) + k.width + k.widthOffset;
             const float centre = ((10.0f - k.filterEnv) * fe + k.filterEnv * fi) * 0.1f * 0.8f + k.cutoff;
-            const VantleFilterInputs inputs { spread + centre, centre - spread, centre, c.lfo[j] * k.vibFilter * 0.1f,
-                                              c.offsetMoving ? c.offset[j] : v.filterOffset, k.k };
-            if (inputs != v.filterInputs)
-            {
-                v.filterInputs = inputs;
-                v.filterCoefficients = filterCoefficientsFor (inputs, v.sampleRate);
-                computed = true;
-            }
-            const auto& set = v.filterCoefficients;
-            c.refresh[c.refreshes++] = { set.a1, set.a2, set.a3, set.k, set.upperPole, set.lowerPole };
+            const VantleFilterInputs in { spread + centre, centre - spread, centre, c.lfo[j] * k.vibFilter * 0.1f,
+                                          c.offsetMoving ? c.offset[j] : v.filterOffset, k.k };
+            moved = moved || in != (c.refreshes > 0 ? inputs[c.refreshes - 1] : v.filterInputs);
+            inputs[c.refreshes++] = in;
         }
         v.sampleCounter += (std::uint32_t) c.n;
-        return computed;
+        if (! moved)
+        {
+            for (int r = 0; r < c.refreshes; ++r)
+                c.refresh[r] = v.filterCoefficients;
+            return false;
+        }
+        filterCoefficientsFor (inputs, c.refreshes, v.sampleRate, c.refresh);
+        v.filterInputs = inputs[c.refreshes - 1];
+        v.filterCoefficients = c.refresh[c.refreshes - 1];
+        return true;
     }
 
     // The increments of n pitches through the memo's rule: a pitch equal to the last one
@@ -274,18 +271,20 @@ namespace
     // the function is pure); the vector path computes the whole chunk when any pitch moved.
     void fillIncrements (float* pitches, double* increments, int n, VantleMemo& memo, double rate)
     {
-        int moved = 0;
-        for (int j = 0; j < n; ++j)
-            moved |= pitches[j] != memo.input ? 1 : 0;
-        if (moved == 0)
-        {
-            for (int j = 0; j < n; ++j)
-                increments[j] = memo.output;
-            return;
-        }
+        using namespace VantleVectorMath;
         const int padded = (n + 3) & ~3;
         for (int j = n; j < padded; ++j)
             pitches[j] = pitches[n - 1];
+        Mask4 moved {};
+        for (int j = 0; j < padded; j += 4)
+            moved |= load (pitches + j) != memo.input;
+        if (! anyLane (moved))
+        {
+            const Double2 same = splat (memo.output);
+            for (int j = 0; j < padded; j += 2)
+                store (increments + j, same);
+            return;
+        }
         VantleVectorMath::pitchIncrements (pitches, increments, padded, rate);
         memo.input = pitches[n - 1];
         memo.output = increments[n - 1];
@@ -409,7 +408,7 @@ namespace
             }
     }
 
-    void useRefresh (FilterLanes& f, const RefreshSet& set)
+    void useRefresh (FilterLanes& f, const VantleFilterCoefficients& set)
     {
         f.a1 = set.a1;
         f.a2 = set.a2;
@@ -532,30 +531,186 @@ namespace
     }
 }
 
+namespace
+{
+    // One voice's render over a call: its state, its controls and its filter lanes.
+    struct VoiceCall
+    {
+        VantleVoiceState& v;
+        Controls controls;
+        FilterLanes lanes;
+        bool computed = false;
+    };
+
+    VoiceCall beginCall (VantleVoiceState& v, const VantleParameterSnapshot& s)
+    {
+        applySettings (v, v.callSettings (s, v.sampleRate));
+        return { v, controlsFor (v, s), packFilter (v) };
+    }
+
+    // A chunk's steps up to the filter.
+    void chunkSteps (VoiceCall& call, Chunk& c)
+    {
+        VantleVoiceState& v = call.v;
+        runEnvelopes (v, c);
+        fillVibrato (v, call.controls, c);
+        glide (v, call.controls, c);
+        pitchesAndGains (call.controls, c);
+        smoothers (v, call.controls, c);
+        call.computed |= refreshFilter (v, call.controls, c);
+        runOscillators (v, call.controls, c);
+    }
+
+    void endCall (VoiceCall& call, int count)
+    {
+        unpackFilter (call.v, call.lanes, count, call.computed);
+        if (! call.v.gate && call.v.ampEnvelope.stage == VantleEnvelope::idle)
+            call.v.note = -1;
+    }
+
+    // The two voices' section outputs ys (lanes as in filterPairIntoMix) into mix, a's then
+    // b's sample by sample: four samples at a time through transposes, so that lanes are
+    // samples.
+    __attribute__ ((target ("avx2"))) void pairIntoMix (const VantleVectorMath::Float8* ys, const Controls& ka, const Chunk& ca,
+                                                        const Controls& kb, const Chunk& cb, float* mix)
+    {
+        using namespace VantleVectorMath;
+        const int n = ca.n;
+        int j = 0;
+        for (; j + 4 <= n; j += 4)
+        {
+            Float4 ra[4] { lowHalf (ys[j]), lowHalf (ys[j + 1]), lowHalf (ys[j + 2]), lowHalf (ys[j + 3]) };
+            Float4 rb[4] { highHalf (ys[j]), highHalf (ys[j + 1]), highHalf (ys[j + 2]), highHalf (ys[j + 3]) };
+            transpose4 (ra[0], ra[1], ra[2], ra[3]);
+            transpose4 (rb[0], rb[1], rb[2], rb[3]);
+            Float4 outA = load (ca.gain + j) * ((ra[1] + ra[0]) + ra[2]) * 0.1f;
+            if (ka.toRing)
+                outA = load (ca.ringFactor + j) * outA;
+            Float4 outB = load (cb.gain + j) * ((rb[1] + rb[0]) + rb[2]) * 0.1f;
+            if (kb.toRing)
+                outB = load (cb.ringFactor + j) * outB;
+            store (mix + j, (load (mix + j) + outA) + outB);
+        }
+        for (; j < n; ++j)
+        {
+            const Float4 ya = lowHalf (ys[j]), yb = highHalf (ys[j]);
+            float outA = ca.gain[j] * ((ya[1] + ya[0]) + ya[2]) * 0.1f;
+            if (ka.toRing)
+                outA = ca.ringFactor[j] * outA;
+            float outB = cb.gain[j] * ((yb[1] + yb[0]) + yb[2]) * 0.1f;
+            if (kb.toRing)
+                outB = cb.ringFactor[j] * outB;
+            mix[j] += outA;
+            mix[j] += outB;
+        }
+    }
+
+    // Two voices' filters over a chunk each, their samples added to mix (a's, then b's,
+    // sample by sample). Lane layout: voice a's paths (upper, lower, centre, idle) in lanes
+    // 0 to 3, voice b's in lanes 4 to 7; the poles' four states in one Float4 (a's upper and
+    // lower, then b's). Each voice takes its refreshes at its own samples.
+    __attribute__ ((target ("avx2"))) void filterPairIntoMix (VoiceCall& a, Chunk& ca, VoiceCall& b, Chunk& cb, float* mix)
+    {
+        using namespace VantleVectorMath;
+        using Float8 = VantleVectorMath::Float8;
+        FilterLanes& fa = a.lanes;
+        FilterLanes& fb = b.lanes;
+        Float8 a1 = join (fa.a1, fb.a1), a2 = join (fa.a2, fb.a2), a3 = join (fa.a3, fb.a3);
+        Float8 ic1[2] { join (fa.ic1eq[0], fb.ic1eq[0]), join (fa.ic1eq[1], fb.ic1eq[1]) };
+        Float8 ic2[2] { join (fa.ic2eq[0], fb.ic2eq[0]), join (fa.ic2eq[1], fb.ic2eq[1]) };
+        // The poles' states and coefficients: a's upper and lower, then b's.
+        Float4 poles { fa.upperState, fa.lowerState, fb.upperState, fb.lowerState };
+        Float4 poleK { fa.upperCoefficient, fa.lowerCoefficient, fb.upperCoefficient, fb.lowerCoefficient };
+        const bool peakA = a.controls.peakOn, peakB = b.controls.peakOn;
+
+        const int n = ca.n;
+        int nextA = ca.first, nextB = cb.first, setA = 0, setB = 0;
+        Float8 ys[kChunk];
+        for (int j = 0; j < n; ++j)
+        {
+            if (j == nextA)
+            {
+                const auto& set = ca.refresh[setA++];
+                useRefresh (fa, set);
+                a1 = join (set.a1, highHalf (a1));
+                a2 = join (set.a2, highHalf (a2));
+                a3 = join (set.a3, highHalf (a3));
+                poleK = Float4 { set.upperPole, set.lowerPole, poleK[2], poleK[3] };
+                nextA += 4;
+            }
+            if (j == nextB)
+            {
+                const auto& set = cb.refresh[setB++];
+                useRefresh (fb, set);
+                a1 = join (lowHalf (a1), set.a1);
+                a2 = join (lowHalf (a2), set.a2);
+                a3 = join (lowHalf (a3), set.a3);
+                poleK = Float4 { poleK[0], poleK[1], set.upperPole, set.lowerPole };
+                nextB += 4;
+            }
+            // runPoles' steps for both voices at once
+            const float xa = ca.x[j], xb = cb.x[j];
+            const float wa = peakA ? -xa : xa, wb = peakB ? -xb : xb;
+            const Float4 w { wa, wa, wb, wb };
+            poles += (w - poles) * poleK;
+            const Float4 rest = w - poles;
+            const Float8 input = join (Float4 { poles[0], rest[1], xa, 0.0f }, Float4 { poles[2], rest[3], xb, 0.0f });
+            Float8 band0, band1, low0, y;
+            runFilterSection (input, a1, a2, a3, ic1[0], ic2[0], band0, low0);
+            runFilterSection (low0, a1, a2, a3, ic1[1], ic2[1], band1, y);
+            if (j == n - 1)
+            {
+                keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });
+                keepLast (fb, highHalf (input), { highHalf (band0), highHalf (low0), highHalf (band1), highHalf (y) });
+            }
+            ys[j] = y;
+        }
+        pairIntoMix (ys, a.controls, ca, b.controls, cb, mix);
+        fa.upperState = poles[0];
+        fa.lowerState = poles[1];
+        fb.upperState = poles[2];
+        fb.lowerState = poles[3];
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            fa.ic1eq[stage] = lowHalf (ic1[stage]);
+            fa.ic2eq[stage] = lowHalf (ic2[stage]);
+            fb.ic1eq[stage] = highHalf (ic1[stage]);
+            fb.ic2eq[stage] = highHalf (ic2[stage]);
+        }
+    }
+}
+
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 {
-    VantleVoiceState& v = *this;
-    const VantleCallSettings& call = v.callSettings (s, v.sampleRate);
-    applySettings (v, call);
-    const Controls controls = controlsFor (v, s);
-    FilterLanes lanes = packFilter (v);
-
+    VoiceCall call = beginCall (*this, s);
     Chunk c;
-    bool computed = false;
     for (c.start = start; c.start < start + count; c.start += kChunk)
     {
         c.n = std::min (kChunk, start + count - c.start);
-        runEnvelopes (v, c);
-        fillVibrato (v, controls, c);
-        glide (v, controls, c);
-        pitchesAndGains (controls, c);
-        smoothers (v, controls, c);
-        computed |= refreshFilter (v, controls, c);
-        runOscillators (v, controls, c);
-        filterIntoMix (lanes, controls, c, mix + c.start);
+        chunkSteps (call, c);
+        filterIntoMix (call.lanes, call.controls, c, mix + c.start);
     }
+    endCall (call, count);
+}
 
-    unpackFilter (v, lanes, count, computed);
-    if (! v.gate && v.ampEnvelope.stage == VantleEnvelope::idle)
-        v.note = -1;
+void VantleVoice::renderPair (VantleVoice& a, VantleVoice& b, float* mix, int start, int count, const Snapshot& s)
+{
+    if (! VantleVectorMath::hasWideVectors)
+    {
+        a.render (mix, start, count, s);
+        b.render (mix, start, count, s);
+        return;
+    }
+    VoiceCall callA = beginCall (a, s), callB = beginCall (b, s);
+    Chunk ca, cb;
+    for (int at = start; at < start + count; at += kChunk)
+    {
+        ca.start = cb.start = at;
+        ca.n = cb.n = std::min (kChunk, start + count - at);
+        chunkSteps (callA, ca);
+        chunkSteps (callB, cb);
+        filterPairIntoMix (callA, ca, callB, cb, mix + at);
+    }
+    endCall (callA, count);
+    endCall (callB, count);
 }

@@ -1,9 +1,12 @@
 // The engine's lane kernels against their scalar forms over tables of inputs: bit for bit
 // where the arithmetic is the same, the wide (AVX2) forms against the SSE2 ones.
 #include "VantleDsp.h"
+#include "VantleEffects.h"
+#include "VantleEnvelope.h"
 #include "VantleFilterCoefficients.h"
 #include "VantleFilterSection.h"
 #include "VantleOscillator.h"
+#include "VantleVoice.h"
 #include "VantleVectors.h"
 
 #include <gtest/gtest.h>
@@ -211,5 +214,243 @@ TEST (VantleLanes, FreeSineRunEqualsItsTicks)
             }
             EXPECT_EQ (run.phase, ticked.phase);
             EXPECT_TRUE (same (run.pending, ticked.pending));
+        }
+}
+
+// The sines four at a time, narrow and wide, equal the pairwise sinTwoPi rounded to float,
+// over phases in and outside a cycle and the values that reduce to its quarter points.
+TEST (VantleLanes, SinesEqualThePairwiseSeries)
+{
+    std::vector<double> phases { 0.0, -0.0, 0.25, 0.5, 0.75, 1.0, 0.2500000001, -0.25, -0.75, 3.6, -7.3, 1.0e-300 };
+    for (int i = 0; i < 4000; ++i)
+        phases.push_back (i / 3999.0 + (i % 7 == 0 ? 1.0e-12 : 0.0));
+    for (double p : { 1.0e6 + 0.1, -2.0e9 + 0.3 })
+        phases.push_back (p);
+    while (phases.size() % 4 != 0)
+        phases.push_back (0.125);
+
+    std::vector<float> narrow (phases.size()), wide (phases.size()), chosen (phases.size());
+    sinesNarrow (phases.data(), narrow.data(), (int) phases.size());
+    sines (phases.data(), chosen.data(), (int) phases.size());
+    if (hasWideVectors)
+        sinesWide (phases.data(), wide.data(), (int) phases.size());
+    for (size_t i = 0; i < phases.size(); i += 2)
+    {
+        const Double2 pair = sinTwoPi (Double2 { phases[i], phases[i + 1] });
+        for (size_t lane = 0; lane < 2; ++lane)
+        {
+            SCOPED_TRACE (testing::Message() << "phase " << phases[i + lane]);
+            const float expected = (float) pair[lane];
+            ASSERT_TRUE (same (narrow[i + lane], expected));
+            ASSERT_TRUE (same (chosen[i + lane], expected));
+            if (hasWideVectors)
+                ASSERT_TRUE (same (wide[i + lane], expected));
+        }
+    }
+}
+
+// The effects four samples to a register equal them sample by sample: the flanger swept
+// from a few samples to many, the echo short and long, lengths that leave a remainder,
+// and delay lines whose writes wrap within a block.
+TEST (VantleLanes, EffectsFourAtATimeEqualTheSampleBySampleForm)
+{
+    struct Case
+    {
+        float flangeMod, flangeTone, echoDelay;
+    };
+    const Case cases[] = {
+        { 5.0f, 0.002f, 0.3f },     // both long
+        { 10.0f, 0.0f, 0.3f },      // the flanger sweeps through its shortest delays
+        { 0.0f, 0.00005f, 0.3f },   // a flanger of 2.4 samples
+        { 3.0f, 0.004f, 0.00006f }, // an echo of under 4 samples
+        { 1.0f, 0.049f, 3.99f },    // both near their lines' lengths
+    };
+    for (const auto& c : cases)
+        for (int count : { 256, 61 })
+        {
+            SCOPED_TRACE (testing::Message() << c.flangeMod << " " << c.flangeTone << " " << c.echoDelay << " count " << count);
+            VantleEffects fours, ones;
+            fours.prepare (48000.0);
+            ones.prepare (48000.0);
+            const VantleEffectParameters p { 6.5f, c.flangeMod, c.flangeTone, 7.0f, 5.0f, c.echoDelay, 8.0f, 4.0f };
+            const auto settings = ones.settingsFor (p);
+            const double inc = (double) (440.0f * std::exp2 (p.flangeRate - 5.0f)) / 48000.0;
+            std::vector<float> a ((size_t) count), b ((size_t) count), lfos (32);
+            for (int block = 0; block < 900; ++block)
+            {
+                for (int i = 0; i < count; ++i)
+                    a[(size_t) i] = b[(size_t) i] = (float) std::sin (0.05 * (block * count + i)) * (i % 9 == 0 ? 1.0f : 0.5f);
+                fours.process (a.data(), count, p);
+                for (int start = 0; start < count; start += 32)
+                {
+                    const int m = std::min (32, count - start);
+                    fillSine (lfos.data(), m, ones.flangerLfoPhase, inc, 5.0f);
+                    for (int i = 0; i < m; ++i)
+                        b[(size_t) (start + i)] = ones.processOne (settings, b[(size_t) (start + i)], lfos[(size_t) i]);
+                }
+                for (int i = 0; i < count; ++i)
+                    ASSERT_TRUE (same (a[(size_t) i], b[(size_t) i])) << "block " << block << " sample " << i;
+            }
+            EXPECT_EQ (fours.flangerLine.writeIndex, ones.flangerLine.writeIndex);
+            EXPECT_EQ (fours.echoLine.writeIndex, ones.echoLine.writeIndex);
+        }
+}
+
+// Coefficients of several refreshes at once, four to a register, equal each refresh's own:
+// shifted and unshifted refreshes side by side, NaN and out-of-range pitches among them,
+// and counts that leave a remainder.
+TEST (VantleLanes, FilterCoefficientsOfManyRefreshesEqualEachOnItsOwn)
+{
+    const VantleFilterInputs table[] = {
+        { 6.0f, 4.0f, 5.0f, 0.0f, 0.0f, 1.41421f },  { 6.0f, 4.0f, 5.0f, 0.3f, -0.2f, 0.6f },
+        { 14.0f, 12.0f, 13.0f, 0.0f, 0.0f, 0.17f },  { -20.0f, -24.0f, -22.0f, 0.0f, 0.5f, 1.0f },
+        { kNaN, 3.0f, 3.5f, 0.0f, 0.0f, 1.0f },      { 5.25f, 5.25f, 5.25f, -0.0f, 0.0f, 0.9f },
+        { 9.9f, -1.3f, 4.3f, -0.05f, 1.9f, 0.3f },   { 7.1f, 2.2f, 4.6f, kNaN, 0.0f, 0.5f },
+        { 5.5f, 4.5f, 5.0f, 0.0f, -0.0f, 1.2f },
+    };
+    auto equal = [] (const VantleFilterCoefficients& a, const VantleFilterCoefficients& b)
+    {
+        bool same3 = true;
+        for (int path = 0; path < 3; ++path)
+            same3 = same3 && same (a.g[path], b.g[path]) && same (a.a1[path], b.a1[path]) && same (a.a2[path], b.a2[path])
+                    && same (a.a3[path], b.a3[path]);
+        return same3 && a.a1[3] == 0.0f && a.a2[3] == 0.0f && a.a3[3] == 0.0f && same (a.k, b.k)
+               && same (a.upperPole, b.upperPole) && same (a.lowerPole, b.lowerPole);
+    };
+    for (double rate : { 44100.0, 96000.0 })
+        for (int shift = 0; shift < 9; ++shift)
+            for (int count = 1; count <= 9; ++count)
+            {
+                VantleFilterInputs in[9];
+                for (int i = 0; i < count; ++i)
+                    in[i] = table[(i + shift) % 9];
+                VantleFilterCoefficients out[9];
+                filterCoefficientsFor (in, count, rate, out);
+                for (int i = 0; i < count; ++i)
+                {
+                    SCOPED_TRACE (testing::Message() << rate << " Hz, shift " << shift << " count " << count << " refresh " << i);
+                    EXPECT_TRUE (equal (out[i], filterCoefficientsFor (in[i], rate)));
+                    EXPECT_TRUE (equal (out[i], filterCoefficientsNarrowFor (in[i], rate)));
+                }
+            }
+}
+
+// Two voices rendered as a pair (their filters in one register where the machine has AVX2)
+// add the same samples to the mix and leave the same filter state as the two rendered one
+// after the other: refreshes at different samples of each voice's count, the ring and
+// peak switches, calls of a chunk, less and more.
+TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
+{
+    struct Case
+    {
+        int noteA, noteB, skewB, count, destination;
+        bool peak;
+    };
+    const Case cases[] = {
+        { 48, 55, 0, 32, (int) VantleSeqDestination::off, false },
+        { 60, 61, 1, 32, (int) VantleSeqDestination::filter, true },
+        { 36, 84, 2, 29, (int) VantleSeqDestination::ring, false },
+        { 72, 40, 3, 100, (int) VantleSeqDestination::amp, true },
+        { 64, 64, 5, 7, (int) VantleSeqDestination::width, false },
+    };
+    std::vector<float> vibrato (4096);
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i] = 5.0f * (float) std::sin (0.003 * (double) i);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "notes " << c.noteA << " " << c.noteB << " skew " << c.skewB << " count " << c.count);
+        VantleParameterSnapshot s;
+        s.sampleRate = 48000.0;
+        s.osc1Wave = (int) VantleWaveform::saw;
+        s.osc2Wave = (int) VantleWaveform::pulse;
+        s.oscMix = 6.0f;
+        s.cutoff = 6.0f;
+        s.resonance = 7.0f;
+        s.width = 1.5f;
+        s.filterDecay = 6.0f;
+        s.filterSustain = 3.0f;
+        s.ampSustain = 8.0f;
+        s.volume = 5.0f;
+        s.vibAmount = 2.0f;
+        s.vibFilter = 3.0f;
+        s.peakOn = c.peak;
+        s.seqDest = c.destination;
+        s.steps = { 0.5f, -0.3f, 0.9f, 0.0f, 0.2f, -0.7f, 0.4f, 0.1f };
+        s.vibrato = vibrato.data();
+        VantleVoice pairA, pairB, turnA, turnB;
+        for (VantleVoice* v : { &pairA, &pairB, &turnA, &turnB })
+            v->prepare (48000.0);
+        pairA.noteOn (c.noteA, 8.0f, true, s);
+        turnA.noteOn (c.noteA, 8.0f, true, s);
+        pairB.noteOn (c.noteB, 6.0f, true, s);
+        turnB.noteOn (c.noteB, 6.0f, true, s);
+        pairB.startPulse (2, s);
+        turnB.startPulse (2, s);
+        std::vector<float> pairMix (4096), turnMix (4096);
+        pairB.render (pairMix.data(), 0, c.skewB, s);
+        turnB.render (turnMix.data(), 0, c.skewB, s);
+        for (int start = c.skewB; start + c.count <= 4000; start += c.count)
+        {
+            VantleVoice::renderPair (pairA, pairB, pairMix.data(), start, c.count, s);
+            turnA.render (turnMix.data(), start, c.count, s);
+            turnB.render (turnMix.data(), start, c.count, s);
+            for (int j = start; j < start + c.count; ++j)
+                ASSERT_TRUE (same (pairMix[(size_t) j], turnMix[(size_t) j])) << "sample " << j;
+        }
+        for (const auto& [pair, turn] : { std::pair { &pairA, &turnA }, std::pair { &pairB, &turnB } })
+        {
+            for (size_t i = 0; i < pair->sections.size(); ++i)
+            {
+                const auto& p = pair->sections[i];
+                const auto& t = turn->sections[i];
+                EXPECT_TRUE (same (p.ic1eq, t.ic1eq) && same (p.ic2eq, t.ic2eq) && same (p.low, t.low) && same (p.band, t.band)
+                             && same (p.high, t.high) && same (p.a1, t.a1) && same (p.g, t.g)) << "section " << i;
+            }
+            EXPECT_TRUE (same (pair->upperPoleState, turn->upperPoleState) && same (pair->lowerPoleState, turn->lowerPoleState));
+        }
+    }
+}
+
+// An envelope's run, its stages' formulas four samples at a time, equals its ticks: from
+// each stage, with values above, at and below its targets and coefficients at and beyond
+// their usual range.
+TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
+{
+    struct Case
+    {
+        int stage;
+        float value, coefficient;
+    };
+    const Case cases[] = {
+        { VantleEnvelope::release, 1.0f, 0.9995f },  { VantleEnvelope::release, 0.00021f, 0.9f },
+        { VantleEnvelope::release, -0.3f, 0.99f },   { VantleEnvelope::release, 0.5f, 0.0f },
+        { VantleEnvelope::release, 0.5f, 1.0f },     { VantleEnvelope::release, 0.5f, -0.7f },
+        { VantleEnvelope::release, kNaN, 0.99f },    { VantleEnvelope::release, kInf, 0.0f },
+        { VantleEnvelope::decay, 1.0f, 0.999f },     { VantleEnvelope::decay, 0.3006f, 0.9f },
+        { VantleEnvelope::decay, 0.1f, 0.9999f },    { VantleEnvelope::attack, 0.2f, 0.0f },
+        { VantleEnvelope::sustain, 0.7f, 0.0f },     { VantleEnvelope::idle, 0.25f, 0.0f },
+    };
+    for (const auto& c : cases)
+        for (int n : { 1, 5, 32, 64 })
+        {
+            SCOPED_TRACE (testing::Message() << "stage " << c.stage << " value " << c.value << " coefficient " << c.coefficient << " n " << n);
+            VantleEnvelope run;
+            run.stage = c.stage;
+            run.value = c.value;
+            run.attackIncrement = 0.01f;
+            run.decayCoefficient = run.releaseCoefficient = c.coefficient;
+            run.sustainLevel = 0.3f;
+            VantleEnvelope ticked = run;
+            std::vector<float> out ((size_t) n);
+            for (int block = 0; block < 40; ++block)
+            {
+                run.run (out.data(), n);
+                for (int j = 0; j < n; ++j)
+                {
+                    ticked.tick();
+                    ASSERT_TRUE (same (out[(size_t) j], ticked.value)) << "block " << block << " sample " << j;
+                }
+                ASSERT_EQ (run.stage, ticked.stage);
+            }
         }
 }
