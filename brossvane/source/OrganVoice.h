@@ -114,6 +114,41 @@ inline F bandPass (F u, F& ic1, F& ic2, F a1, F a2, F a3)
     ic2 = 2.0f * low - ic2;
     return band;
 }
+// Drawbar tone of a sample or a register of samples (sin and cos of their phases): sin(k theta) by the
+// recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4] in four chains (harmonics k = 1, 2, 3,
+// 4 mod 4), summed over the first 4 * passes harmonics; when masked, a harmonic weighs 0 at
+// or beyond its sample's count.
+template <bool masked, typename V, typename I>
+inline V drawbarTone (V s1, V c1, const V* weights, I counts, int passes)
+{
+    const V s2 = 2.0f * c1 * s1;
+    const V s3 = 2.0f * c1 * s2 - s1;
+    const V s4 = 2.0f * c1 * s3 - s2;
+    const V c2 = 2.0f * c1 * c1 - 1.0f;
+    const V twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
+
+    V current[4] = { s1, s2, s3, s4 };
+    V previous[4] = { -s3, -s2, -s1, V {} };
+    V sum[4] = {};
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        for (int chain = 0; chain < 4; ++chain)
+        {
+            const int k = 4 * pass + chain;
+            const V weight = masked ? vec::select (k < counts, weights[k], V {}) : weights[k];
+            sum[chain] += weight * current[chain];
+        }
+        if (pass + 1 >= passes)
+            break;
+        for (int chain = 0; chain < 4; ++chain)
+        {
+            const V next = twoCos4 * current[chain] - previous[chain];
+            previous[chain] = current[chain];
+            current[chain] = next;
+        }
+    }
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
 } // namespace voicemath
 
 // Per-block snapshot of the values the voices read.
@@ -144,33 +179,7 @@ inline float sumHarmonicSeries (double phase, const float* levels, int count)
         return 0.0f;
 
     const float theta = 6.28318530717958647692f * (float) phase;
-    const float s1 = std::sin (theta);
-    const float c1 = std::cos (theta);
-
-    // sin(k theta) by the recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4], run as four
-    // independent lanes so the terms do not wait on one another.
-    const float s2 = 2.0f * c1 * s1;
-    const float s3 = 2.0f * c1 * s2 - s1;
-    const float s4 = 2.0f * c1 * s3 - s2;
-    const float c2 = 2.0f * c1 * c1 - 1.0f;
-    const float twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
-
-    // All sixteen terms in fixed passes (the terms at or beyond count weigh 0), so the
-    // loop unrolls into vector operations.
-    float current[4] = { s1, s2, s3, s4 };
-    float previous[4] = { -s3, -s2, -s1, 0.0f };
-    float sum[4] = {};
-    for (int k = 0; k < 16; k += 4)
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const float weight = k + lane < count ? levels[k + lane] : 0.0f;
-            sum[lane] += weight * current[lane];
-            const float next = twoCos4 * current[lane] - previous[lane];
-            previous[lane] = current[lane];
-            current[lane] = next;
-        }
-
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    return voicemath::drawbarTone<true> (std::sin (theta), std::cos (theta), levels, count, 4);
 }
 
 // What every voice reads in one render call: fixed for the call, the same for all voices.

@@ -22,42 +22,6 @@ inline V driveCurve (const ToneSettings& t, V y)
     return t.curveGain * y / (abs (y) * t.curve + 1.0f);
 }
 
-// Drawbar tone of a register of samples (sin and cos of their phases): sin(k theta) by the
-// recurrence s[k + 4] = 2 cos(4 theta) s[k] - s[k - 4] in four chains (harmonics k = 1, 2, 3,
-// 4 mod 4), summed over the first 4 * passes harmonics; when masked, a harmonic weighs 0 at
-// or beyond its sample's count.
-template <bool masked, typename V, typename I>
-inline V drawbarTone (V s1, V c1, const V* weights, I counts, int passes)
-{
-    const V s2 = 2.0f * c1 * s1;
-    const V s3 = 2.0f * c1 * s2 - s1;
-    const V s4 = 2.0f * c1 * s3 - s2;
-    const V c2 = 2.0f * c1 * c1 - 1.0f;
-    const V twoCos4 = 2.0f * (2.0f * c2 * c2 - 1.0f);
-
-    V current[4] = { s1, s2, s3, s4 };
-    V previous[4] = { -s3, -s2, -s1, V {} };
-    V sum[4] = {};
-    for (int pass = 0; pass < 4; ++pass)
-    {
-        for (int chain = 0; chain < 4; ++chain)
-        {
-            const int k = 4 * pass + chain;
-            const V weight = masked ? vec::select (k < counts, weights[k], V {}) : weights[k];
-            sum[chain] += weight * current[chain];
-        }
-        if (pass + 1 >= passes)
-            break;
-        for (int chain = 0; chain < 4; ++chain)
-        {
-            const V next = twoCos4 * current[chain] - previous[chain];
-            previous[chain] = current[chain];
-            current[chain] = next;
-        }
-    }
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
-}
-
 // Vibrated fundamentals of the chunk.
 template <typename V>
 inline void frequencies (float pitch, const float* vibrato, float* freq, int padded)
@@ -89,8 +53,8 @@ inline void drawbarTones (const float* sines, const float* cosines, const int32_
     {
         const V s1 = vec::load<V> (sines + g), c1 = vec::load<V> (cosines + g);
         const I sampleCounts = vec::load<I> (counts + g);
-        const V x = masked ? drawbarTone<true> (s1, c1, weights, sampleCounts, passes)
-                           : drawbarTone<false> (s1, c1, weights, sampleCounts, passes);
+        const V x = masked ? voicemath::drawbarTone<true> (s1, c1, weights, sampleCounts, passes)
+                           : voicemath::drawbarTone<false> (s1, c1, weights, sampleCounts, passes);
         vec::store (tone + g, vec::select (sampleCounts > 0, x, V {}));
     }
 }
