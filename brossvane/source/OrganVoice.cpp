@@ -173,7 +173,7 @@ void Voice::renderWith (float* mix, const float* vib, int count, const ToneSetti
     for (int start = 0; start < count; start += VoiceChunk::size)
     {
         c.n = std::min (VoiceChunk::size, count - start);
-        c.groups = 2 * ((c.n + 7) / 8); // an even number, for the passes eight samples at a time
+        c.groups = VoiceChunk::groupsFor (c.n);
         followPitch (t, p, vib + start, c);
         advancePhases (t, p, c);
         sumDrawbars (t, c);

@@ -236,6 +236,9 @@ struct ClickBandCoefficients
 struct VoiceChunk
 {
     static constexpr int size = 32;
+    // Four-sample groups that cover n samples: an even number, for the passes eight samples
+    // at a time.
+    static int groupsFor (int n) { return 2 * ((n + 7) / 8); }
     int n = 0, groups = 0;
     alignas (16) float vibrato[size], freq[size], theta[size], sin1[size], cos1[size], tone[size], limiter[size];
     alignas (16) float percLevels[size], mainLevels[size], clickLevels[size];

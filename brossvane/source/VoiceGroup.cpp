@@ -77,7 +77,7 @@ void VoiceGroup::render (Voice* const* voices, int used, float* mix, const float
     for (int start = 0; start < count; start += VoiceChunk::size)
     {
         c.n = std::min (VoiceChunk::size, count - start);
-        c.groups = 2 * ((c.n + 7) / 8); // as Voice::renderWith pads its chunks
+        c.groups = VoiceChunk::groupsFor (c.n);
         for (int k = 0; k < used; ++k)
         {
             VoiceChunk& own = c.voice[k];

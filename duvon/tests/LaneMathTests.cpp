@@ -111,7 +111,7 @@ TEST (DuvonLaneMath, Exp2fAsLibraryIsTheLibrarysExp2f)
     for (const auto& c : cases)
     {
         int mismatches = 0;
-        for (std::uint32_t b = bitsOf (c.low); b < bitsOf (c.high) && mismatches < 10; b += 2 * 61)
+        for (std::uint32_t b = bitsOf (c.low); b < bitsOf (c.high) && mismatches < 10; b += 61)
         {
             float in[4], out[4];
             for (std::uint32_t j = 0; j < 4; ++j)

@@ -200,6 +200,8 @@ TEST (MirelUnisonOscillatorLanes, PhaseStepsWrapAsTheirIntegerPartIsTakenOff)
         const Float4 lanes = advancePhase (Float4 {} + phases[i], Float4 { increments[i], 0.0f, increments[i], 0.25f });
         EXPECT_TRUE (sameBits (stepped, expected)) << phases[i] << " + " << increments[i] << ": " << stepped;
         EXPECT_TRUE (sameBits (lanes[0], expected) && sameBits (lanes[2], expected)) << phases[i] << " + " << increments[i];
+        const float still = phases[i] + 0.0f;
+        EXPECT_TRUE (sameBits (lanes[1], still >= 1.0f ? still - (float) (int) still : still)) << phases[i];
         const float other = phases[i] + 0.25f;
         EXPECT_TRUE (sameBits (lanes[3], other >= 1.0f ? other - (float) (int) other : other)) << phases[i];
     }

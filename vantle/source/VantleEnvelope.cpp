@@ -87,17 +87,18 @@ namespace
     {
         // With releaseK in [0, 1) a value at or above zero never rises (rounding is monotonic)
         // and one below zero stays below, so the last of the four reaches the floor first.
-        for (; p.j + 4 <= n; p.j += 4)
-        {
-            const float v0 = p.v * releaseK;
-            const float v1 = v0 * releaseK;
-            const float v2 = v1 * releaseK;
-            const float v3 = v2 * releaseK;
-            if (! (releaseK >= 0.0f && releaseK < 1.0f) || v3 < 0.0002f)
-                break;
-            store (out + p.j, Float4 { v0, v1, v2, v3 });
-            p.v = v3;
-        }
+        if (releaseK >= 0.0f && releaseK < 1.0f)
+            for (; p.j + 4 <= n; p.j += 4)
+            {
+                const float v0 = p.v * releaseK;
+                const float v1 = v0 * releaseK;
+                const float v2 = v1 * releaseK;
+                const float v3 = v2 * releaseK;
+                if (v3 < 0.0002f)
+                    break;
+                store (out + p.j, Float4 { v0, v1, v2, v3 });
+                p.v = v3;
+            }
         for (; p.j < n; ++p.j)
         {
             p.v *= releaseK;
