@@ -119,25 +119,27 @@ void VoiceGroup::transfer (State& s, Voice* const* voices, int used)
     move<in> (s.ic2, voices, used, [] (Voice& v) -> float& { return v.bpIc2; });
 }
 
-void VoiceGroup::Envelopes::setStages()
+VoiceGroup::Envelopes::Stages VoiceGroup::Envelopes::stages() const
 {
-    attacking = stage == (int32_t) EnvelopeStage::attack;
-    decaying = stage == (int32_t) EnvelopeStage::decay;
-    releasing = stage == (int32_t) EnvelopeStage::release;
+    Stages s;
+    s.attacking = stage == (int32_t) EnvelopeStage::attack;
+    s.decaying = stage == (int32_t) EnvelopeStage::decay;
+    s.releasing = stage == (int32_t) EnvelopeStage::release;
     const Mask4 holding = stage == (int32_t) EnvelopeStage::sustain;
     const Float4 zero = splat (0.0f), one = splat (1.0f);
-    p = select (decaying, sustain, zero);
-    m = select (decaying, decayCoef, select (releasing, releaseCoef, select (holding, zero, one)));
-    q = select (attacking, attackInc, select (decaying | holding, sustain, zero));
+    s.p = select (s.decaying, sustain, zero);
+    s.m = select (s.decaying, decayCoef, select (s.releasing, releaseCoef, select (holding, zero, one)));
+    s.q = select (s.attacking, attackInc, select (s.decaying | holding, sustain, zero));
+    return s;
 }
 
-// The step just taken again, from the level before it, by Envelope::step() in the lanes
-// whose stage ended.
-void VoiceGroup::Envelopes::endStages (Mask4 ends)
+// The step just taken again from the level `from` before it, by Envelope::step() in the
+// lanes whose stage ended; the levels after it there, `from` in the other lanes.
+Float4 VoiceGroup::Envelopes::endStages (Mask4 ends, Float4 from)
 {
     alignas (16) float levels[lanes];
     alignas (16) int32_t stages[lanes];
-    store (levels, level);
+    store (levels, from);
     store (stages, stage);
     for (int k = 0; k < lanes; ++k)
         if (ends[k] != 0)
@@ -152,37 +154,33 @@ void VoiceGroup::Envelopes::endStages (Mask4 ends)
             levels[k] = e.level;
         }
     stage = load (stages);
-    level = select (ends, load (levels), level);
+    return load (levels);
 }
 
 void VoiceGroup::Envelopes::render (Float4* levels, Mask4* sounding, int n)
 {
     using namespace voicemath;
-    setStages();
+    Stages s = stages();
     Mask4 still = stage != (int32_t) EnvelopeStage::idle;
-    if (! any (attacking | decaying | releasing))
+    if (! any (s.attacking | s.decaying | s.releasing))
     {
-        level = (level - p) * m + q;
+        level = (level - s.p) * s.m + s.q;
         std::fill (levels, levels + n, level);
         std::fill (sounding, sounding + n, still);
         return;
     }
-    // The level and the stages' forms in locals through the loop, since the stores to
-    // levels and sounding might reach the members.
-    Float4 now = level, from = p, by = m, plus = q;
-    Mask4 rise = attacking, fall = decaying, fade = releasing;
+    // The level in a local through the loop, since the stores to levels and sounding might
+    // reach the member.
+    Float4 now = level;
     for (int i = 0; i < n; ++i)
     {
-        const Float4 next = (now - from) * by + plus;
-        const Mask4 ends = (rise & (next >= 1.0f)) | (fall & (abs (next - sustain) < kDecayDone))
-                           | (fade & (next < kReleaseDone));
+        const Float4 next = (now - s.p) * s.m + s.q;
+        const Mask4 ends = (s.attacking & (next >= 1.0f)) | (s.decaying & (abs (next - sustain) < kDecayDone))
+                           | (s.releasing & (next < kReleaseDone));
         if (any (ends))
         {
-            level = now;
-            endStages (ends);
-            now = select (ends, level, next);
-            setStages();
-            from = p, by = m, plus = q, rise = attacking, fall = decaying, fade = releasing;
+            now = select (ends, endStages (ends, now), next);
+            s = stages();
             still = stage != (int32_t) EnvelopeStage::idle;
         }
         else

@@ -27,10 +27,14 @@ public:
         void render (vec::Float4* levels, vec::Mask4* sounding, int n);
 
     private:
-        vec::Float4 p {}, m {}, q {};
-        vec::Mask4 attacking {}, decaying {}, releasing {};
-        void setStages();
-        void endStages (vec::Mask4 ends);
+        // Each lane's step in its stage, and the lanes whose stage can end at a step.
+        struct Stages
+        {
+            vec::Float4 p, m, q;
+            vec::Mask4 attacking, decaying, releasing;
+        };
+        Stages stages() const;
+        vec::Float4 endStages (vec::Mask4 ends, vec::Float4 from);
     };
 
     // The lanes' state that lives across the chunks of a render: gathered from the voices
