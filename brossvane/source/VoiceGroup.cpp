@@ -157,20 +157,18 @@ Float4 VoiceGroup::Envelopes::endStages (Mask4 ends, Float4 from)
     return load (levels);
 }
 
-void VoiceGroup::Envelopes::render (Float4* levels, Mask4* sounding, int n)
+Int4 VoiceGroup::Envelopes::render (Float4* levels, int n)
 {
     using namespace voicemath;
     Stages s = stages();
-    Mask4 still = stage != (int32_t) EnvelopeStage::idle;
+    Int4 sounding = select (stage != (int32_t) EnvelopeStage::idle, splat (n), splat (0));
     if (! any (s.attacking | s.decaying | s.releasing))
     {
         level = (level - s.p) * s.m + s.q;
         std::fill (levels, levels + n, level);
-        std::fill (sounding, sounding + n, still);
-        return;
+        return sounding;
     }
-    // The level in a local through the loop, since the stores to levels and sounding might
-    // reach the member.
+    // The level in a local through the loop, since the stores to levels might reach the member.
     Float4 now = level;
     for (int i = 0; i < n; ++i)
     {
@@ -181,25 +179,24 @@ void VoiceGroup::Envelopes::render (Float4* levels, Mask4* sounding, int n)
         {
             now = select (ends, endStages (ends, now), next);
             s = stages();
-            still = stage != (int32_t) EnvelopeStage::idle;
+            sounding = select (ends & (stage == (int32_t) EnvelopeStage::idle), splat (i), sounding);
         }
         else
             now = next;
         levels[i] = now;
-        sounding[i] = still;
     }
     level = now;
+    return sounding;
 }
 
 // The three envelopes; the main levels go on to each voice's shaper.
 void VoiceGroup::renderEnvelopes (State& s, Chunk& c, int used)
 {
     Float4 mainLevels[VoiceChunk::size];
-    Mask4 sounding[VoiceChunk::size];
     const int padded = 4 * c.groups;
-    s.perc.render (c.percLevels, sounding, c.n);
-    s.main.render (mainLevels, sounding, c.n);
-    s.click.render (c.clickLevels, c.clickSounding, c.n);
+    s.perc.render (c.percLevels, c.n);
+    s.main.render (mainLevels, c.n);
+    c.clickSounding = s.click.render (c.clickLevels, c.n);
     std::fill (mainLevels + c.n, mainLevels + padded, splat (0.0f));
     std::fill (c.percLevels + c.n, c.percLevels + padded, splat (0.0f));
     for (int g = 0; g < padded; g += 4)
@@ -293,6 +290,12 @@ void VoiceGroup::addPercussion (const PitchSettings* const* pitch, int used, Chu
     }
 }
 
+// The lanes whose click sounds at sample i of the chunk or whose level there is above 0.
+Mask4 VoiceGroup::clicksAt (const ToneSettings& t, const Chunk& c, int i)
+{
+    return (t.click * c.clickLevels[i] > 0.0f) | (splat (i) < c.clickSounding);
+}
+
 // Voice::filterAndClick in lanes, then each voice's samples into the mix in lane order.
 void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int used, float* mix)
 {
@@ -304,14 +307,18 @@ void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int 
         std::copy (rows, rows + 4, c.tone + g);
     }
 
-    Mask4 clicks {}, changes {};
-    const Mask4 first = (t.click * c.clickLevels[0] > 0.0f) | c.clickSounding[0];
+    // The lanes whose click sounds or whose level is above 0 at some sample; the steady path
+    // takes a chunk in which each lane's click sounds throughout, is above 0 throughout, or
+    // neither at any sample.
+    Mask4 loudSome {}, loudAll = splat (-1);
     for (int i = 0; i < c.n; ++i)
     {
-        const Mask4 on = (t.click * c.clickLevels[i] > 0.0f) | c.clickSounding[i];
-        clicks |= on;
-        changes |= on ^ first;
+        const Mask4 loud = t.click * c.clickLevels[i] > 0.0f;
+        loudSome |= loud;
+        loudAll &= loud;
     }
+    const Mask4 sounds = splat (0) < c.clickSounding, soundsAll = splat (c.n) <= c.clickSounding;
+    const Mask4 clicks = loudSome | sounds, changes = clicks & ~(soundsAll | loudAll);
     Float4 out[VoiceChunk::size];
     if (any (changes))
         clickLanes<false> (t, s, c, clicks, out);
@@ -360,10 +367,11 @@ void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk
             continue;
         }
         int32_t countdown = countdowns[k];
+        const int32_t sounding = c.clickSounding[k];
         for (int i = 0; i < c.n; ++i)
         {
             const float e = t.click * c.clickLevels[i][k];
-            if ((e > 0.0f || c.clickSounding[i][k] != 0) && --countdown <= 0)
+            if ((e > 0.0f || i < sounding) && --countdown <= 0)
             {
                 now = ClickBandCoefficients (e, t.rateF);
                 countdown = ClickBandCoefficients::period;
@@ -407,7 +415,7 @@ void VoiceGroup::clickLanes (const ToneSettings& t, State& s, const Chunk& c, Ma
     {
         lp = voicemath::lowPass (lp, c.tone[i], coef);
         const Float4 e = t.click * c.clickLevels[i];
-        const Mask4 on = (e > 0.0f) | c.clickSounding[i];
+        const Mask4 on = steady ? clicks : clicksAt (t, c, i);
 
         UInt4 nextSeed = seed;
         Float4 nextPink[7], nextIc1 = ic1, nextIc2 = ic2;
@@ -430,7 +438,7 @@ void VoiceGroup::clickLanes (const ToneSettings& t, State& s, const Chunk& c, Ma
         }
         out[i] = select (on, lp + e * band * 0.1f, lp);
     }
-    const Mask4 on = steady ? (t.click * c.clickLevels[0] > 0.0f) | c.clickSounding[0] : splat (-1);
+    const Mask4 on = steady ? clicks : splat (-1);
     s.lp = lp;
     s.ic1 = select (on, ic1, s.ic1);
     s.ic2 = select (on, ic2, s.ic2);

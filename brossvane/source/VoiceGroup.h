@@ -23,8 +23,9 @@ public:
     {
         vec::Int4 stage {};
         vec::Float4 level {}, attackInc {}, decayCoef {}, releaseCoef {}, sustain {};
-        // Steps n times, writing the levels and, per step, which lanes still sound.
-        void render (vec::Float4* levels, vec::Mask4* sounding, int n);
+        // Steps n times, writing the levels; returns how many of the n steps left each lane
+        // sounding (idle stays idle, so those are the first ones).
+        vec::Int4 render (vec::Float4* levels, int n);
 
     private:
         // Each lane's step in its stage, and the lanes whose stage can end at a step.
@@ -56,7 +57,7 @@ public:
         int n = 0, groups = 0;
         VoiceChunk voice[lanes];
         vec::Float4 percLevels[VoiceChunk::size], clickLevels[VoiceChunk::size], tone[VoiceChunk::size];
-        vec::Mask4 clickSounding[VoiceChunk::size];
+        vec::Int4 clickSounding {}; // samples of the chunk with each lane's click envelope sounding
     };
 
     // The steps of a chunk that run in lanes.
@@ -74,6 +75,7 @@ private:
     {
         vec::Float4 a1[VoiceChunk::size], a2[VoiceChunk::size], a3[VoiceChunk::size];
     };
+    static vec::Mask4 clicksAt (const ToneSettings& t, const Chunk& c, int i);
     static void clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, vec::Mask4 clicks, ClickBand& band);
     template <bool steady>
     static void clickLanes (const ToneSettings& t, State& s, const Chunk& c, vec::Mask4 clicks, vec::Float4* out);

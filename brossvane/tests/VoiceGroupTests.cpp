@@ -140,7 +140,6 @@ TEST (BrossvaneVoiceLanes, EnvelopeLanesStepAsEnvelopeStep)
         group.releaseCoef = load (releaseCoef), group.sustain = load (sustain), group.stage = load (stage);
 
         Float4 levels[32];
-        Mask4 sounding[32];
         for (int total = 0, c = 0; total < 150000; total += chunks[c++ % 8])
         {
             const int n = chunks[c % 8];
@@ -152,13 +151,13 @@ TEST (BrossvaneVoiceLanes, EnvelopeLanesStepAsEnvelopeStep)
                     released[k] = -1;
                 }
             group.stage = select (load (released) != 0 & group.stage != 0, splat ((int32_t) EnvelopeStage::release), group.stage);
-            group.render (levels, sounding, n);
+            const Int4 sounding = group.render (levels, n);
             for (int i = 0; i < n; ++i)
                 for (int k = 0; k < 4; ++k)
                 {
                     scalar[k].step();
                     ASSERT_TRUE (sameBits (levels[i][k], scalar[k].level)) << "lane " << k << " sample " << total + i;
-                    ASSERT_EQ (sounding[i][k] != 0, ! scalar[k].isIdle()) << "lane " << k << " sample " << total + i;
+                    ASSERT_EQ (i < sounding[k], ! scalar[k].isIdle()) << "lane " << k << " sample " << total + i;
                 }
             for (int k = 0; k < 4; ++k)
             {
