@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
-#include <utility>
 
 using namespace vec;
 
@@ -353,7 +352,6 @@ void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int 
 // A lane that `clicks` leaves out is silent through the chunk and keeps its coefficients.
 void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, Mask4 clicks, ClickBand& band)
 {
-    alignas (16) float a1[lanes][VoiceChunk::size], a2[lanes][VoiceChunk::size], a3[lanes][VoiceChunk::size];
     alignas (16) int32_t countdowns[lanes];
     store (countdowns, s.countdown);
     for (int k = 0; k < lanes; ++k)
@@ -361,9 +359,8 @@ void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk
         ClickBandCoefficients now (s.a1[k], s.a2[k], s.a3[k]);
         if (clicks[k] == 0)
         {
-            std::fill (a1[k], a1[k] + c.n, now.a1);
-            std::fill (a2[k], a2[k] + c.n, now.a2);
-            std::fill (a3[k], a3[k] + c.n, now.a3);
+            for (int i = 0; i < c.n; ++i)
+                band.a1[i][k] = now.a1, band.a2[i][k] = now.a2, band.a3[i][k] = now.a3;
             continue;
         }
         int32_t countdown = countdowns[k];
@@ -376,23 +373,11 @@ void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk
                 now = ClickBandCoefficients (e, t.rateF);
                 countdown = ClickBandCoefficients::period;
             }
-            a1[k][i] = now.a1, a2[k][i] = now.a2, a3[k][i] = now.a3;
+            band.a1[i][k] = now.a1, band.a2[i][k] = now.a2, band.a3[i][k] = now.a3;
         }
         countdowns[k] = countdown;
     }
     s.countdown = load (countdowns);
-
-    const int padded = 4 * c.groups;
-    for (int k = 0; k < lanes; ++k)
-        for (int i = c.n; i < padded; ++i)
-            a1[k][i] = a2[k][i] = a3[k][i] = 0.0f;
-    for (int g = 0; g < padded; g += 4)
-        for (auto [from, to] : { std::pair (&a1, band.a1), std::pair (&a2, band.a2), std::pair (&a3, band.a3) })
-        {
-            Float4 rows[4] = { load ((*from)[0] + g), load ((*from)[1] + g), load ((*from)[2] + g), load ((*from)[3] + g) };
-            transpose4 (rows);
-            std::copy (rows, rows + 4, to + g);
-        }
     s.a1 = band.a1[c.n - 1], s.a2 = band.a2[c.n - 1], s.a3 = band.a3[c.n - 1];
 }
 

@@ -70,7 +70,7 @@ public:
 private:
     template <bool in>
     static void transfer (State& s, Voice* const* voices, int used);
-    // The key click's band-pass coefficients of each sample of the chunk, in lanes.
+    // The key click's band-pass coefficients of each of the chunk's n samples, in lanes.
     struct ClickBand
     {
         vec::Float4 a1[VoiceChunk::size], a2[VoiceChunk::size], a3[VoiceChunk::size];
