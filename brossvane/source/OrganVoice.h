@@ -47,12 +47,10 @@ struct Envelope
 // four voices side by side (each lane one voice's arithmetic, the same results lane by lane).
 namespace voicemath
 {
-template <typename F>
-inline F attackStep (F level, F increment) { return level + increment; }
-template <typename F>
-inline F decayStep (F level, F sustain, F coef) { return (level - sustain) * coef + sustain; }
-template <typename F>
-inline F releaseStep (F level, F coef) { return level * coef; }
+// The envelope's steps of one voice (VoiceGroup::Envelopes takes them in lanes in one form).
+inline float attackStep (float level, float increment) { return level + increment; }
+inline float decayStep (float level, float sustain, float coef) { return (level - sustain) * coef + sustain; }
+inline float releaseStep (float level, float coef) { return level * coef; }
 // The envelope's stage changes: attack ends at 1, decay within this of the sustain level,
 // release below the other.
 constexpr float kDecayDone = 0.0005f, kReleaseDone = 0.0002f;

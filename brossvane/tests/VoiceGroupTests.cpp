@@ -33,7 +33,6 @@ TEST (BrossvaneVoiceLanes, FormulasMatchTheirScalarFormsLaneByLane)
             for (const auto& c : kInputs)
             {
                 const Float4 x = load (a), y = load (b), z = load (c);
-                const Float4 decayed = decayStep (x, y, z), released = releaseStep (x, y), risen = attackStep (x, y);
                 const Float4 filtered = lowPass (x, y, z);
                 Float4 sine = x, cosine = y;
                 rotate (sine, cosine, z, x);
@@ -41,9 +40,6 @@ TEST (BrossvaneVoiceLanes, FormulasMatchTheirScalarFormsLaneByLane)
                 const Float4 band = bandPass (x, ic1, ic2, z, y, x);
                 for (int k = 0; k < 4; ++k)
                 {
-                    EXPECT_TRUE (sameBits (decayed[k], decayStep (a[k], b[k], c[k])));
-                    EXPECT_TRUE (sameBits (released[k], releaseStep (a[k], b[k])));
-                    EXPECT_TRUE (sameBits (risen[k], attackStep (a[k], b[k])));
                     EXPECT_TRUE (sameBits (filtered[k], lowPass (a[k], b[k], c[k])));
                     float s = a[k], co = b[k];
                     rotate (s, co, c[k], a[k]);
@@ -166,6 +162,52 @@ TEST (BrossvaneVoiceLanes, EnvelopeLanesStepAsEnvelopeStep)
             }
         }
     }
+}
+
+TEST (BrossvaneVoiceLanes, EnvelopeLanesTakeOneStepAsEnvelopeStepAtTheStagesEdges)
+{
+    // One step from levels at and around the stages' ends, every stage in every lane and
+    // registers of held stages only: level, stage and sounding count as Envelope::step()
+    // leaves them.
+    const float levels[] = { 0.0f, 1.0e-40f, 0.0002f, 0.00020001f, 0.5f, 0.9999999f, 1.0f };
+    const float sustains[] = { 0.0f, 0.0005f, 0.7f, 1.0f };
+    const float coefficients[] = { 0.0f, 1.0e-30f, 0.5f, 0.9999f, 1.0f };
+    const int stageSets[][4] = { { 0, 1, 2, 3 }, { 1, 2, 3, 4 }, { 2, 3, 4, 0 }, { 3, 4, 0, 1 },
+                                 { 4, 0, 1, 2 }, { 3, 0, 3, 0 }, { 3, 3, 3, 3 }, { 0, 0, 0, 0 } };
+    constexpr int count = (int) std::size (levels);
+    for (float sustain : sustains)
+        for (float coefficient : coefficients)
+            for (const auto& stages : stageSets)
+                for (int first = 0; first < count; ++first)
+                {
+                    Envelope scalar[4];
+                    alignas (16) float level[4];
+                    alignas (16) int32_t stage[4];
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        scalar[k].stage = (EnvelopeStage) stages[k];
+                        scalar[k].level = level[k] = levels[(first + k) % count];
+                        scalar[k].attackInc = scalar[k].decayCoef = scalar[k].releaseCoef = coefficient;
+                        scalar[k].sustain = sustain;
+                        stage[k] = stages[k];
+                    }
+                    VoiceGroup::Envelopes group;
+                    group.stage = load (stage), group.level = load (level);
+                    group.attackInc = group.decayCoef = group.releaseCoef = splat (coefficient);
+                    group.sustain = splat (sustain);
+                    Float4 stepped[1];
+                    const Int4 sounding = group.render (stepped, 1);
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const float from = scalar[k].level;
+                        scalar[k].step();
+                        ASSERT_TRUE (sameBits (stepped[0][k], scalar[k].level) && sameBits (group.level[k], scalar[k].level))
+                            << "stage " << stages[k] << " from " << from << ", coefficient " << coefficient
+                            << ", sustain " << sustain << ": " << stepped[0][k] << " against " << scalar[k].level;
+                        ASSERT_EQ (group.stage[k], (int32_t) scalar[k].stage) << "stage " << stages[k] << " from " << from;
+                        ASSERT_EQ (sounding[k], scalar[k].isIdle() ? 0 : 1) << "stage " << stages[k] << " from " << from;
+                    }
+                }
 }
 
 namespace
