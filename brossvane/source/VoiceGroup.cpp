@@ -158,34 +158,86 @@ Float4 VoiceGroup::Envelopes::endStages (Mask4 ends, Float4 from)
 
 Int4 VoiceGroup::Envelopes::render (Float4* levels, int n)
 {
-    using namespace voicemath;
-    Stages s = stages();
-    Int4 sounding = select (stage != (int32_t) EnvelopeStage::idle, splat (n), splat (0));
-    if (! any (s.attacking | s.decaying | s.releasing))
+    Envelopes* const envelopes[] = { this };
+    Int4 sounding;
+    renderSideBySide (envelopes, &levels, &sounding, 1, n);
+    return sounding;
+}
+
+// An envelope whose every lane holds takes its one step and keeps it; the others step side
+// by side.
+void VoiceGroup::Envelopes::renderSideBySide (Envelopes* const* envelopes, Float4* const* levels, Int4* sounding,
+                                              int count, int n)
+{
+    Envelopes* stepping[3];
+    Float4* steppingLevels[3];
+    Int4* steppingSounding[3];
+    int steps = 0;
+    for (int j = 0; j < count; ++j)
     {
-        level = (level - s.p) * s.m + s.q;
-        std::fill (levels, levels + n, level);
-        return sounding;
-    }
-    // The level in a local through the loop, since the stores to levels might reach the member.
-    Float4 now = level;
-    for (int i = 0; i < n; ++i)
-    {
-        const Float4 next = (now - s.p) * s.m + s.q;
-        const Mask4 ends = (s.attacking & (next >= 1.0f)) | (s.decaying & (abs (next - sustain) < kDecayDone))
-                           | (s.releasing & (next < kReleaseDone));
-        if (any (ends))
+        Envelopes& e = *envelopes[j];
+        sounding[j] = select (e.stage != (int32_t) EnvelopeStage::idle, splat (n), splat (0));
+        const Stages s = e.stages();
+        if (any (s.attacking | s.decaying | s.releasing))
         {
-            now = select (ends, endStages (ends, now), next);
-            s = stages();
-            sounding = select (ends & (stage == (int32_t) EnvelopeStage::idle), splat (i), sounding);
+            stepping[steps] = &e, steppingLevels[steps] = levels[j], steppingSounding[steps] = sounding + j;
+            ++steps;
         }
         else
-            now = next;
-        levels[i] = now;
+        {
+            e.level = (e.level - s.p) * s.m + s.q;
+            std::fill (levels[j], levels[j] + n, e.level);
+        }
     }
-    level = now;
-    return sounding;
+    if (steps == 1)
+        stepSideBySide<1> (stepping, steppingLevels, steppingSounding, n);
+    else if (steps == 2)
+        stepSideBySide<2> (stepping, steppingLevels, steppingSounding, n);
+    else if (steps == 3)
+        stepSideBySide<3> (stepping, steppingLevels, steppingSounding, n);
+}
+
+template <int count>
+void VoiceGroup::Envelopes::stepSideBySide (Envelopes* const* envelopes, Float4* const* levels, Int4* const* sounding,
+                                            int n)
+{
+    using namespace voicemath;
+    // The levels and stages in locals through the loop, since the stores to levels might
+    // reach the members.
+    Stages s[count];
+    Float4 now[count], sustain[count];
+    Float4* out[count];
+    Int4 sounds[count];
+    for (int j = 0; j < count; ++j)
+    {
+        s[j] = envelopes[j]->stages();
+        now[j] = envelopes[j]->level;
+        sustain[j] = envelopes[j]->sustain;
+        out[j] = levels[j];
+        sounds[j] = *sounding[j];
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < count; ++j)
+        {
+            const Float4 next = (now[j] - s[j].p) * s[j].m + s[j].q;
+            const Mask4 ends = (s[j].attacking & (next >= 1.0f)) | (s[j].decaying & (abs (next - sustain[j]) < kDecayDone))
+                               | (s[j].releasing & (next < kReleaseDone));
+            if (any (ends))
+            {
+                Envelopes& e = *envelopes[j];
+                now[j] = select (ends, e.endStages (ends, now[j]), next);
+                s[j] = e.stages();
+                sounds[j] = select (ends & (e.stage == (int32_t) EnvelopeStage::idle), splat (i), sounds[j]);
+            }
+            else
+                now[j] = next;
+            out[j][i] = now[j];
+        }
+    for (int j = 0; j < count; ++j)
+    {
+        envelopes[j]->level = now[j];
+        *sounding[j] = sounds[j];
+    }
 }
 
 // The three envelopes; the main levels go on to each voice's shaper.
@@ -193,9 +245,11 @@ void VoiceGroup::renderEnvelopes (State& s, Chunk& c, int used)
 {
     Float4 mainLevels[VoiceChunk::size];
     const int padded = 4 * c.groups;
-    s.perc.render (c.percLevels, c.n);
-    s.main.render (mainLevels, c.n);
-    c.clickSounding = s.click.render (c.clickLevels, c.n);
+    Envelopes* const envelopes[] = { &s.perc, &s.main, &s.click };
+    Float4* const levels[] = { c.percLevels, mainLevels, c.clickLevels };
+    Int4 sounding[3];
+    Envelopes::renderSideBySide (envelopes, levels, sounding, 3, c.n);
+    c.clickSounding = sounding[2];
     std::fill (mainLevels + c.n, mainLevels + padded, splat (0.0f));
     std::fill (c.percLevels + c.n, c.percLevels + padded, splat (0.0f));
     for (int g = 0; g < padded; g += 4)

@@ -26,6 +26,10 @@ public:
         // Steps n times, writing the levels; returns how many of the n steps left each lane
         // sounding (idle stays idle, so those are the first ones).
         vec::Int4 render (vec::Float4* levels, int n);
+        // Each of `count` envelopes (at most three) as its render would, those that step a
+        // sample of all of them at a time, so that their chains of steps overlap.
+        static void renderSideBySide (Envelopes* const* envelopes, vec::Float4* const* levels, vec::Int4* sounding,
+                                      int count, int n);
 
     private:
         // Each lane's step in its stage, and the lanes whose stage can end at a step.
@@ -36,6 +40,9 @@ public:
         };
         Stages stages() const;
         vec::Float4 endStages (vec::Mask4 ends, vec::Float4 from);
+        template <int count>
+        static void stepSideBySide (Envelopes* const* envelopes, vec::Float4* const* levels, vec::Int4* const* sounding,
+                                    int n);
     };
 
     // The lanes' state that lives across the chunks of a render: gathered from the voices

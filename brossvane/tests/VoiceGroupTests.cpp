@@ -210,6 +210,62 @@ TEST (BrossvaneVoiceLanes, EnvelopeLanesTakeOneStepAsEnvelopeStepAtTheStagesEdge
                 }
 }
 
+TEST (BrossvaneVoiceLanes, EnvelopesSideBySideRenderAsEachAlone)
+{
+    // Three registers of envelopes, each lane its own shape and release time, so that over the
+    // chunks every number of them steps while the others hold: levels, stages and sounding
+    // counts as each register's render alone gives them.
+    const float shapes[][4] = { { 0.0f, 5.0f, 7.0f, 4.0f }, { 0.0f, 5.0f, 2.0f, 0.0f }, { -2.0f, 1.2f, 0.0f, 0.0f },
+                                { 3.0f, 0.0f, 10.0f, 0.5f }, { 1.0f, 2.0f, 0.0f, 1.0f }, { 0.0f, 0.5f, 10.0f, 2.0f } };
+    VoiceGroup::Envelopes together[3], alone[3];
+    int releaseAt[3][4];
+    for (int r = 0; r < 3; ++r)
+    {
+        alignas (16) float level[4], attackInc[4], decayCoef[4], releaseCoef[4], sustain[4];
+        alignas (16) int32_t stage[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const float* shape = shapes[(2 * r + k) % 6];
+            Envelope e;
+            e.setup (shape[0], shape[1], shape[2], shape[3], 48000.0);
+            level[k] = 0.0f, attackInc[k] = e.attackInc, decayCoef[k] = e.decayCoef;
+            releaseCoef[k] = e.releaseCoef, sustain[k] = e.sustain;
+            stage[k] = k == 3 && r == 1 ? (int32_t) EnvelopeStage::idle : (int32_t) EnvelopeStage::attack;
+            releaseAt[r][k] = 3000 + 9000 * ((r + 2 * k) % 5);
+        }
+        together[r].level = load (level), together[r].attackInc = load (attackInc), together[r].decayCoef = load (decayCoef);
+        together[r].releaseCoef = load (releaseCoef), together[r].sustain = load (sustain), together[r].stage = load (stage);
+        alone[r] = together[r];
+    }
+
+    const int chunks[] = { 32, 5, 32, 17, 1, 32 };
+    Float4 levels[3][32], expected[32];
+    for (int total = 0, c = 0; total < 100000; total += chunks[c++ % 6])
+    {
+        const int n = chunks[c % 6];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 4; ++k)
+                if (total <= releaseAt[r][k] && total + n > releaseAt[r][k])
+                    for (auto* e : { &together[r], &alone[r] })
+                        if (e->stage[k] != (int32_t) EnvelopeStage::idle)
+                            e->stage[k] = (int32_t) EnvelopeStage::release;
+        VoiceGroup::Envelopes* const envelopes[] = { &together[0], &together[1], &together[2] };
+        Float4* const out[] = { levels[0], levels[1], levels[2] };
+        Int4 sounding[3];
+        VoiceGroup::Envelopes::renderSideBySide (envelopes, out, sounding, 3, n);
+        for (int r = 0; r < 3; ++r)
+        {
+            const Int4 soundingAlone = alone[r].render (expected, n);
+            ASSERT_EQ (std::memcmp (levels[r], expected, sizeof (Float4) * (size_t) n), 0) << "register " << r << " at " << total;
+            for (int k = 0; k < 4; ++k)
+            {
+                ASSERT_EQ (sounding[r][k], soundingAlone[k]) << "register " << r << " lane " << k << " at " << total;
+                ASSERT_EQ (together[r].stage[k], alone[r].stage[k]) << "register " << r << " lane " << k << " at " << total;
+            }
+        }
+    }
+}
+
 namespace
 {
 struct GroupCase
