@@ -450,17 +450,15 @@ void VoiceGroup::filterAndClick (const ToneSettings& t, State& s, Chunk& c, int 
 // A lane that `clicks` leaves out is silent through the chunk and keeps its coefficients.
 void VoiceGroup::clickCoefficients (const ToneSettings& t, State& s, const Chunk& c, Mask4 clicks, ClickBand& band)
 {
+    for (int i = 0; i < c.n; ++i)
+        band.a1[i] = s.a1, band.a2[i] = s.a2, band.a3[i] = s.a3;
     alignas (16) int32_t countdowns[lanes];
     store (countdowns, s.countdown);
     for (int k = 0; k < lanes; ++k)
     {
-        ClickBandCoefficients now (s.a1[k], s.a2[k], s.a3[k]);
         if (clicks[k] == 0)
-        {
-            for (int i = 0; i < c.n; ++i)
-                band.a1[i][k] = now.a1, band.a2[i][k] = now.a2, band.a3[i][k] = now.a3;
             continue;
-        }
+        ClickBandCoefficients now (s.a1[k], s.a2[k], s.a3[k]);
         int32_t countdown = countdowns[k];
         const int32_t sounding = c.clickSounding[k];
         for (int i = 0; i < c.n; ++i)
