@@ -241,6 +241,8 @@ void VoiceGroup::Envelopes::renderSideBySide (Envelopes* const* envelopes, Float
         stepSideBySide<3> (stepping, steppingLevels, steppingSounding, n);
 }
 
+// The envelopes that step, a sample of each at a time; their sounding counts come in at n
+// for the lanes that sound and fall where a lane goes idle.
 template <int count>
 void VoiceGroup::Envelopes::stepSideBySide (Envelopes* const* envelopes, Float4* const* levels, Int4* const* sounding,
                                             int n)
