@@ -1,7 +1,6 @@
 #include "VoiceGroup.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -33,56 +32,15 @@ void move (Lanes& lanes, Voice* const* voices, int used, Field field)
         std::memcpy (&lanes, values, sizeof values);
 }
 
-// The same for n (up to four) fields of 32 bits at word `at` of a row, voice k's row at
-// rows[k]: word at + j of every row into the register at lanes + at + j (in) or back (out).
-template <bool in, int n>
-void moveWords (void* lanes, void* const (&rows)[VoiceGroup::lanes], int used, int at)
-{
-    Float4 r[4] = {};
-    char* const registers = static_cast<char*> (lanes) + sizeof (Float4) * (size_t) at;
-    if (in)
-    {
-        for (int k = 0; k < used; ++k)
-            std::memcpy (&r[k], static_cast<const char*> (rows[k]) + 4 * at, 4 * n);
-        transpose4 (r);
-        std::memcpy (registers, r, sizeof (Float4) * n);
-    }
-    else
-    {
-        std::memcpy (r, registers, sizeof (Float4) * n);
-        transpose4 (r);
-        for (int k = 0; k < used; ++k)
-            std::memcpy (static_cast<char*> (rows[k]) + 4 * at, &r[k], 4 * n);
-    }
-}
-
-// A row of `words` fields, four at a time.
-template <bool in, int words>
-void moveRows (void* lanes, void* const (&rows)[VoiceGroup::lanes], int used)
-{
-    for (int at = 0; at + 4 <= words; at += 4)
-        moveWords<in, 4> (lanes, rows, used, at);
-    if constexpr (words % 4 != 0)
-        moveWords<in, words % 4> (lanes, rows, used, words - words % 4);
-}
-
-// An Envelope's fields are a row of the Envelopes' registers, in the same order.
-static_assert (std::is_standard_layout_v<Envelope> && sizeof (Envelope) == 6 * 4 && offsetof (Envelope, stage) == 0
-               && offsetof (Envelope, level) == 4 && offsetof (Envelope, attackInc) == 8
-               && offsetof (Envelope, decayCoef) == 12 && offsetof (Envelope, releaseCoef) == 16
-               && offsetof (Envelope, sustain) == 20);
-static_assert (std::is_standard_layout_v<VoiceGroup::Envelopes> && sizeof (VoiceGroup::Envelopes) == 6 * 16
-               && offsetof (VoiceGroup::Envelopes, stage) == 0 && offsetof (VoiceGroup::Envelopes, level) == 16
-               && offsetof (VoiceGroup::Envelopes, attackInc) == 32 && offsetof (VoiceGroup::Envelopes, decayCoef) == 48
-               && offsetof (VoiceGroup::Envelopes, releaseCoef) == 64 && offsetof (VoiceGroup::Envelopes, sustain) == 80);
-
 template <bool in>
 void moveEnvelope (VoiceGroup::Envelopes& e, Envelope Voice::*which, Voice* const* voices, int used)
 {
-    void* rows[VoiceGroup::lanes] = {};
-    for (int k = 0; k < used; ++k)
-        rows[k] = &(voices[k]->*which);
-    moveRows<in, 6> (&e, rows, used);
+    move<in> (e.stage, voices, used, [which] (Voice& v) -> EnvelopeStage& { return (v.*which).stage; });
+    move<in> (e.level, voices, used, [which] (Voice& v) -> float& { return (v.*which).level; });
+    move<in> (e.attackInc, voices, used, [which] (Voice& v) -> float& { return (v.*which).attackInc; });
+    move<in> (e.decayCoef, voices, used, [which] (Voice& v) -> float& { return (v.*which).decayCoef; });
+    move<in> (e.releaseCoef, voices, used, [which] (Voice& v) -> float& { return (v.*which).releaseCoef; });
+    move<in> (e.sustain, voices, used, [which] (Voice& v) -> float& { return (v.*which).sustain; });
 }
 
 // rows[k] = voice k's four tone samples at `at` (zero from `used` on), turned so that
@@ -151,10 +109,8 @@ void VoiceGroup::transfer (State& s, Voice* const* voices, int used)
     move<in> (s.lp, voices, used, [] (Voice& v) -> float& { return v.lpState; });
     move<in> (s.seed, voices, used, [] (Voice& v) -> uint32_t& { return v.noiseSeed; });
     move<in> (s.countdown, voices, used, [] (Voice& v) -> int32_t& { return v.bpCountdown; });
-    void* pink[lanes] = {};
-    for (int k = 0; k < used; ++k)
-        pink[k] = voices[k]->pink;
-    moveRows<in, 7> (s.pink, pink, used);
+    for (int j = 0; j < 7; ++j)
+        move<in> (s.pink[j], voices, used, [j] (Voice& v) -> float& { return v.pink[j]; });
     move<in> (s.a1, voices, used, [] (Voice& v) -> float& { return v.bpA1; });
     move<in> (s.a2, voices, used, [] (Voice& v) -> float& { return v.bpA2; });
     move<in> (s.a3, voices, used, [] (Voice& v) -> float& { return v.bpA3; });
