@@ -38,6 +38,20 @@ namespace
 
     Progress runAttack (Progress p, float increment, float* out, int n)
     {
+        // With an increment of zero or more the values never fall, so the last of four reaches
+        // the top first.
+        if (increment >= 0.0f)
+            for (; p.j + 4 <= n; p.j += 4)
+            {
+                const float v0 = p.v + increment;
+                const float v1 = v0 + increment;
+                const float v2 = v1 + increment;
+                const float v3 = v2 + increment;
+                if (v3 >= 1.0f)
+                    break;
+                store (out + p.j, Float4 { v0, v1, v2, v3 });
+                p.v = v3;
+            }
         for (; p.j < n; ++p.j)
         {
             p.v += increment;

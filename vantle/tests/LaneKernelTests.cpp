@@ -412,16 +412,22 @@ TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
 }
 
 // An envelope's run, its stages' formulas four samples at a time, equals its ticks: from
-// each stage, with values above, at and below its targets and coefficients at and beyond
-// their usual range.
+// each stage, with values above, at and below its targets and coefficients and attack
+// increments at and beyond their usual range.
 TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
 {
     struct Case
     {
         int stage;
-        float value, coefficient;
+        float value, coefficient, increment = 0.01f;
     };
     const Case cases[] = {
+        { VantleEnvelope::attack, 0.0f, 0.0f, 0.3f },    { VantleEnvelope::attack, 0.99f, 0.0f, 0.0001f },
+        { VantleEnvelope::attack, -0.5f, 0.0f, 0.05f },  { VantleEnvelope::attack, 0.5f, 0.0f, -0.01f },
+        { VantleEnvelope::attack, 0.5f, 0.0f, 0.0f },    { VantleEnvelope::attack, 1.5f, 0.0f, 0.01f },
+        { VantleEnvelope::attack, kNaN, 0.0f, 0.01f },   { VantleEnvelope::attack, 0.2f, 0.0f, kNaN },
+        { VantleEnvelope::attack, -kInf, 0.0f, 0.01f },  { VantleEnvelope::attack, 0.2f, 0.0f, kInf },
+        { VantleEnvelope::attack, 1.02f, 0.0f, -0.01f }, // above the top and falling: only the first is there
         { VantleEnvelope::release, 1.0f, 0.9995f },  { VantleEnvelope::release, 0.00021f, 0.9f },
         { VantleEnvelope::release, -0.3f, 0.99f },   { VantleEnvelope::release, 0.5f, 0.0f },
         { VantleEnvelope::release, 0.5f, 1.0f },     { VantleEnvelope::release, 0.5f, -0.7f },
@@ -433,11 +439,12 @@ TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
     for (const auto& c : cases)
         for (int n : { 1, 5, 32, 64 })
         {
-            SCOPED_TRACE (testing::Message() << "stage " << c.stage << " value " << c.value << " coefficient " << c.coefficient << " n " << n);
+            SCOPED_TRACE (testing::Message() << "stage " << c.stage << " value " << c.value << " coefficient " << c.coefficient
+                                             << " increment " << c.increment << " n " << n);
             VantleEnvelope run;
             run.stage = c.stage;
             run.value = c.value;
-            run.attackIncrement = 0.01f;
+            run.attackIncrement = c.increment;
             run.decayCoefficient = run.releaseCoefficient = c.coefficient;
             run.sustainLevel = 0.3f;
             VantleEnvelope ticked = run;
