@@ -296,19 +296,13 @@ namespace
     void runWave (VantleOscillator& oscillator, const double* increments, float* out, float* wraps, int n)
     {
         VantleOscillator o = oscillator;
-        if constexpr (wave == (int) VantleWaveform::sine && ! synced)
-        {
+        if constexpr (wave != (int) VantleWaveform::sine)
+            o.runStepped<wave> (increments, synced ? wraps : nullptr, synced ? nullptr : wraps, out, n);
+        else if constexpr (! synced)
             o.runFreeSine (increments, out, wraps, n);
-            oscillator = o;
-            return;
-        }
-        for (int j = 0; j < n; ++j)
-        {
-            if constexpr (synced)
+        else
+            for (int j = 0; j < n; ++j)
                 o.tick (increments[j], wave, wraps[j], out[j]);
-            else
-                wraps[j] = o.tick (increments[j], wave, -1.0f, out[j]);
-        }
         oscillator = o;
     }
 
