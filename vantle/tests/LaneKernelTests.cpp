@@ -504,7 +504,8 @@ TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
         { VantleEnvelope::release, 0.5f, 1.0f },     { VantleEnvelope::release, 0.5f, -0.7f },
         { VantleEnvelope::release, kNaN, 0.99f },    { VantleEnvelope::release, kInf, 0.0f },
         { VantleEnvelope::decay, 1.0f, 0.999f },     { VantleEnvelope::decay, 0.3006f, 0.9f },
-        { VantleEnvelope::decay, 0.1f, 0.9999f },    { VantleEnvelope::attack, 0.2f, 0.0f },
+        { VantleEnvelope::decay, 0.1f, 0.9999f },    { VantleEnvelope::decay, 0.3009f, 0.9f }, // the level reached on samples 5 and 6
+        { VantleEnvelope::decay, 0.301f, 0.9f },     { VantleEnvelope::decay, 0.2991f, 0.9f },    { VantleEnvelope::attack, 0.2f, 0.0f },
         { VantleEnvelope::sustain, 0.7f, 0.0f },     { VantleEnvelope::idle, 0.25f, 0.0f },
     };
     for (const auto& c : cases)
