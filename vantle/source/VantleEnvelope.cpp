@@ -38,6 +38,20 @@ namespace
 
     Progress runAttack (Progress p, float increment, float* out, int n)
     {
+        // With an increment of zero or more the values never fall, so the last of four reaches
+        // the top first.
+        if (increment >= 0.0f)
+            for (; p.j + 4 <= n; p.j += 4)
+            {
+                const float v0 = p.v + increment;
+                const float v1 = v0 + increment;
+                const float v2 = v1 + increment;
+                const float v3 = v2 + increment;
+                if (v3 >= 1.0f)
+                    break;
+                store (out + p.j, Float4 { v0, v1, v2, v3 });
+                p.v = v3;
+            }
         for (; p.j < n; ++p.j)
         {
             p.v += increment;
@@ -55,22 +69,22 @@ namespace
 
     Progress runDecay (Progress p, float decayK, float level, float* out, int n)
     {
-        // Four samples at a time while none of them reaches the sustain level.
-        for (; p.j + 4 <= n; p.j += 4)
+        // Eight samples at a time while none of them reaches the sustain level.
+        auto next = [decayK, level] (float v) { return (v - level) * decayK + level; };
+        for (; p.j + 8 <= n; p.j += 8)
         {
-            const float v0 = (p.v - level) * decayK + level;
-            const float v1 = (v0 - level) * decayK + level;
-            const float v2 = (v1 - level) * decayK + level;
-            const float v3 = (v2 - level) * decayK + level;
-            const Float4 four { v0, v1, v2, v3 };
-            if (anyLane (abs (four - level) < 0.0005f))
+            const float v0 = next (p.v), v1 = next (v0), v2 = next (v1), v3 = next (v2);
+            const float v4 = next (v3), v5 = next (v4), v6 = next (v5), v7 = next (v6);
+            const Float4 low { v0, v1, v2, v3 }, high { v4, v5, v6, v7 };
+            if (anyLane ((abs (low - level) < 0.0005f) | (abs (high - level) < 0.0005f)))
                 break;
-            store (out + p.j, four);
-            p.v = v3;
+            store (out + p.j, low);
+            store (out + p.j + 4, high);
+            p.v = v7;
         }
         for (; p.j < n; ++p.j)
         {
-            p.v = (p.v - level) * decayK + level;
+            p.v = next (p.v);
             if (std::abs (p.v - level) < 0.0005f)
             {
                 p.v = level;

@@ -51,21 +51,15 @@ namespace VantleVectorMath
     }
 
     // sin(2 pi p) in double for any p, to about 1e-16: p is reduced to a quarter turn about
-    // 0 or about half a turn, where the Taylor series is short. replaceLanes sets the lanes
-    // of x where m is to those of a, by bits, as select does.
-    template <typename Mask, typename Double>
-    __attribute__ ((always_inline)) inline void replaceLanes (const Mask& m, const Double& a, Double& x)
-    {
-        x = (Double) ((m & (Mask) a) | (~m & (Mask) x));
-    }
-
+    // 0 or about half a turn, where the Taylor series is short. The vector ?: picks lane by
+    // lane as select does, and inlines into the wide path, where a call to select could not.
     template <typename Double>
     __attribute__ ((always_inline)) inline void sinTwoPiKernel (const Double& p, Double& result)
     {
         constexpr double shift = 6755399441055744.0;
         Double q = p - ((p + shift) - shift); // [-0.5, 0.5]
-        replaceLanes (q > 0.25, 0.5 - q, q);         // sin (pi - x) = sin x
-        replaceLanes (q < -0.25, -0.5 - q, q);
+        q = q > 0.25 ? 0.5 - q : q; // sin (pi - x) = sin x
+        q = q < -0.25 ? -0.5 - q : q;
         const Double x = q * 6.283185307179586;
         constexpr auto sine = alternatingSeries<11> (1);
         Double series;
@@ -217,14 +211,23 @@ namespace VantleVectorMath
         return (Float4) ((Int4) x & usable);
     }
 
-    // The lanes of r marked in redo replaced by the library's std::exp2 of x.
-    inline Float4 redoExp2 (Float4 r, Float4 x, Int4 redo)
+    // The lanes of r marked in redo replaced by the library's f of x.
+    template <typename Function>
+    inline Float4 redoLanes (Float4 r, Float4 x, Int4 redo, Function&& f)
     {
         if (anyLane (redo))
             for (int i = 0; i < 4; ++i)
                 if (redo[i] != 0)
-                    r[i] = std::exp2 (x[i]);
+                    r[i] = f (x[i]);
         return r;
+    }
+    inline Float4 redoExp2 (Float4 r, Float4 x, Int4 redo)
+    {
+        return redoLanes (r, x, redo, [] (float v) { return std::exp2 (v); });
+    }
+    inline Float4 redoExp (Float4 r, Float4 x, Int4 redo)
+    {
+        return redoLanes (r, x, redo, [] (float v) { return std::exp (v); });
     }
 
     // std::exp2 of each float lane, as the library gives it.
@@ -258,20 +261,6 @@ namespace VantleVectorMath
     // The same under the library's name, for templates over the sample type.
     inline Float4 exp2 (Float4 x) { return exp2Float (x); }
 
-    // std::exp of float lanes 0 and 1, as the library gives it (lanes 2 and 3 are left 0).
-    inline Float4 expFloatLow (Float4 x)
-    {
-        Int4 usable;
-        const Float4 clean = keepInRange (x, 80.0f, usable);
-        const Double2 e = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
-        Float4 r = toFloat (e, Double2 {});
-        const Int4 redo = nearFloatMidpoint (e, e) | ~usable;
-        if ((redo[0] | redo[1]) != 0)
-            for (int i = 0; i < 2; ++i)
-                r[i] = std::exp (x[i]);
-        return r;
-    }
-
     // std::exp of each float lane, as the library gives it; wide (AVX2) with the four lanes
     // in one register of doubles, with the same results.
     inline Float4 expFloat (Float4 x)
@@ -280,13 +269,7 @@ namespace VantleVectorMath
         const Float4 clean = keepInRange (x, 80.0f, usable);
         const Double2 low = exp2ForFloat (lowToDouble (clean) * 1.4426950408889634);
         const Double2 high = exp2ForFloat (highToDouble (clean) * 1.4426950408889634);
-        Float4 r = toFloat (low, high);
-        const Int4 redo = nearFloatMidpoint (low, high) | ~usable;
-        if (anyLane (redo))
-            for (int i = 0; i < 4; ++i)
-                if (redo[i] != 0)
-                    r[i] = std::exp (x[i]);
-        return r;
+        return redoExp (toFloat (low, high), x, nearFloatMidpoint (low, high) | ~usable);
     }
 
     __attribute__ ((target ("avx2"))) inline Float4 expFloatWide (Float4 x)
@@ -295,13 +278,7 @@ namespace VantleVectorMath
         const Float4 clean = keepInRange (x, 80.0f, usable);
         Double4 y;
         exp2Kernel<Double4, Long4> (toDouble4 (clean) * 1.4426950408889634, y);
-        Float4 r = toFloat (y);
-        const Int4 redo = nearFloatMidpoint (lowWords (y)) | ~usable;
-        if (anyLane (redo))
-            for (int i = 0; i < 4; ++i)
-                if (redo[i] != 0)
-                    r[i] = std::exp (x[i]);
-        return r;
+        return redoExp (toFloat (y), x, nearFloatMidpoint (lowWords (y)) | ~usable);
     }
 
     // tanh of each float lane, in double from e = e^(2|x|) as (e - 1) / (e + 1) with the sign of
@@ -326,12 +303,7 @@ namespace VantleVectorMath
         const Double2 tLow = select (mLow < 0.0625, series (mLow), (low - 1.0) / (low + 1.0));
         const Double2 tHigh = select (mHigh < 0.0625, series (mHigh), (high - 1.0) / (high + 1.0));
         const Float4 t = toFloat (tLow, tHigh);
-        Float4 r = (Float4) ((Int4) t | sign);
-        if (anyLane (~usable))
-            for (int i = 0; i < 4; ++i)
-                if (usable[i] == 0)
-                    r[i] = std::tanh (x[i]);
-        return r;
+        return redoLanes ((Float4) ((Int4) t | sign), x, ~usable, [] (float v) { return std::tanh (v); });
     }
 
     // The scalar increment formula: std::min ((double) (440 * 2^(pitch - 5)) / rate, 0.45).

@@ -33,8 +33,9 @@ namespace VantleVectorMath
     inline Float4 select (Mask4 mask, Float4 a, Float4 b) { return (Float4) ((mask & (Int4) a) | (~mask & (Int4) b)); }
     inline Double2 select (Long2 mask, Double2 a, Double2 b) { return (Double2) ((mask & (Long2) a) | (~mask & (Long2) b)); }
 
-    // The same on plain floats, for templates over the sample type.
+    // The same on plain floats and doubles, for templates over the sample type.
     inline float select (bool mask, float a, float b) { return mask ? a : b; }
+    inline double select (bool mask, double a, double b) { return mask ? a : b; }
 
     // (float) and (int) of each lane, the latter truncating towards zero.
     inline Float4 toFloat (Int4 x) { return __builtin_convertvector (x, Float4); }
@@ -53,6 +54,7 @@ namespace VantleVectorMath
     inline Float4 max (Float4 a, Float4 b) { return (Float4) _mm_max_ps ((__m128) b, (__m128) a); }
     inline Double2 min (Double2 a, Double2 b) { return (Double2) _mm_min_pd ((__m128d) b, (__m128d) a); }
     inline Float4 abs (Float4 x) { return (Float4) ((Int4) x & 0x7fffffff); }
+    inline Double2 abs (Double2 x) { return (Double2) ((Long2) x & 0x7fffffffffffffffLL); }
 
     // Rows r0..r3 become columns.
     inline void transpose4 (Float4& r0, Float4& r1, Float4& r2, Float4& r3)
@@ -68,6 +70,16 @@ namespace VantleVectorMath
     // Bit i set where lane i of the mask is.
     inline int laneBits (Mask4 m) { return _mm_movemask_ps ((__m128) m); }
     inline bool anyLane (Mask4 m) { return laneBits (m) != 0; }
+    // Bit i set where lane i of a comparison of Double2 is. Two such masks are best combined
+    // by their bits: the compiler widens an | of them lane by lane through integers.
+    using DoubleMask2 = decltype (Double2 {} < Double2 {});
+    inline int laneBits (DoubleMask2 m) { return _mm_movemask_pd ((__m128d) m); }
+
+    // first, then lanes 0 to 2 of x.
+    inline Float4 shiftIn (Float4 x, float first)
+    {
+        return (Float4) _mm_move_ss (_mm_shuffle_ps ((__m128) x, (__m128) x, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (first));
+    }
 
     // Lanes 2, 3, 0, 1.
     inline Float4 swapHalves (Float4 x) { return (Float4) _mm_shuffle_ps ((__m128) x, (__m128) x, _MM_SHUFFLE (1, 0, 3, 2)); }

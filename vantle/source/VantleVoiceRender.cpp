@@ -296,19 +296,13 @@ namespace
     void runWave (VantleOscillator& oscillator, const double* increments, float* out, float* wraps, int n)
     {
         VantleOscillator o = oscillator;
-        if constexpr (wave == (int) VantleWaveform::sine && ! synced)
-        {
+        if constexpr (wave != (int) VantleWaveform::sine)
+            o.runStepped<wave> (increments, synced ? wraps : nullptr, synced ? nullptr : wraps, out, n);
+        else if constexpr (! synced)
             o.runFreeSine (increments, out, wraps, n);
-            oscillator = o;
-            return;
-        }
-        for (int j = 0; j < n; ++j)
-        {
-            if constexpr (synced)
+        else
+            for (int j = 0; j < n; ++j)
                 o.tick (increments[j], wave, wraps[j], out[j]);
-            else
-                wraps[j] = o.tick (increments[j], wave, -1.0f, out[j]);
-        }
         oscillator = o;
     }
 
@@ -482,6 +476,23 @@ namespace
         f.lastLow[1] = o.y;
     }
 
+    // samplesAt<T> (p): the float at p, or the four from p on.
+    template <typename T>
+    T samplesAt (const float* p);
+    template <>
+    float samplesAt<float> (const float* p) { return *p; }
+    template <>
+    Float4 samplesAt<Float4> (const float* p) { return VantleVectorMath::load (p); }
+
+    // The voice's output at sample j (or the four from j on) from its paths' section outputs,
+    // for a float or a Float4 of samples.
+    template <typename T>
+    T voiceOutput (const Chunk& c, bool toRing, int j, T upper, T lower, T centre)
+    {
+        const T out = samplesAt<T> (c.gain + j) * ((lower + upper) + centre) * 0.1f;
+        return toRing ? samplesAt<T> (c.ringFactor + j) * out : out;
+    }
+
     // The poles and sections over the chunk, each sample's output added to mix; a run's
     // poles before its sections, so that the two chains overlap. Where a run holds
     // four samples, the inputs and outputs go through transposes: lanes are the paths
@@ -507,11 +518,7 @@ namespace
                 if (to == last + 1)
                     keepLast (g, in[3], o);
                 transpose4 (y[0], y[1], y[2], y[3]);
-                const Float4 sum = (y[1] + y[0]) + y[2];
-                Float4 out = load (c.gain + from) * sum * 0.1f;
-                if (toRing)
-                    out = load (c.ringFactor + from) * out;
-                store (mix + from, load (mix + from) + out);
+                store (mix + from, load (mix + from) + voiceOutput (c, toRing, from, y[0], y[1], y[2]));
                 return;
             }
             for (int j = from; j < to; ++j)
@@ -520,11 +527,7 @@ namespace
                 const SectionOutputs o = runSections (g, input);
                 if (j == last)
                     keepLast (g, input, o);
-                const float sum = (o.y[1] + o.y[0]) + o.y[2];
-                float out = c.gain[j] * sum * 0.1f;
-                if (toRing)
-                    out = c.ringFactor[j] * out;
-                mix[j] += out;
+                mix[j] += voiceOutput (c, toRing, j, o.y[0], o.y[1], o.y[2]);
             }
         });
         lanes = f;
@@ -583,26 +586,44 @@ namespace
             Float4 rb[4] { highHalf (ys[j]), highHalf (ys[j + 1]), highHalf (ys[j + 2]), highHalf (ys[j + 3]) };
             transpose4 (ra[0], ra[1], ra[2], ra[3]);
             transpose4 (rb[0], rb[1], rb[2], rb[3]);
-            Float4 outA = load (ca.gain + j) * ((ra[1] + ra[0]) + ra[2]) * 0.1f;
-            if (ka.toRing)
-                outA = load (ca.ringFactor + j) * outA;
-            Float4 outB = load (cb.gain + j) * ((rb[1] + rb[0]) + rb[2]) * 0.1f;
-            if (kb.toRing)
-                outB = load (cb.ringFactor + j) * outB;
+            const Float4 outA = voiceOutput (ca, ka.toRing, j, ra[0], ra[1], ra[2]);
+            const Float4 outB = voiceOutput (cb, kb.toRing, j, rb[0], rb[1], rb[2]);
             store (mix + j, (load (mix + j) + outA) + outB);
         }
         for (; j < n; ++j)
         {
             const Float4 ya = lowHalf (ys[j]), yb = highHalf (ys[j]);
-            float outA = ca.gain[j] * ((ya[1] + ya[0]) + ya[2]) * 0.1f;
-            if (ka.toRing)
-                outA = ca.ringFactor[j] * outA;
-            float outB = cb.gain[j] * ((yb[1] + yb[0]) + yb[2]) * 0.1f;
-            if (kb.toRing)
-                outB = cb.ringFactor[j] * outB;
-            mix[j] += outA;
-            mix[j] += outB;
+            mix[j] += voiceOutput (ca, ka.toRing, j, ya[0], ya[1], ya[2]);
+            mix[j] += voiceOutput (cb, kb.toRing, j, yb[0], yb[1], yb[2]);
         }
+    }
+
+    // The pair's coefficients (lanes as in filterPairIntoMix).
+    struct PairCoefficients
+    {
+        VantleVectorMath::Float8 a1, a2, a3;
+        Float4 poleK;
+    };
+
+    // x with its low (half 0) or high (half 1) four lanes replaced by v.
+    __attribute__ ((target ("avx2"), always_inline)) inline VantleVectorMath::Float8 withHalf (VantleVectorMath::Float8 x, int half,
+                                                                                          Float4 v)
+    {
+        using namespace VantleVectorMath;
+        return half == 0 ? join (v, highHalf (x)) : join (lowHalf (x), v);
+    }
+
+    // A refresh of voice a (half 0) or b (half 1) into its half of the pair's coefficients.
+    __attribute__ ((target ("avx2"), always_inline)) inline void takePairRefresh (int half, const VantleFilterCoefficients& set,
+                                                                                  FilterLanes& f, PairCoefficients& p)
+    {
+        using namespace VantleVectorMath;
+        useRefresh (f, set);
+        p.a1 = withHalf (p.a1, half, set.a1);
+        p.a2 = withHalf (p.a2, half, set.a2);
+        p.a3 = withHalf (p.a3, half, set.a3);
+        p.poleK[2 * half] = set.upperPole;
+        p.poleK[2 * half + 1] = set.lowerPole;
     }
 
     // Two voices' filters over a chunk each, their samples added to mix (a's, then b's,
@@ -615,12 +636,12 @@ namespace
         using Float8 = VantleVectorMath::Float8;
         FilterLanes& fa = a.lanes;
         FilterLanes& fb = b.lanes;
-        Float8 a1 = join (fa.a1, fb.a1), a2 = join (fa.a2, fb.a2), a3 = join (fa.a3, fb.a3);
+        PairCoefficients p { join (fa.a1, fb.a1), join (fa.a2, fb.a2), join (fa.a3, fb.a3),
+                             Float4 { fa.upperCoefficient, fa.lowerCoefficient, fb.upperCoefficient, fb.lowerCoefficient } };
         Float8 ic1[2] { join (fa.ic1eq[0], fb.ic1eq[0]), join (fa.ic1eq[1], fb.ic1eq[1]) };
         Float8 ic2[2] { join (fa.ic2eq[0], fb.ic2eq[0]), join (fa.ic2eq[1], fb.ic2eq[1]) };
         // The poles' states and coefficients: a's upper and lower, then b's.
         Float4 poles { fa.upperState, fa.lowerState, fb.upperState, fb.lowerState };
-        Float4 poleK { fa.upperCoefficient, fa.lowerCoefficient, fb.upperCoefficient, fb.lowerCoefficient };
         const bool peakA = a.controls.peakOn, peakB = b.controls.peakOn;
 
         const int n = ca.n;
@@ -630,34 +651,24 @@ namespace
         {
             if (j == nextA)
             {
-                const auto& set = ca.refresh[setA++];
-                useRefresh (fa, set);
-                a1 = join (set.a1, highHalf (a1));
-                a2 = join (set.a2, highHalf (a2));
-                a3 = join (set.a3, highHalf (a3));
-                poleK = Float4 { set.upperPole, set.lowerPole, poleK[2], poleK[3] };
+                takePairRefresh (0, ca.refresh[setA++], fa, p);
                 nextA += 4;
             }
             if (j == nextB)
             {
-                const auto& set = cb.refresh[setB++];
-                useRefresh (fb, set);
-                a1 = join (lowHalf (a1), set.a1);
-                a2 = join (lowHalf (a2), set.a2);
-                a3 = join (lowHalf (a3), set.a3);
-                poleK = Float4 { poleK[0], poleK[1], set.upperPole, set.lowerPole };
+                takePairRefresh (1, cb.refresh[setB++], fb, p);
                 nextB += 4;
             }
             // runPoles' steps for both voices at once
             const float xa = ca.x[j], xb = cb.x[j];
             const float wa = peakA ? -xa : xa, wb = peakB ? -xb : xb;
             const Float4 w { wa, wa, wb, wb };
-            poles += (w - poles) * poleK;
+            poles += (w - poles) * p.poleK;
             const Float4 rest = w - poles;
             const Float8 input = join (Float4 { poles[0], rest[1], xa, 0.0f }, Float4 { poles[2], rest[3], xb, 0.0f });
             Float8 band0, band1, low0, y;
-            runFilterSection (input, a1, a2, a3, ic1[0], ic2[0], band0, low0);
-            runFilterSection (low0, a1, a2, a3, ic1[1], ic2[1], band1, y);
+            runFilterSection (input, p.a1, p.a2, p.a3, ic1[0], ic2[0], band0, low0);
+            runFilterSection (low0, p.a1, p.a2, p.a3, ic1[1], ic2[1], band1, y);
             if (j == n - 1)
             {
                 keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });

@@ -61,6 +61,12 @@ TEST (VantleLanes, PrimitivesMatchTheScalarExpressions)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ (rows[r][c], (float) (4 * c + r));
 
+    const Float4 shifted = shiftIn (Float4 { 1.0f, 2.0f, 3.0f, 4.0f }, -0.0f);
+    EXPECT_TRUE (same (shifted[0], -0.0f) && shifted[1] == 1.0f && shifted[2] == 2.0f && shifted[3] == 3.0f);
+    EXPECT_EQ (laneBits (Double2 { 0.5, kNaN } >= 1.0), 0);
+    EXPECT_EQ (laneBits (Double2 { 0.5, 1.0 } >= 1.0), 2);
+    EXPECT_EQ (laneBits (Double2 { 1.0, kInf } >= 1.0), 3);
+
     const Int4 whole { -3, 0, 7, 1 << 24 };
     const Float4 fractions { -2.7f, 0.5f, 7.99f, -0.0f };
     const Float4 asFloat = toFloat (whole);
@@ -215,6 +221,71 @@ TEST (VantleLanes, FreeSineRunEqualsItsTicks)
             EXPECT_EQ (run.phase, ticked.phase);
             EXPECT_TRUE (same (run.pending, ticked.pending));
         }
+}
+
+// The saw, triangle and pulse four samples at a time equal their ticks, free and synced:
+// increments that wrap every few samples or rarely, cross the pulse's middle inside a group
+// or on its edge, sync resets often and seldom, NaN among the increments and fractions.
+TEST (VantleLanes, SteppedRunEqualsItsTicks)
+{
+    struct Case
+    {
+        double increment;
+        int resetEvery; // 0: free
+    };
+    const Case cases[] = { { 0.0005, 0 }, { 0.013, 0 }, { 0.2, 0 }, { 0.45, 0 }, { 0.125, 0 },
+                           { 0.013, 3 }, { 0.0005, 17 }, { 0.2, 1 }, { 0.05, 64 } };
+    for (int wave : { (int) VantleWaveform::saw, (int) VantleWaveform::triangle, (int) VantleWaveform::pulse })
+        for (const auto& c : cases)
+            for (int n : { 1, 5, 32, 64 })
+                for (bool withNaN : { false, true })
+                {
+                    SCOPED_TRACE (testing::Message() << "wave " << wave << " increment " << c.increment << " reset every "
+                                                     << c.resetEvery << " n " << n << (withNaN ? " NaN" : ""));
+                    VantleOscillator ticked, run;
+                    ticked.phase = run.phase = 0.43;
+                    ticked.pending = run.pending = 0.25f;
+                    std::vector<double> steps ((size_t) n);
+                    std::vector<float> sync ((size_t) n, -1.0f);
+                    for (int j = 0; j < n; ++j)
+                    {
+                        steps[(size_t) j] = c.increment * (1.0 + 0.01 * (j % 5));
+                        if (c.resetEvery > 0 && j % c.resetEvery == c.resetEvery - 1)
+                            sync[(size_t) j] = 0.1f + 0.8f * (float) (j % 7) / 7.0f;
+                    }
+                    if (withNaN && n > 2)
+                    {
+                        steps[(size_t) (n / 2)] = std::numeric_limits<double>::quiet_NaN();
+                        sync[1] = kNaN;
+                    }
+                    const float* fractions = c.resetEvery > 0 ? sync.data() : nullptr;
+                    std::vector<float> outTicked ((size_t) n), outRun ((size_t) n), wrapsTicked ((size_t) n, 7.0f), wrapsRun ((size_t) n, 7.0f);
+                    for (int j = 0; j < n; ++j)
+                    {
+                        const float f = ticked.tick (steps[(size_t) j], wave, fractions != nullptr ? sync[(size_t) j] : -1.0f, outTicked[(size_t) j]);
+                        if (fractions == nullptr)
+                            wrapsTicked[(size_t) j] = f;
+                    }
+                    switch (wave)
+                    {
+                        case (int) VantleWaveform::saw:
+                            run.runStepped<(int) VantleWaveform::saw> (steps.data(), fractions, wrapsRun.data(), outRun.data(), n);
+                            break;
+                        case (int) VantleWaveform::triangle:
+                            run.runStepped<(int) VantleWaveform::triangle> (steps.data(), fractions, wrapsRun.data(), outRun.data(), n);
+                            break;
+                        default:
+                            run.runStepped<(int) VantleWaveform::pulse> (steps.data(), fractions, wrapsRun.data(), outRun.data(), n);
+                            break;
+                    }
+                    for (int j = 0; j < n; ++j)
+                    {
+                        ASSERT_TRUE (same (outRun[(size_t) j], outTicked[(size_t) j])) << "sample " << j;
+                        ASSERT_TRUE (same (wrapsRun[(size_t) j], wrapsTicked[(size_t) j])) << "sample " << j;
+                    }
+                    EXPECT_TRUE (run.phase == ticked.phase || (std::isnan (run.phase) && std::isnan (ticked.phase)));
+                    EXPECT_TRUE (same (run.pending, ticked.pending));
+                }
 }
 
 // The sines four at a time, narrow and wide, equal the pairwise sinTwoPi rounded to float,
@@ -412,32 +483,40 @@ TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
 }
 
 // An envelope's run, its stages' formulas four samples at a time, equals its ticks: from
-// each stage, with values above, at and below its targets and coefficients at and beyond
-// their usual range.
+// each stage, with values above, at and below its targets and coefficients and attack
+// increments at and beyond their usual range.
 TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
 {
     struct Case
     {
         int stage;
-        float value, coefficient;
+        float value, coefficient, increment = 0.01f;
     };
     const Case cases[] = {
+        { VantleEnvelope::attack, 0.0f, 0.0f, 0.3f },    { VantleEnvelope::attack, 0.99f, 0.0f, 0.0001f },
+        { VantleEnvelope::attack, -0.5f, 0.0f, 0.05f },  { VantleEnvelope::attack, 0.5f, 0.0f, -0.01f },
+        { VantleEnvelope::attack, 0.5f, 0.0f, 0.0f },    { VantleEnvelope::attack, 1.5f, 0.0f, 0.01f },
+        { VantleEnvelope::attack, kNaN, 0.0f, 0.01f },   { VantleEnvelope::attack, 0.2f, 0.0f, kNaN },
+        { VantleEnvelope::attack, -kInf, 0.0f, 0.01f },  { VantleEnvelope::attack, 0.2f, 0.0f, kInf },
+        { VantleEnvelope::attack, 1.02f, 0.0f, -0.01f }, // above the top and falling: only the first is there
         { VantleEnvelope::release, 1.0f, 0.9995f },  { VantleEnvelope::release, 0.00021f, 0.9f },
         { VantleEnvelope::release, -0.3f, 0.99f },   { VantleEnvelope::release, 0.5f, 0.0f },
         { VantleEnvelope::release, 0.5f, 1.0f },     { VantleEnvelope::release, 0.5f, -0.7f },
         { VantleEnvelope::release, kNaN, 0.99f },    { VantleEnvelope::release, kInf, 0.0f },
         { VantleEnvelope::decay, 1.0f, 0.999f },     { VantleEnvelope::decay, 0.3006f, 0.9f },
-        { VantleEnvelope::decay, 0.1f, 0.9999f },    { VantleEnvelope::attack, 0.2f, 0.0f },
+        { VantleEnvelope::decay, 0.1f, 0.9999f },    { VantleEnvelope::decay, 0.3009f, 0.9f }, // the level reached on samples 5 and 6
+        { VantleEnvelope::decay, 0.301f, 0.9f },     { VantleEnvelope::decay, 0.2991f, 0.9f },    { VantleEnvelope::attack, 0.2f, 0.0f },
         { VantleEnvelope::sustain, 0.7f, 0.0f },     { VantleEnvelope::idle, 0.25f, 0.0f },
     };
     for (const auto& c : cases)
         for (int n : { 1, 5, 32, 64 })
         {
-            SCOPED_TRACE (testing::Message() << "stage " << c.stage << " value " << c.value << " coefficient " << c.coefficient << " n " << n);
+            SCOPED_TRACE (testing::Message() << "stage " << c.stage << " value " << c.value << " coefficient " << c.coefficient
+                                             << " increment " << c.increment << " n " << n);
             VantleEnvelope run;
             run.stage = c.stage;
             run.value = c.value;
-            run.attackIncrement = 0.01f;
+            run.attackIncrement = c.increment;
             run.decayCoefficient = run.releaseCoefficient = c.coefficient;
             run.sustainLevel = 0.3f;
             VantleEnvelope ticked = run;

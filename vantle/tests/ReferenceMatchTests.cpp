@@ -248,7 +248,7 @@ TEST (VantleReferenceMatch, VoiceBankMatchesTheReferenceOverSettings)
 
 // The vector exp2, exp and increment kernels against the library, bit for bit, over a sweep
 // of float arguments (every 997th bit pattern within +-120) and the special values; the wide
-// (AVX2) increments where the machine has them.
+// (AVX2) exp and increments where the machine has them.
 TEST (VantleReferenceMatch, VectorExponentialsEqualTheLibraryBitForBit)
 {
     using namespace VantleVectorMath;
@@ -278,13 +278,13 @@ TEST (VantleReferenceMatch, VectorExponentialsEqualTheLibraryBitForBit)
         {
             const VantleFloat4 x { xs[start + i], xs[start + i + 1], xs[start + i + 2], xs[start + i + 3] };
             const VantleFloat4 e2 = exp2Float (x);
-            const VantleFloat4 eLow = expFloatLow (x);
-            const VantleFloat4 eHigh = expFloatLow (__builtin_shufflevector (x, x, 2, 3, 0, 1));
-            const float e[4] { eLow[0], eLow[1], eHigh[0], eHigh[1] };
+            const VantleFloat4 e = expFloat (x);
+            const VantleFloat4 eWide = hasWideVectors ? expFloatWide (x) : e;
             for (int lane = 0; lane < 4; ++lane)
             {
                 mismatches += same (e2[lane], std::exp2 (x[lane])) ? 0 : 1;
                 mismatches += same (e[lane], std::exp (x[lane])) ? 0 : 1;
+                mismatches += same (eWide[lane], std::exp (x[lane])) ? 0 : 1;
             }
         }
         for (size_t i = 0; i < 64; ++i)
