@@ -16,43 +16,26 @@ inline constexpr double kSineChain[2][8] {
     { 0.0, -1.0 / 1307674368000, 1.0 / 6227020800, -1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6 },
     { 1.0 / 20922789888000, -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -0.5 } };
 
-// The rows as lane pairs, for each pair of parities (index: lane 0's + 2 * lane 1's).
-struct SineChainPairs
+// The rows in N lanes, for each set of parities (index: lane j's parity in bit j).
+template <int N>
+struct SineChainLanes
 {
-    alignas (16) double c[4][8][2];
+    alignas (8 * N) double c[1 << N][8][N];
 };
 
-constexpr SineChainPairs sineChainPairs()
+template <int N>
+constexpr SineChainLanes<N> sineChainLanes()
 {
-    SineChainPairs t {};
-    for (int i = 0; i < 4; ++i)
+    SineChainLanes<N> t {};
+    for (int i = 0; i < (1 << N); ++i)
         for (int k = 0; k < 8; ++k)
-        {
-            t.c[i][k][0] = kSineChain[i & 1][k];
-            t.c[i][k][1] = kSineChain[i >> 1][k];
-        }
-    return t;
-}
-
-inline constexpr SineChainPairs kSineChainPairs = sineChainPairs();
-
-// The rows in four lanes, for each set of parities (index: lane j's parity in bit j).
-struct SineChainQuads
-{
-    alignas (32) double c[16][8][4];
-};
-
-constexpr SineChainQuads sineChainQuads()
-{
-    SineChainQuads t {};
-    for (int i = 0; i < 16; ++i)
-        for (int k = 0; k < 8; ++k)
-            for (int j = 0; j < 4; ++j)
+            for (int j = 0; j < N; ++j)
                 t.c[i][k][j] = kSineChain[(i >> j) & 1][k];
     return t;
 }
 
-inline constexpr SineChainQuads kSineChainQuads = sineChainQuads();
+inline constexpr SineChainLanes<2> kSineChainPairs = sineChainLanes<2>();
+inline constexpr SineChainLanes<4> kSineChainQuads = sineChainLanes<4>();
 
 template <typename T>
 struct QuarterTurns

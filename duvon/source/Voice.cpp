@@ -1,7 +1,6 @@
 #include "Voice.h"
 
 #include "LaneMath.h"
-#include "SynthEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,16 +55,9 @@ void Voice::release()
         envelope.release();
 }
 
-double Voice::increment (PitchStep& last, float volts) const
-{
-    if (! (volts == last.volts))
-        last = { volts, increment (volts) };
-    return last.increment;
-}
-
 double Voice::increment (float volts) const
 {
-    return std::min (0.45, (double) SynthEngine::voltsToHz (volts) / sampleRate);
+    return Pitch::increment (volts, sampleRate);
 }
 
 void Voice::forgetCachedValues()
@@ -74,8 +66,7 @@ void Voice::forgetCachedValues()
     std::fill (std::begin (coefficientVolts), std::end (coefficientVolts), none);
     std::fill (std::begin (coefficientDamping), std::end (coefficientDamping), none);
     envelopeRatesSet = false;
-    for (auto* step : { &subStep, &osc1Step, &osc2Step })
-        step->volts = none;
+    subStep = osc1Step = osc2Step = {};
 }
 
 void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
@@ -194,8 +185,8 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     terms.rate = rate;
 
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
-    pass.pitches.subInc = increment (subStep, pitch - 1.0f);
-    pass.pitches.osc1Inc = increment (osc1Step, s.warpOn ? pitch : pitch + s.fineTune);
+    pass.pitches.subInc = subStep.at (pitch - 1.0f, sampleRate);
+    pass.pitches.osc1Inc = osc1Step.at (s.warpOn ? pitch : pitch + s.fineTune, sampleRate);
     pass.pitches.osc2Base = pitch + s.osc2Octave;
 
     pass.envelopes.load (filterEnvelopes);
@@ -205,7 +196,7 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
 
     pass.pitches.osc2Inc = osc2Step.increment;
     if (! s.warpOn && count > 0)
-        pass.pitches.osc2Inc = increment (osc2Step, pass.pitches.osc2Base + 0.0f); // oscillator 2's pitch without warp
+        pass.pitches.osc2Inc = osc2Step.at (pass.pitches.osc2Base + 0.0f, sampleRate); // oscillator 2's pitch without warp
     return pass;
 }
 
@@ -245,7 +236,7 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
 
 [[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
 {
-    const double osc2Inc = s.warpOn ? increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f) : pitches.osc2Inc;
+    const double osc2Inc = s.warpOn ? osc2Step.at (pitches.osc2Base + frame.stepB * s.warp * 0.1f, sampleRate) : pitches.osc2Inc;
     const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
     const double inc2 = (double) (m - osc2Offset) + osc2Inc;
     osc2Offset = m;

@@ -5,6 +5,7 @@
 #include "Envelope.h"
 #include "EnvelopeLanes.h"
 #include "ParameterSnapshot.h"
+#include "PitchStep.h"
 #include "SvfCore.h"
 
 #include <array>
@@ -65,17 +66,9 @@ private:
     // last set from.
     float envelopeKnobs[21];
     bool envelopeRatesSet = false;
-    // A pitch and its phase step, so that a pitch standing still is converted once.
-    struct PitchStep
-    {
-        float volts;
-        double increment = 0.0;
-    };
     PitchStep subStep, osc1Step, osc2Step;
 
     void clearSoundState();
-    // increment (volts) through a PitchStep.
-    double increment (PitchStep& last, float volts) const;
     void forgetCachedValues();
     void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
     // Samples rendered per pass of render's loops: the cutoff volts of each coefficient
