@@ -13,6 +13,7 @@
 //   Double4  four double lanes, on AVX: only in functions built for it (LANES_AVX), run
 //            where hasAvx() says so; fma and tableScale need AVX2 and FMA (LANES_FMA,
 //            hasFma())
+//   Float8   eight float lanes, two Float4 halves, on AVX as Double4
 struct Float4
 {
     __m128 v;
@@ -165,6 +166,32 @@ LANES_AVX inline Double4 powerOfTwoFromShifted (Double4 x)
     const Double2 high = powerOfTwoFromShifted (Double2 (_mm256_extractf128_pd (x.v, 1)));
     return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low.v), high.v, 1);
 }
+
+struct Float8
+{
+    __m256 v;
+
+    Float8() = default;
+    LANES_AVX Float8 (__m256 x) : v (x) {}
+    LANES_AVX explicit Float8 (float x) : v (_mm256_set1_ps (x)) {}
+};
+
+LANES_AVX inline Float8 operator+ (Float8 a, Float8 b) { return _mm256_add_ps (a.v, b.v); }
+LANES_AVX inline Float8 operator- (Float8 a, Float8 b) { return _mm256_sub_ps (a.v, b.v); }
+LANES_AVX inline Float8 operator* (Float8 a, Float8 b) { return _mm256_mul_ps (a.v, b.v); }
+
+// low in lanes 0..3, high in lanes 4..7; and the halves back.
+LANES_AVX inline Float8 join (Float4 low, Float4 high) { return _mm256_insertf128_ps (_mm256_castps128_ps256 (low.v), high.v, 1); }
+LANES_AVX inline Float4 lowHalf (Float8 x) { return _mm256_castps256_ps128 (x.v); }
+LANES_AVX inline Float4 highHalf (Float8 x) { return _mm256_extractf128_ps (x.v, 1); }
+
+// x with its half (0: lanes 0..3, 1: lanes 4..7) replaced by h.
+template <int half>
+LANES_AVX inline Float8 withHalf (Float8 x, Float4 h) { return _mm256_insertf128_ps (x.v, h.v, half); }
+
+// Within each half, lanes a, b, c, d of that half in lanes 0..3.
+template <int a, int b, int c, int d>
+LANES_AVX inline Float8 shuffle (Float8 x) { return _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (d, c, b, a)); }
 
 // Built for AVX2 and FMA as well as the baseline; LANES_FMA_KERNEL also inlines every call in it.
 #define LANES_FMA __attribute__ ((target ("avx2,fma")))

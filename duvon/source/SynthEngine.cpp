@@ -299,8 +299,16 @@ void SynthEngine::render (float* mix, int start, int count, const ParameterSnaps
         const int chunk = std::min (maxFrames, count - offset);
         generateModulation (chunk, snapshot);
 
+        // The sounding voices in index order, two at a time.
+        Voice* sounding[numVoices];
+        int numSounding = 0;
         for (auto& voice : voices)
             if (voice.isSounding())
-                voice.render (mix, frames.data(), start + offset, chunk, snapshot);
+                sounding[numSounding++] = &voice;
+        int v = 0;
+        for (; v + 1 < numSounding; v += 2)
+            Voice::renderPair (*sounding[v], *sounding[v + 1], mix, frames.data(), start + offset, chunk, snapshot);
+        if (v < numSounding)
+            sounding[v]->render (mix, frames.data(), start + offset, chunk, snapshot);
     }
 }

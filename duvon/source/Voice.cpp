@@ -285,14 +285,6 @@ void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, c
         signal[i] = o2[i] + o1[i] + subTerms[i];
 }
 
-void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
-                         const bool* changed, const ParameterSnapshot& s, float* out)
-{
-    float signal[piece];
-    oscillatorPiece (pass.pitches, frames, n, s, signal);
-    filterAndAmplitudePiece (pass, n, coefficients, changed, s, signal, out);
-}
-
 void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
 {
     if (! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine))
@@ -304,38 +296,108 @@ void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, con
         signal[i] = oscillatorSample (pitches, frames[i], s);
 }
 
-void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients,
-                                     const bool* changed, const ParameterSnapshot& s, const float* signal, float* out)
+namespace
+{
+    // One voice's side of a piece's filter loop, held in locals: its sample count, amplitude
+    // envelope and place among the coefficient updates.
+    struct FilterLoop
+    {
+        std::uint64_t samples;
+        Envelope amp;
+        Envelope::StageStep ampStep;
+        int update = 0;
+
+        // The update this sample's filters take first, or -1 for none: every second sample
+        // has an update, taken where it changes the coefficients.
+        int nextUpdate (const bool* changed)
+        {
+            int taken = -1;
+            if ((samples & 1u) == 0)
+            {
+                if (changed[update])
+                    taken = update;
+                ++update;
+            }
+            ++samples;
+            return taken;
+        }
+
+        float ampLevel()
+        {
+            if (! amp.stepWithinStage (ampStep))
+            {
+                amp.step();
+                ampStep = amp.stageStep();
+            }
+            return amp.level;
+        }
+    };
+}
+
+void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const PieceInput& input, const ParameterSnapshot& s, float* out)
 {
     // Held in locals, so that the stores to out do not send them through memory.
     BandPassBank bank = pass.bank;
     const Float4 damping = pass.terms.damping, gain = pass.terms.gain;
-    std::uint64_t samples = sampleCount;
-    Envelope amp = ampEnv;
-    auto ampStep = pass.ampStep;
-    int update = 0;
+    FilterLoop loop { sampleCount, ampEnv, pass.ampStep };
     for (int i = 0; i < n; ++i)
     {
-        if ((samples & 1u) == 0)
-        {
-            if (changed[update])
-                bank.setCoefficients (coefficients[update], damping, gain);
-            ++update;
-        }
-        ++samples;
-        const float y = bank.process (signal[i]);
-
-        if (! amp.stepWithinStage (ampStep))
-        {
-            amp.step();
-            ampStep = amp.stageStep();
-        }
-        out[i] += amp.level * s.volume * y * 0.1f;
+        const int update = loop.nextUpdate (input.changed);
+        if (update >= 0)
+            bank.setCoefficients (input.coefficients[update], damping, gain);
+        const float y = bank.process (input.signal[i]);
+        out[i] += loop.ampLevel() * s.volume * y * 0.1f;
     }
     pass.bank = bank;
-    sampleCount = samples;
-    ampEnv = amp;
-    pass.ampStep = ampStep;
+    sampleCount = loop.samples;
+    ampEnv = loop.amp;
+    pass.ampStep = loop.ampStep;
+}
+
+LANES_AVX_KERNEL void Voice::filterAndAmplitudePair (Voice& a, RenderPass& passA, const PieceInput& inputA, Voice& b,
+                                                     RenderPass& passB, const PieceInput& inputB, int n,
+                                                     const ParameterSnapshot& s, float* out)
+{
+    BandPassBank bankA = passA.bank, bankB = passB.bank;
+    BandPassPair pair = BandPassPair::join (bankA, bankB);
+    const Float4 gainA = passA.terms.gain, gainB = passB.terms.gain;
+    FilterLoop loopA { a.sampleCount, a.ampEnv, passA.ampStep }, loopB { b.sampleCount, b.ampEnv, passB.ampStep };
+    int lastA = -1, lastB = -1; // the last updates taken
+    for (int i = 0; i < n; ++i)
+    {
+        const int updateA = loopA.nextUpdate (inputA.changed);
+        if (updateA >= 0)
+        {
+            pair.setCoefficients<0> (inputA.coefficients[updateA], gainA);
+            lastA = updateA;
+        }
+        const int updateB = loopB.nextUpdate (inputB.changed);
+        if (updateB >= 0)
+        {
+            pair.setCoefficients<1> (inputB.coefficients[updateB], gainB);
+            lastB = updateB;
+        }
+        float ya, yb;
+        pair.process (inputA.signal[i], inputB.signal[i], ya, yb);
+        const float termA = loopA.ampLevel() * s.volume * ya * 0.1f;
+        const float termB = loopB.ampLevel() * s.volume * yb * 0.1f;
+        out[i] = out[i] + termA + termB;
+    }
+    pair.split (bankA, bankB);
+    auto finish = [] (Voice& voice, RenderPass& pass, BandPassBank& bank, const FilterLoop& loop, int last, const PieceInput& input)
+    {
+        if (last >= 0)
+        {
+            bank.g = input.coefficients[last].g;
+            bank.k = pass.terms.damping;
+        }
+        pass.bank = bank;
+        voice.sampleCount = loop.samples;
+        voice.ampEnv = loop.amp;
+        pass.ampStep = loop.ampStep;
+    };
+    finish (a, passA, bankA, loopA, lastA, inputA);
+    finish (b, passB, bankB, loopB, lastB, inputB);
 }
 
 void Voice::endRender (const RenderPass& pass)
@@ -347,22 +409,45 @@ void Voice::endRender (const RenderPass& pass)
         note = -1;
 }
 
+void Voice::pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& s,
+                        PieceInput& input)
+{
+    Float4 volts[piece / 2];
+    const int updates = pieceCutoffVolts (pass, frames, n, first, volts);
+    filterCoefficients (volts, updates, pass.terms, input.coefficients, input.changed);
+    oscillatorPiece (pass.pitches, frames, n, s, input.signal);
+}
+
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
     RenderPass pass = beginRender (s, count);
-
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);
-        Float4 volts[piece / 2];
-        const int updates = pieceCutoffVolts (pass, frames + done, n, done == 0, volts);
-
-        BandPassBank::Coefficients coefficients[piece / 2];
-        bool changed[piece / 2];
-        filterCoefficients (volts, updates, pass.terms, coefficients, changed);
-
-        renderPiece (pass, frames + done, n, coefficients, changed, s, mix + start + done);
+        PieceInput input;
+        pieceInput (pass, frames + done, n, done == 0, s, input);
+        filterAndAmplitudePiece (pass, n, input, s, mix + start + done);
     }
-
     endRender (pass);
+}
+
+void Voice::renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
+{
+    if (! hasAvx())
+    {
+        a.render (mix, frames, start, count, s);
+        b.render (mix, frames, start, count, s);
+        return;
+    }
+    RenderPass passA = a.beginRender (s, count), passB = b.beginRender (s, count);
+    for (int done = 0; done < count; done += piece)
+    {
+        const int n = std::min (piece, count - done);
+        PieceInput inputA, inputB;
+        a.pieceInput (passA, frames + done, n, done == 0, s, inputA);
+        b.pieceInput (passB, frames + done, n, done == 0, s, inputB);
+        filterAndAmplitudePair (a, passA, inputA, b, passB, inputB, n, s, mix + start + done);
+    }
+    a.endRender (passA);
+    b.endRender (passB);
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -314,4 +318,105 @@ TEST (DuvonVoice, SampleCounterKeepsItsRhythmPastAnyLength)
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ (a[(size_t) i], b[(size_t) i]) << i;
     EXPECT_EQ (worn.sampleCount, 54u);
+}
+
+namespace
+{
+    bool sameFloats (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
+
+    // Everything of a voice that a render moves, as bits.
+    bool sameVoiceState (const Voice& x, const Voice& y)
+    {
+        bool same = x.note == y.note && x.sampleCount == y.sampleCount && x.ampEnv.stage == y.ampEnv.stage
+                    && sameFloats (&x.ampEnv.level, &y.ampEnv.level, 1) && sameFloats (&x.osc2Offset, &y.osc2Offset, 1);
+        for (int e = 0; e < 4; ++e)
+            same = same && x.filterEnvelopes[e].stage == y.filterEnvelopes[e].stage
+                   && sameFloats (&x.filterEnvelopes[e].level, &y.filterEnvelopes[e].level, 1);
+        for (auto [p, q] : { std::pair { &x.subOsc, &y.subOsc }, std::pair { &x.osc1, &y.osc1 }, std::pair { &x.osc2, &y.osc2 } })
+            same = same && p->phase == q->phase && sameFloats (&p->pending, &q->pending, 1);
+        for (int c = 0; c < 6; ++c)
+            for (auto field : { &SvfCore::g, &SvfCore::k, &SvfCore::a1, &SvfCore::a2, &SvfCore::a3, &SvfCore::gain,
+                                &SvfCore::ic1eq, &SvfCore::ic2eq })
+                same = same && sameFloats (&(x.cores[c].*field), &(y.cores[c].*field), 1);
+        return same;
+    }
+}
+
+TEST (DuvonVoicePairs, PairRendersAsEachVoiceAlone)
+{
+    // Waves, sync, and the calls at which voice a is released, voice b released and voice b
+    // taken by a new note while sounding (-1: never); b starts at an odd or even sample count.
+    struct Case { const char* name; Waveform wave1, wave2; bool warpOn; int releaseA, releaseB, stealB; std::uint64_t countB; };
+    const Case cases[] {
+        { "saw and pulse, a released", Waveform::SawUp, Waveform::Pulse, false, 6, -1, -1, 0 },
+        { "synced, b stolen at odd parity", Waveform::Pulse, Waveform::SawDown, true, -1, 14, 9, 1 },
+        { "sines, both released", Waveform::Sine, Waveform::Triangle, false, 4, 11, -1, 1 },
+        { "synced sines, b stolen after its release", Waveform::Sine, Waveform::Sine, true, 20, 5, 12, 0 },
+    };
+    const int counts[] { 64, 37, 1, 64, 50, 2 };
+
+    for (const auto& c : cases)
+    {
+        auto s = stillSnapshot (48000.0);
+        s.osc1Wave = c.wave1;
+        s.osc2Wave = c.wave2;
+        s.warpOn = c.warpOn;
+        s.warp = 4.0f;
+        s.wild = 6.0f;
+        s.osc2Octave = 1.0f;
+        s.ampAttack = 1.0f;
+        s.ampRelease = 0.5f;
+        for (int e = 0; e < 4; ++e)
+        {
+            s.envAmount[e] = 2.0f - (float) e;
+            s.envAttack[e] = 0.5f * (float) e;
+            s.envDecay[e] = 1.0f;
+            s.envSustain[e] = 3.0f;
+            s.lfoDepth[e] = 3.0f;
+            s.seqDepth[e] = (float) e;
+        }
+
+        Voice pair[2], alone[2];
+        for (Voice* v : { &pair[0], &pair[1], &alone[0], &alone[1] })
+            v->setSampleRate (48000.0);
+        pair[1].sampleCount = alone[1].sampleCount = c.countB;
+        for (Voice* v : { &pair[0], &alone[0] })
+            v->start (60, true);
+        for (Voice* v : { &pair[1], &alone[1] })
+            v->start (67, true);
+
+        std::vector<float> mixPair (80, 0.0f), mixAlone (80, 0.0f);
+        ModFrame frames[64];
+        bool same = true;
+        int call = 0;
+        for (; call < 200 && same; ++call)
+        {
+            if (call == c.releaseA)
+                for (Voice* v : { &pair[0], &alone[0] })
+                    v->release();
+            if (call == c.releaseB)
+                for (Voice* v : { &pair[1], &alone[1] })
+                    v->release();
+            if (call == c.stealB)
+                for (Voice* v : { &pair[1], &alone[1] })
+                    v->start (55, false);
+
+            const int count = counts[call % std::size (counts)];
+            for (int i = 0; i < count; ++i)
+            {
+                const float t = (float) (call * 64 + i);
+                frames[i] = { 4.0f * std::sin (t * 0.01f), 3.0f * std::cos (t * 0.003f), 5.0f * std::sin (t * 0.02f),
+                              (float) ((call + i / 16) % 5) - 2.0f, (float) ((call + i / 8) % 3), (float) ((call + i / 8) % 3) };
+            }
+            Voice::renderPair (pair[0], pair[1], mixPair.data(), frames, 7, count, s);
+            alone[0].render (mixAlone.data(), frames, 7, count, s);
+            alone[1].render (mixAlone.data(), frames, 7, count, s);
+            same = sameFloats (mixPair.data(), mixAlone.data(), (int) mixPair.size())
+                   && sameVoiceState (pair[0], alone[0]) && sameVoiceState (pair[1], alone[1]);
+        }
+        EXPECT_TRUE (same) << c.name << ", call " << call - 1;
+        EXPECT_NE (mixAlone[7], 0.0f) << c.name;
+        EXPECT_EQ (alone[0].note == -1, c.releaseA >= 0) << c.name; // the releases run out
+
+    }
 }
