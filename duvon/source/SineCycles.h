@@ -99,24 +99,22 @@ inline void sineCyclesPair (double p, double q, double& sineP, double& sineQ)
     sineQ = sineFromParts (laneOf<1> (sine), laneOf<1> (cosine), quarterQ);
 }
 
-// sineCycles of p[0 .. 3] into out[0 .. 3], with the same arithmetic in four lanes.
+// sineCycles of each lane, with the same arithmetic in four lanes: sineFromParts as selects.
+LANES_AVX_KERNEL inline Double4 sineCycles (Double4 p)
+{
+    const auto t = quarterTurns (p);
+    const Int4 quarter = truncate (t.quarter);
+    const Mask4d odd = lanesWithBit (quarter, 1), secondHalf = lanesWithBit (quarter, 2);
+    const auto& rows = kSineChainQuads.c[laneBits (odd)];
+    const Double4 sum = sineChain (t.r2, [&rows] (int k) { return Double4::load (rows[k]); });
+    const Double4 part = select (odd, Double4 (1.0) + t.r2 * sum, t.r + t.r * t.r2 * sum);
+    return select (secondHalf, -part, part);
+}
+
+// sineCycles of p[0 .. 3] into out[0 .. 3].
 LANES_AVX_KERNEL inline void sineCyclesFour (const double* p, double* out)
 {
-    const auto t = quarterTurns (Double4::load (p));
-    double quarters[4], sines[4], cosines[4];
-    t.quarter.store (quarters);
-    int quarter[4], parities = 0;
-    for (int j = 0; j < 4; ++j)
-    {
-        quarter[j] = (int) quarters[j];
-        parities |= (quarter[j] & 1) << j;
-    }
-    const auto& rows = kSineChainQuads.c[parities];
-    const Double4 sum = sineChain (t.r2, [&rows] (int k) { return Double4::load (rows[k]); });
-    (t.r + t.r * t.r2 * sum).store (sines);
-    (Double4 (1.0) + t.r2 * sum).store (cosines);
-    for (int j = 0; j < 4; ++j)
-        out[j] = sineFromParts (sines[j], cosines[j], quarter[j]);
+    sineCycles (Double4::load (p)).store (out);
 }
 
 // sineCycles of p[0 .. n - 1] into out: four at a time where hasAvx(), else two.

@@ -299,16 +299,14 @@ void SynthEngine::render (float* mix, int start, int count, const ParameterSnaps
         const int chunk = std::min (maxFrames, count - offset);
         generateModulation (chunk, snapshot);
 
-        // The sounding voices in index order, two at a time.
+        // The sounding voices in index order, in groups.
         Voice* sounding[numVoices];
         int numSounding = 0;
         for (auto& voice : voices)
             if (voice.isSounding())
                 sounding[numSounding++] = &voice;
-        int v = 0;
-        for (; v + 1 < numSounding; v += 2)
-            Voice::renderPair (*sounding[v], *sounding[v + 1], mix, frames.data(), start + offset, chunk, snapshot);
-        if (v < numSounding)
-            sounding[v]->render (mix, frames.data(), start + offset, chunk, snapshot);
+        for (int v = 0; v < numSounding; v += Voice::groupSize)
+            Voice::renderGroup (sounding + v, std::min (Voice::groupSize, numSounding - v), mix, frames.data(), start + offset,
+                                chunk, snapshot);
     }
 }

@@ -1,6 +1,7 @@
 #include "Voice.h"
 
 #include "LaneMath.h"
+#include "OscillatorLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,13 +410,140 @@ void Voice::endRender (const RenderPass& pass)
         note = -1;
 }
 
-void Voice::pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& s,
-                        PieceInput& input)
+void Voice::pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, bool first, PieceInput& input)
 {
     Float4 volts[piece / 2];
     const int updates = pieceCutoffVolts (pass, frames, n, first, volts);
     filterCoefficients (volts, updates, pass.terms, input.coefficients, input.changed);
+}
+
+void Voice::pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& s,
+                        PieceInput& input)
+{
+    pieceCoefficients (pass, frames, n, first, input);
     oscillatorPiece (pass.pitches, frames, n, s, input.signal);
+}
+
+LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames,
+                                              int n, const ParameterSnapshot& s, PieceInput* inputs)
+{
+    // Lane j holds voice j; lanes from count on are idle.
+    struct Lanes
+    {
+        double subInc[4] {}, osc1Inc[4] {}, osc2Inc[4] {}, phase[3][4] {};
+        float osc2Base[4] {}, osc2Volts[4] {}, pending[3][4] {}, offset[4] {};
+    } l;
+    auto oscillatorsOf = [] (Voice& v) { return std::array<BlepOscillator*, 3> { &v.subOsc, &v.osc1, &v.osc2 }; };
+    for (int j = 0; j < count; ++j)
+    {
+        Voice& v = *voices[j];
+        const Pitches& p = passes[j].pitches;
+        l.subInc[j] = p.subInc;
+        l.osc1Inc[j] = p.osc1Inc;
+        l.osc2Inc[j] = s.warpOn ? v.osc2Step.increment : p.osc2Inc;
+        l.osc2Volts[j] = v.osc2Step.volts;
+        l.osc2Base[j] = p.osc2Base;
+        l.offset[j] = v.osc2Offset;
+        for (int o = 0; o < 3; ++o)
+        {
+            l.phase[o][j] = oscillatorsOf (v)[(size_t) o]->phase;
+            l.pending[o][j] = oscillatorsOf (v)[(size_t) o]->pending;
+        }
+    }
+    const int active = (1 << count) - 1;
+    // Held in locals, so that their phases stay in registers.
+    OscillatorLanes sub { Double4::load (l.phase[0]), Float4::load (l.pending[0]), active };
+    OscillatorLanes osc1 { Double4::load (l.phase[1]), Float4::load (l.pending[1]), active };
+    OscillatorLanes osc2 { Double4::load (l.phase[2]), Float4::load (l.pending[2]), active };
+    const Double4 subInc = Double4::load (l.subInc), osc1Inc = Double4::load (l.osc1Inc);
+    Double4 osc2Inc = Double4::load (l.osc2Inc);
+    Float4 osc2Volts = Float4::load (l.osc2Volts), offset = Float4::load (l.offset);
+    const Float4 osc2Base = Float4::load (l.osc2Base);
+
+    alignas (16) float signal[piece][4];
+    for (int i = 0; i < n; ++i)
+    {
+        const ModFrame& frame = frames[i];
+        Float4 wrap1, unused;
+        const Float4 subOut = clamp (sub.process (subInc, Waveform::SawUp, Float4 (-1.0f), false, unused), Float4 (-20.0f), Float4 (20.0f));
+        const Float4 subTerm = (subOut - abs (subOut) * subOut / Float4 (40.0f)) * Float4 (s.sub) * Float4 (0.1f);
+        const Float4 o1 = osc1.process (osc1Inc, s.osc1Wave, Float4 (-1.0f), s.warpOn, wrap1);
+
+        if (s.warpOn)
+        {
+            const Float4 volts = osc2Base + Float4 (frame.stepB * s.warp * 0.1f);
+            if ((laneBits (volts == osc2Volts) & active) != active)
+            {
+                volts.store (l.osc2Volts);
+                for (int j = 0; j < count; ++j)
+                {
+                    l.osc2Inc[j] = voices[j]->osc2Step.at (l.osc2Volts[j], voices[j]->sampleRate);
+                    l.osc2Volts[j] = voices[j]->osc2Step.volts;
+                }
+                osc2Inc = Double4::load (l.osc2Inc);
+                osc2Volts = Float4::load (l.osc2Volts);
+            }
+        }
+        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
+        const Double4 inc2 = widen (Float4 (m) - offset) + osc2Inc;
+        offset = Float4 (m);
+        const Float4 o2 = osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : Float4 (-1.0f), false, unused);
+        (o2 + o1 + subTerm).store (signal[i]);
+    }
+
+    offset.store (l.offset);
+    for (auto [o, lanes] : { std::pair { 0, &sub }, std::pair { 1, &osc1 }, std::pair { 2, &osc2 } })
+    {
+        lanes->phase.store (l.phase[o]);
+        lanes->pending.store (l.pending[o]);
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        voices[j]->osc2Offset = l.offset[j];
+        for (int o = 0; o < 3; ++o)
+        {
+            oscillatorsOf (*voices[j])[(size_t) o]->phase = l.phase[o][j];
+            oscillatorsOf (*voices[j])[(size_t) o]->pending = l.pending[o][j];
+        }
+        for (int i = 0; i < n; ++i)
+            inputs[j].signal[i] = signal[i][j];
+    }
+}
+
+void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
+                         const ParameterSnapshot& s)
+{
+    if (! hasAvx() || count < 2)
+    {
+        for (int v = 0; v < count; ++v)
+            voices[v]->render (mix, frames, start, samples, s);
+        return;
+    }
+    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece).
+    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
+    RenderPass passes[groupSize];
+    for (int v = 0; v < count; ++v)
+        passes[v] = voices[v]->beginRender (s, samples);
+    for (int done = 0; done < samples; done += piece)
+    {
+        const int n = std::min (piece, samples - done);
+        PieceInput inputs[groupSize];
+        for (int v = 0; v < count; ++v)
+            voices[v]->pieceCoefficients (passes[v], frames + done, n, done == 0, inputs[v]);
+        if (sinesPerVoice)
+            for (int v = 0; v < count; ++v)
+                voices[v]->oscillatorPiece (passes[v].pitches, frames + done, n, s, inputs[v].signal);
+        else
+            oscillatorLanes (voices, passes, count, frames + done, n, s, inputs);
+        int v = 0;
+        for (; v + 1 < count; v += 2)
+            filterAndAmplitudePair (*voices[v], passes[v], inputs[v], *voices[v + 1], passes[v + 1], inputs[v + 1], n, s,
+                                    mix + start + done);
+        if (v < count)
+            voices[v]->filterAndAmplitudePiece (passes[v], n, inputs[v], s, mix + start + done);
+    }
+    for (int v = 0; v < count; ++v)
+        voices[v]->endRender (passes[v]);
 }
 
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
@@ -433,21 +561,6 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
 void Voice::renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
-    if (! hasAvx())
-    {
-        a.render (mix, frames, start, count, s);
-        b.render (mix, frames, start, count, s);
-        return;
-    }
-    RenderPass passA = a.beginRender (s, count), passB = b.beginRender (s, count);
-    for (int done = 0; done < count; done += piece)
-    {
-        const int n = std::min (piece, count - done);
-        PieceInput inputA, inputB;
-        a.pieceInput (passA, frames + done, n, done == 0, s, inputA);
-        b.pieceInput (passB, frames + done, n, done == 0, s, inputB);
-        filterAndAmplitudePair (a, passA, inputA, b, passB, inputB, n, s, mix + start + done);
-    }
-    a.endRender (passA);
-    b.endRender (passB);
+    Voice* const voices[2] { &a, &b };
+    renderGroup (voices, 2, mix, frames, start, count, s);
 }

@@ -46,8 +46,13 @@ struct Voice
         render (mix, frames.data(), start, count, snapshot);
     }
 
-    // a.render, then b.render, with the same bits; where hasAvx(), the two voices' filters
-    // run side by side.
+    // voices[0 .. count - 1] (at most groupSize) rendered in turn, with the same bits; where
+    // hasAvx(), their oscillators run in lanes, one voice to a lane, and their filters two
+    // voices at a time.
+    static constexpr int groupSize = 4;
+    static void renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
+                             const ParameterSnapshot& snapshot);
+    // renderGroup of a and b.
     static void renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count,
                             const ParameterSnapshot& snapshot);
 
@@ -123,10 +128,15 @@ private:
     static void filterAndAmplitudePair (Voice& a, RenderPass& passA, const PieceInput& inputA, Voice& b, RenderPass& passB,
                                         const PieceInput& inputB, int n, const ParameterSnapshot& snapshot, float* out);
 
-    // The steps of pieceInput: the cutoff volts of the coefficient updates among n samples
-    // (returning their count), the coefficients, the oscillators' mix into signal.
+    // The steps of pieceInput: the coefficients (from the cutoff volts of the coefficient
+    // updates among n samples, pieceCutoffVolts returning their count), the oscillators' mix
+    // into signal.
+    void pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, bool first, PieceInput& input);
     int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
     void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
+    // oscillatorPiece of count voices of a group, one voice to a lane.
+    static void oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
+                                 const ParameterSnapshot& snapshot, PieceInput* inputs);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
     float oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);

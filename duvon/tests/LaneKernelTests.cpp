@@ -4,6 +4,7 @@
 #include "BandPassBank.h"
 #include "BlepOscillator.h"
 #include "EnvelopeLanes.h"
+#include "OscillatorLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,96 @@ TEST (DuvonLaneKernels, BandPassPairIsTwoBanks)
             EXPECT_EQ (mismatches, 0) << c.name << ", voice " << v;
             EXPECT_TRUE (sameStage (banks[v].first, alone[v].first) && sameStage (banks[v].second, alone[v].second))
                 << c.name << ", voice " << v;
+        }
+    }
+}
+
+namespace
+{
+    // n steps of lanes: inc[i] and sync[i] per step; outputs and wraps of each step.
+    LANES_AVX_KERNEL void runOscillatorLanes (OscillatorLanes& lanes, const double (*inc)[4], const float (*sync)[4], int n,
+                                              Waveform wave, bool wantWraps, float (*out)[4], float (*wraps)[4])
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Float4 w (-2.0f);
+            lanes.process (Double4::load (inc[i]), wave, Float4::load (sync[i]), wantWraps, w).store (out[i]);
+            w.store (wraps[i]);
+        }
+    }
+
+    LANES_AVX OscillatorLanes oscillatorLanesOf (const double* phase, const float* pending, int active)
+    {
+        return { Double4::load (phase), Float4::load (pending), active };
+    }
+
+    LANES_AVX void storeLanes (const OscillatorLanes& lanes, double* phase, float* pending)
+    {
+        lanes.phase.store (phase);
+        lanes.pending.store (pending);
+    }
+}
+
+TEST (DuvonLaneKernels, OscillatorLanesStepAsEachOscillatorAlone)
+{
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX";
+
+    // Per lane a step and its change per sample, so that lanes wrap at their own samples;
+    // syncEvery > 0 syncs the lane every so many samples. Idle lanes hold no oscillator.
+    struct Lane { double phase, inc, change; int syncEvery; };
+    struct Case { const char* name; Waveform wave; bool wantWraps; int active; Lane lanes[4]; };
+    const Lane spread[4] { { 0.0, 0.013, 0.0, 0 }, { 0.5, 0.2, 0.0, 0 }, { 0.99, 0.45, 0.0, 0 }, { 0.3, 0.0041, 0.00001, 0 } };
+    const Lane awkward[4] { { 0.2, 0.01, -0.0001, 0 }, { 0.7, 0.0, 0.0, 0 }, { 0.4, 0.07, 0.0, 37 }, { 0.9, -0.013, 0.0, 0 } };
+    std::vector<Case> cases;
+    for (Waveform wave : { Waveform::Sine, Waveform::SawUp, Waveform::SawDown, Waveform::Triangle, Waveform::Pulse })
+    {
+        Case c { "spread", wave, false, 0xf, {} };
+        std::copy (std::begin (spread), std::end (spread), c.lanes);
+        cases.push_back (c);
+        c = { "backwards, still and synced, wraps wanted", wave, true, 0xf, {} };
+        std::copy (std::begin (awkward), std::end (awkward), c.lanes);
+        cases.push_back (c);
+        c.name = "two lanes active";
+        c.active = 0x5;
+        cases.push_back (c);
+    }
+    constexpr int n = 400;
+
+    for (const auto& c : cases)
+    {
+        double phase[4], inc[n][4];
+        float pending[4], sync[n][4], out[n][4], wraps[n][4];
+        BlepOscillator alone[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            phase[j] = alone[j].phase = c.lanes[j].phase;
+            pending[j] = alone[j].pending = 0.1f * (float) j;
+            for (int i = 0; i < n; ++i)
+            {
+                inc[i][j] = c.lanes[j].inc + c.lanes[j].change * i;
+                const int every = c.lanes[j].syncEvery;
+                sync[i][j] = every > 0 && i % every == every - 1 ? 0.25f + 0.001f * (float) i : -1.0f;
+            }
+        }
+        OscillatorLanes lanes = oscillatorLanesOf (phase, pending, c.active);
+        runOscillatorLanes (lanes, inc, sync, n, c.wave, c.wantWraps, out, wraps);
+        storeLanes (lanes, phase, pending);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            if (((c.active >> j) & 1) == 0)
+                continue;
+            int mismatches = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                float expected;
+                const float wrap = alone[j].process (inc[i][j], c.wave, sync[i][j], expected);
+                mismatches += sameBits (out[i][j], expected) && (! c.wantWraps || sameBits (wraps[i][j], wrap)) ? 0 : 1;
+            }
+            EXPECT_EQ (mismatches, 0) << c.name << ", wave " << (int) c.wave << ", lane " << j;
+            EXPECT_EQ (phase[j], alone[j].phase) << c.name << ", lane " << j;
+            EXPECT_TRUE (sameBits (pending[j], alone[j].pending)) << c.name << ", lane " << j;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -418,5 +419,88 @@ TEST (DuvonVoicePairs, PairRendersAsEachVoiceAlone)
         EXPECT_NE (mixAlone[7], 0.0f) << c.name;
         EXPECT_EQ (alone[0].note == -1, c.releaseA >= 0) << c.name; // the releases run out
 
+    }
+}
+
+TEST (DuvonVoiceGroups, GroupRendersAsEachVoiceAlone)
+{
+    // Group sizes, waves and sync (unsynced sines take the voice-by-voice oscillators, the rest
+    // the lanes); voice 1 is released at call 5, voice 2 taken by a new note at call 9 and
+    // voice 0 released at call 13; voices start at different sample counts.
+    struct Case { const char* name; int count; Waveform wave1, wave2; bool warpOn; };
+    const Case cases[] {
+        { "three, pulse and saw down", 3, Waveform::Pulse, Waveform::SawDown, false },
+        { "four, synced saw and triangle", 4, Waveform::SawUp, Waveform::Triangle, true },
+        { "four, synced sine and pulse", 4, Waveform::Sine, Waveform::Pulse, true },
+        { "four, sines", 4, Waveform::Sine, Waveform::Sine, false },
+        { "three, triangle and sine", 3, Waveform::Triangle, Waveform::Sine, false },
+        { "two, synced pulses", 2, Waveform::Pulse, Waveform::Pulse, true },
+    };
+    const int counts[] { 64, 37, 1, 64, 50, 2 };
+    const int notes[] { 48, 61, 67, 79 };
+
+    for (const auto& c : cases)
+    {
+        auto s = stillSnapshot (48000.0);
+        s.osc1Wave = c.wave1;
+        s.osc2Wave = c.wave2;
+        s.warpOn = c.warpOn;
+        s.warp = 7.0f;
+        s.wild = 8.0f;
+        s.osc2Octave = -1.0f;
+        s.fineTune = 0.3f;
+        s.ampRelease = 0.5f;
+        for (int e = 0; e < 4; ++e)
+        {
+            s.envAmount[e] = 1.0f + (float) e;
+            s.envDecay[e] = 2.0f;
+            s.envSustain[e] = 4.0f;
+            s.lfoDepth[e] = -2.0f;
+            s.seqDepth[e] = 3.0f;
+        }
+
+        Voice group[4], alone[4];
+        for (int v = 0; v < c.count; ++v)
+            for (Voice* voice : { &group[v], &alone[v] })
+            {
+                voice->setSampleRate (48000.0);
+                voice->sampleCount = (std::uint64_t) v * 3;
+                voice->start (notes[v], true);
+            }
+        Voice* const members[4] { &group[0], &group[1], &group[2], &group[3] };
+
+        std::vector<float> mixGroup (70, 0.0f), mixAlone (70, 0.0f);
+        ModFrame frames[64];
+        bool same = true;
+        int call = 0;
+        for (; call < 200 && same; ++call)
+        {
+            for (auto [at, v, steal] : { std::tuple { 5, 1, false }, std::tuple { 9, 2, true }, std::tuple { 13, 0, false } })
+                if (call == at && v < c.count)
+                    for (Voice* voice : { &group[v], &alone[v] })
+                    {
+                        if (steal)
+                            voice->start (notes[v] - 5, false);
+                        else
+                            voice->release();
+                    }
+
+            const int count = counts[call % std::size (counts)];
+            for (int i = 0; i < count; ++i)
+            {
+                const float t = (float) (call * 64 + i);
+                frames[i] = { 3.0f * std::sin (t * 0.007f), 2.0f * std::cos (t * 0.002f), 5.0f * std::sin (t * 0.03f),
+                              (float) ((call + i / 8) % 4) - 1.5f, (float) ((call + i / 16) % 5) * 0.5f, 0.0f };
+            }
+            Voice::renderGroup (members, c.count, mixGroup.data(), frames, 3, count, s);
+            for (int v = 0; v < c.count; ++v)
+                alone[v].render (mixAlone.data(), frames, 3, count, s);
+            same = sameFloats (mixGroup.data(), mixAlone.data(), (int) mixGroup.size());
+            for (int v = 0; v < c.count; ++v)
+                same = same && sameVoiceState (group[v], alone[v]);
+        }
+        EXPECT_TRUE (same) << c.name << ", call " << call - 1;
+        EXPECT_NE (mixAlone[3], 0.0f) << c.name;
+        EXPECT_EQ (alone[0].note, -1) << c.name; // the releases run out
     }
 }
