@@ -513,14 +513,18 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
 void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
                          const ParameterSnapshot& s)
 {
-    if (! hasAvx() || count < 2)
+    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece):
+    // then the voices go in pairs.
+    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
+    if (! hasAvx() || count < 2 || sinesPerVoice)
     {
-        for (int v = 0; v < count; ++v)
+        int v = 0;
+        for (; v + 1 < count; v += 2)
+            renderPair (*voices[v], *voices[v + 1], mix, frames, start, samples, s);
+        if (v < count)
             voices[v]->render (mix, frames, start, samples, s);
         return;
     }
-    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece).
-    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
     RenderPass passes[groupSize];
     for (int v = 0; v < count; ++v)
         passes[v] = voices[v]->beginRender (s, samples);
@@ -530,11 +534,7 @@ void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModF
         PieceInput inputs[groupSize];
         for (int v = 0; v < count; ++v)
             voices[v]->pieceCoefficients (passes[v], frames + done, n, done == 0, inputs[v]);
-        if (sinesPerVoice)
-            for (int v = 0; v < count; ++v)
-                voices[v]->oscillatorPiece (passes[v].pitches, frames + done, n, s, inputs[v].signal);
-        else
-            oscillatorLanes (voices, passes, count, frames + done, n, s, inputs);
+        oscillatorLanes (voices, passes, count, frames + done, n, s, inputs);
         int v = 0;
         for (; v + 1 < count; v += 2)
             filterAndAmplitudePair (*voices[v], passes[v], inputs[v], *voices[v + 1], passes[v + 1], inputs[v + 1], n, s,
@@ -561,6 +561,21 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
 void Voice::renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
-    Voice* const voices[2] { &a, &b };
-    renderGroup (voices, 2, mix, frames, start, count, s);
+    if (! hasAvx())
+    {
+        a.render (mix, frames, start, count, s);
+        b.render (mix, frames, start, count, s);
+        return;
+    }
+    RenderPass passA = a.beginRender (s, count), passB = b.beginRender (s, count);
+    for (int done = 0; done < count; done += piece)
+    {
+        const int n = std::min (piece, count - done);
+        PieceInput inputA, inputB;
+        a.pieceInput (passA, frames + done, n, done == 0, s, inputA);
+        b.pieceInput (passB, frames + done, n, done == 0, s, inputB);
+        filterAndAmplitudePair (a, passA, inputA, b, passB, inputB, n, s, mix + start + done);
+    }
+    a.endRender (passA);
+    b.endRender (passB);
 }

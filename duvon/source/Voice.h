@@ -52,7 +52,8 @@ struct Voice
     static constexpr int groupSize = 4;
     static void renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
                              const ParameterSnapshot& snapshot);
-    // renderGroup of a and b.
+    // a.render, then b.render, with the same bits; where hasAvx(), the two voices' filters
+    // run side by side.
     static void renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count,
                             const ParameterSnapshot& snapshot);
 
