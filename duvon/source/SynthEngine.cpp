@@ -21,12 +21,20 @@ namespace
         return 0.0f;
     }
 
-    // phase - floor (phase); a phase in 0..2 (one step past a wrap) skips the floor.
+    // wrapped for a phase outside 0..1, out of line: a phase in 1..2 (one step past a wrap)
+    // skips the floor.
+    [[gnu::noinline]] double wrappedPast (double phase)
+    {
+        if (phase >= 1.0 && phase < 2.0)
+            return phase - 1.0;
+        return phase - std::floor (phase);
+    }
+
+    // phase - floor (phase). The test is a branch rather than a select, so that a chain of
+    // phases waits only on its additions.
     double wrapped (double phase)
     {
-        if (phase >= 0.0 && phase < 2.0)
-            return phase >= 1.0 ? phase - 1.0 : phase;
-        return phase - std::floor (phase);
+        return phase >= 0.0 && phase < 1.0 ? phase : wrappedPast (phase);
     }
 
     std::int32_t samplesOf (double rate, float seconds)
