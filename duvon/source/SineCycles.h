@@ -6,7 +6,8 @@
 // std::sin (2.0 * pi * p) would take it, then reduced by quarter turns (pi / 2 in two
 // parts) onto |r| <= pi / 4 and worked by polynomials accurate to about 1e-16: the value
 // rounded to float is the C library's in all but vanishingly rare cases. For |p| < 2^20.
-// Written once over the sample type: double, or Double2 for two phases at once.
+// Written once over the sample type: double, Double2 for two phases at once, or Double4 for
+// four in AVX kernels.
 
 // Taylor series in r^2 to r^15 (sine, r + r^3 S (r^2)) and r^16 (cosine, 1 + r^2 C (r^2)); the
 // first neglected terms are below 5e-17. Highest power first, one row per quarter-turn
