@@ -6,27 +6,31 @@
 #include <initializer_list>
 #include <utility>
 
+// One stage of SvfCore cores side by side, SvfCore::processBand lane by lane; T is Float4, or
+// Float8 inside an AVX kernel.
+template <typename T>
+struct BandStage
+{
+    T a1, a2, a3, gain, ic1eq, ic2eq;
+
+    T process (T u)
+    {
+        const T u3 = u - ic2eq;
+        const T u1 = a1 * ic1eq + a2 * u3;
+        const T u2 = ic2eq + a2 * ic1eq + a3 * u3;
+        ic1eq = T (2.0f) * u1 - ic1eq;
+        ic2eq = T (2.0f) * u2 - ic2eq;
+        return u1;
+    }
+};
+
 // The voice's four parallel band-passes with SvfCore's arithmetic, run in lanes. The first
 // stage holds filter 1, filter 2's first core, filter 3 and filter 4's first core; the second
 // stage holds the second cores of filters 2 and 4 in its lanes 0 and 1 (lanes 2 and 3 idle).
 // Coefficients are set per filter (lanes 0..3 = filters 1..4).
 struct BandPassBank
 {
-    struct Stage
-    {
-        Float4 a1, a2, a3, gain, ic1eq, ic2eq;
-
-        // SvfCore::processBand lane by lane.
-        Float4 process (Float4 u)
-        {
-            const Float4 u3 = u - ic2eq;
-            const Float4 u1 = a1 * ic1eq + a2 * u3;
-            const Float4 u2 = ic2eq + a2 * ic1eq + a3 * u3;
-            ic1eq = Float4 (2.0f) * u1 - ic1eq;
-            ic2eq = Float4 (2.0f) * u2 - ic2eq;
-            return u1;
-        }
-    };
+    using Stage = BandStage<Float4>;
 
     static constexpr int firstCores[4] { 0, 1, 3, 4 };
     static constexpr int secondCores[2] { 2, 5 };
@@ -130,4 +134,63 @@ struct BandPassBank
 
     // Lanes 1 and 3 moved to lanes 0 and 1 (filters 2 and 4 into the second stage).
     static Float4 shuffleOdd (Float4 x) { return shuffle<1, 3, 1, 3> (x); }
+};
+
+// Two voices' BandPassBanks in one, for AVX kernels: lanes 0..3 of each Float8 are voice a's
+// BandPassBank lanes, lanes 4..7 voice b's.
+struct BandPassPair
+{
+    BandStage<Float8> first, second;
+
+    LANES_AVX static BandPassPair join (const BandPassBank& a, const BandPassBank& b)
+    {
+        BandPassPair p;
+        p.first = joinStages (a.first, b.first);
+        p.second = joinStages (a.second, b.second);
+        return p;
+    }
+
+    // The stages back; the banks' g and k are left as they are.
+    LANES_AVX void split (BandPassBank& a, BandPassBank& b) const
+    {
+        splitStage (first, a.first, b.first);
+        splitStage (second, a.second, b.second);
+    }
+
+    // BandPassBank::setCoefficients's stage lanes, for voice a (half 0) or b (half 1).
+    template <int half>
+    LANES_AVX void setCoefficients (const BandPassBank::Coefficients& c, Float4 gain)
+    {
+        using B = BandPassBank;
+        first.a1 = withHalf<half> (first.a1, c.a1);
+        first.a2 = withHalf<half> (first.a2, c.a2);
+        first.a3 = withHalf<half> (first.a3, c.a3);
+        first.gain = withHalf<half> (first.gain, gain);
+        second.a1 = withHalf<half> (second.a1, B::shuffleOdd (c.a1));
+        second.a2 = withHalf<half> (second.a2, B::shuffleOdd (c.a2));
+        second.a3 = withHalf<half> (second.a3, B::shuffleOdd (c.a3));
+        second.gain = withHalf<half> (second.gain, B::shuffleOdd (gain));
+    }
+
+    // BandPassBank::process of each voice: xa into a's filters, xb into b's.
+    LANES_AVX void process (float xa, float xb, float& ya, float& yb)
+    {
+        const Float8 out1 = first.process (::join (Float4 (xa), Float4 (xb))) * first.gain;
+        const Float8 out2 = second.process (shuffle<1, 3, 1, 3> (out1)) * second.gain;
+        const Float8 sum = out1 + out2 + shuffle<2, 2, 2, 2> (out1) + shuffle<1, 1, 1, 1> (out2);
+        ya = laneOf<0> (lowHalf (sum));
+        yb = laneOf<0> (highHalf (sum));
+    }
+
+    LANES_AVX static BandStage<Float8> joinStages (const BandPassBank::Stage& a, const BandPassBank::Stage& b)
+    {
+        return { ::join (a.a1, b.a1), ::join (a.a2, b.a2), ::join (a.a3, b.a3),
+                 ::join (a.gain, b.gain), ::join (a.ic1eq, b.ic1eq), ::join (a.ic2eq, b.ic2eq) };
+    }
+
+    LANES_AVX static void splitStage (const BandStage<Float8>& p, BandPassBank::Stage& a, BandPassBank::Stage& b)
+    {
+        a = { lowHalf (p.a1), lowHalf (p.a2), lowHalf (p.a3), lowHalf (p.gain), lowHalf (p.ic1eq), lowHalf (p.ic2eq) };
+        b = { highHalf (p.a1), highHalf (p.a2), highHalf (p.a3), highHalf (p.gain), highHalf (p.ic1eq), highHalf (p.ic2eq) };
+    }
 };

@@ -13,17 +13,21 @@ struct BlepOscillator
     double phase = 0.0;   // cycles, 0 <= phase < 1
     float pending = 0.0f; // corrected value of the previous sample
 
-    static float waveValue (Waveform wave, double p, double pulseWidth)
+    // The wave at phase p, rounded to float; D is double, or Double4 in an AVX kernel.
+    template <typename D>
+    static auto waveValue (Waveform wave, D p, double pulseWidth)
     {
+        using std::abs;
+        const D one (1.0), two (2.0);
         switch (wave)
         {
-            case Waveform::Sine:     return (float) sineCycles (p);
-            case Waveform::SawUp:    return (float) (2.0 * p - 1.0);
-            case Waveform::SawDown:  return (float) (1.0 - 2.0 * p);
-            case Waveform::Triangle: return (float) (1.0 - 4.0 * std::abs (p - 0.5));
-            case Waveform::Pulse:    return p < pulseWidth ? 1.0f : -1.0f;
+            case Waveform::Sine:     return toFloat (sineCycles (p));
+            case Waveform::SawUp:    return toFloat (two * p - one);
+            case Waveform::SawDown:  return toFloat (one - two * p);
+            case Waveform::Triangle: return toFloat (one - D (4.0) * abs (p - D (0.5)));
+            case Waveform::Pulse:    return toFloat (select (p < D (pulseWidth), one, -one));
         }
-        return 0.0f;
+        return toFloat (D (0.0));
     }
 
     void clear() { phase = 0.0; pending = 0.0f; }

@@ -40,26 +40,15 @@ namespace LaneMath
             0x3ff8ace5422aa0db, 0x3ff93737b0cdc5e5, 0x3ff9c49182a3f090, 0x3ffa5503b23e255d,
             0x3ffae89f995ad3ad, 0x3ffb7f76f2fb5e47, 0x3ffc199bdd85529c, 0x3ffcb720dcef9069,
             0x3ffd5818dcfba487, 0x3ffdfc97337b9b5f, 0x3ffea4afa2a490da, 0x3fff50765b6e4540 };
-
-        struct Exp2fTable
-        {
-            std::uint64_t bits[32];
-        };
-
-        constexpr Exp2fTable exp2fTable()
-        {
-            Exp2fTable t {};
-            for (int i = 0; i < 32; ++i)
-                t.bits[i] = kPowerBits[i] - ((std::uint64_t) i << 47);
-            return t;
-        }
-
-        constexpr Exp2fTable kTable = exp2fTable();
     }
 
-    alignas (32) const std::uint64_t kExp2fTable[32] {
-        kTable.bits[0], kTable.bits[1], kTable.bits[2], kTable.bits[3], kTable.bits[4], kTable.bits[5], kTable.bits[6], kTable.bits[7],
-        kTable.bits[8], kTable.bits[9], kTable.bits[10], kTable.bits[11], kTable.bits[12], kTable.bits[13], kTable.bits[14], kTable.bits[15],
-        kTable.bits[16], kTable.bits[17], kTable.bits[18], kTable.bits[19], kTable.bits[20], kTable.bits[21], kTable.bits[22], kTable.bits[23],
-        kTable.bits[24], kTable.bits[25], kTable.bits[26], kTable.bits[27], kTable.bits[28], kTable.bits[29], kTable.bits[30], kTable.bits[31] };
+    constexpr Exp2fTable exp2fTable()
+    {
+        Exp2fTable t {};
+        for (int i = 0; i < 32; ++i)
+            t.bits[i] = kPowerBits[i] - ((std::uint64_t) i << 47);
+        return t;
+    }
+
+    constexpr Exp2fTable kExp2fTable = exp2fTable();
 }

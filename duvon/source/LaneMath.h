@@ -67,7 +67,11 @@ namespace LaneMath
     // 2^(k / 32) from kExp2fTable times 1 + r (C2 + r (C1 + r C0)) in the remainder
     // r = x - k / 32, in double, rounded once to float. The same bits as std::exp2f there for
     // |x| < 128; the tests compare the two.
-    alignas (32) extern const std::uint64_t kExp2fTable[32]; // the bits of 2^(i / 32), less i << 47
+    struct Exp2fTable
+    {
+        alignas (32) std::uint64_t bits[32]; // the bits of 2^(i / 32), less i << 47
+    };
+    extern const Exp2fTable kExp2fTable;
     inline constexpr double kExp2fPoly[3] { 0x1.c6af84b912394p-5, 0x1.ebfce50fac4f3p-3, 0x1.62e42ff0c52d6p-1 };
 
     LANES_FMA_KERNEL inline Float4 exp2fAsLibrary (Float4 x)
@@ -78,7 +82,7 @@ namespace LaneMath
         const Double4 r = xd - (kd - shift);
         const Double4 z = fma (Double4 (kExp2fPoly[0]), r, Double4 (kExp2fPoly[1]));
         const Double4 y = fma (r, Double4 (kExp2fPoly[2]), Double4 (1.0));
-        return toFloat (fma (z, r * r, y) * tableScale (kd, kExp2fTable));
+        return toFloat (fma (z, r * r, y) * tableScale (kd, kExp2fTable.bits));
     }
 
     // tanh (x) for 0 <= x <= 20 two ways: the series, for x below 1/8, where e - 1 would

@@ -13,6 +13,8 @@
 //   Double4  four double lanes, on AVX: only in functions built for it (LANES_AVX), run
 //            where hasAvx() says so; fma and tableScale need AVX2 and FMA (LANES_FMA,
 //            hasFma())
+//   Float8   eight float lanes, two Float4 halves, on AVX as Double4
+//   Mask4d   four lane masks, from Double4 comparisons, on AVX as Double4
 struct Float4
 {
     __m128 v;
@@ -122,6 +124,10 @@ inline Double2 powerOfTwoFromShifted (Double2 x)
 template <int lane>
 inline double laneOf (Double2 x) { return _mm_cvtsd_f64 (lane == 0 ? x.v : _mm_unpackhi_pd (x.v, x.v)); }
 
+// Scalar forms of lane operations, so that one template serves scalars and lanes.
+inline float toFloat (double x) { return (float) x; }
+inline double select (bool mask, double a, double b) { return mask ? a : b; }
+
 // Built for AVX as well as the baseline; LANES_AVX_KERNEL also inlines every call in it, so
 // that lane code written for any width runs at AVX width there.
 #define LANES_AVX __attribute__ ((target ("avx")))
@@ -159,12 +165,63 @@ LANES_AVX inline Double4 min (Double4 a, Double4 b) { return _mm256_min_pd (a.v,
 LANES_AVX inline Double4 widen (Float4 x) { return _mm256_cvtps_pd (x.v); }
 LANES_AVX inline Float4 toFloat (Double4 x) { return _mm256_cvtpd_ps (x.v); }
 
+struct Mask4d
+{
+    __m256d v; // all bits set in a true lane
+};
+
+LANES_AVX inline Double4 operator- (Double4 x) { return _mm256_xor_pd (x.v, _mm256_set1_pd (-0.0)); }
+LANES_AVX inline Double4 floor (Double4 x) { return _mm256_floor_pd (x.v); }
+LANES_AVX inline Double4 abs (Double4 x) { return _mm256_andnot_pd (_mm256_set1_pd (-0.0), x.v); }
+LANES_AVX inline Mask4d operator< (Double4 a, Double4 b) { return { _mm256_cmp_pd (a.v, b.v, _CMP_LT_OQ) }; }
+LANES_AVX inline Mask4d operator> (Double4 a, Double4 b) { return { _mm256_cmp_pd (a.v, b.v, _CMP_GT_OQ) }; }
+LANES_AVX inline Mask4d operator>= (Double4 a, Double4 b) { return { _mm256_cmp_pd (a.v, b.v, _CMP_GE_OQ) }; }
+LANES_AVX inline Double4 select (Mask4d mask, Double4 a, Double4 b) { return _mm256_blendv_pd (b.v, a.v, mask.v); }
+LANES_AVX inline int laneBits (Mask4d mask) { return _mm256_movemask_pd (mask.v); }
+
+// Each lane truncated to a 32-bit integer.
+LANES_AVX inline Int4 truncate (Double4 x) { return { _mm256_cvttpd_epi32 (x.v) }; }
+
+// The lanes of x whose bit (a power of two) is set, as a mask of Double4 lanes.
+LANES_AVX inline Mask4d lanesWithBit (Int4 x, int bit)
+{
+    const __m128i set = _mm_cmpeq_epi32 (_mm_and_si128 (x.v, _mm_set1_epi32 (bit)), _mm_set1_epi32 (bit));
+    const __m256i wide = _mm256_insertf128_si256 (_mm256_castsi128_si256 (_mm_unpacklo_epi32 (set, set)), _mm_unpackhi_epi32 (set, set), 1);
+    return { _mm256_castsi256_pd (wide) };
+}
+
 LANES_AVX inline Double4 powerOfTwoFromShifted (Double4 x)
 {
     const Double2 low = powerOfTwoFromShifted (Double2 (_mm256_castpd256_pd128 (x.v)));
     const Double2 high = powerOfTwoFromShifted (Double2 (_mm256_extractf128_pd (x.v, 1)));
     return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low.v), high.v, 1);
 }
+
+struct Float8
+{
+    __m256 v;
+
+    Float8() = default;
+    LANES_AVX Float8 (__m256 x) : v (x) {}
+    LANES_AVX explicit Float8 (float x) : v (_mm256_set1_ps (x)) {}
+};
+
+LANES_AVX inline Float8 operator+ (Float8 a, Float8 b) { return _mm256_add_ps (a.v, b.v); }
+LANES_AVX inline Float8 operator- (Float8 a, Float8 b) { return _mm256_sub_ps (a.v, b.v); }
+LANES_AVX inline Float8 operator* (Float8 a, Float8 b) { return _mm256_mul_ps (a.v, b.v); }
+
+// low in lanes 0..3, high in lanes 4..7; and the halves back.
+LANES_AVX inline Float8 join (Float4 low, Float4 high) { return _mm256_insertf128_ps (_mm256_castps128_ps256 (low.v), high.v, 1); }
+LANES_AVX inline Float4 lowHalf (Float8 x) { return _mm256_castps256_ps128 (x.v); }
+LANES_AVX inline Float4 highHalf (Float8 x) { return _mm256_extractf128_ps (x.v, 1); }
+
+// x with its half (0: lanes 0..3, 1: lanes 4..7) replaced by h.
+template <int half>
+LANES_AVX inline Float8 withHalf (Float8 x, Float4 h) { return _mm256_insertf128_ps (x.v, h.v, half); }
+
+// Within each half, lanes a, b, c, d of that half in lanes 0..3.
+template <int a, int b, int c, int d>
+LANES_AVX inline Float8 shuffle (Float8 x) { return _mm256_shuffle_ps (x.v, x.v, _MM_SHUFFLE (d, c, b, a)); }
 
 // Built for AVX2 and FMA as well as the baseline; LANES_FMA_KERNEL also inlines every call in it.
 #define LANES_FMA __attribute__ ((target ("avx2,fma")))

@@ -6,7 +6,8 @@
 // std::sin (2.0 * pi * p) would take it, then reduced by quarter turns (pi / 2 in two
 // parts) onto |r| <= pi / 4 and worked by polynomials accurate to about 1e-16: the value
 // rounded to float is the C library's in all but vanishingly rare cases. For |p| < 2^20.
-// Written once over the sample type: double, or Double2 for two phases at once.
+// Written once over the sample type: double, Double2 for two phases at once, or Double4 for
+// four in AVX kernels.
 
 // Taylor series in r^2 to r^15 (sine, r + r^3 S (r^2)) and r^16 (cosine, 1 + r^2 C (r^2)); the
 // first neglected terms are below 5e-17. Highest power first, one row per quarter-turn
@@ -16,43 +17,26 @@ inline constexpr double kSineChain[2][8] {
     { 0.0, -1.0 / 1307674368000, 1.0 / 6227020800, -1.0 / 39916800, 1.0 / 362880, -1.0 / 5040, 1.0 / 120, -1.0 / 6 },
     { 1.0 / 20922789888000, -1.0 / 87178291200, 1.0 / 479001600, -1.0 / 3628800, 1.0 / 40320, -1.0 / 720, 1.0 / 24, -0.5 } };
 
-// The rows as lane pairs, for each pair of parities (index: lane 0's + 2 * lane 1's).
-struct SineChainPairs
+// The rows in N lanes, for each set of parities (index: lane j's parity in bit j).
+template <int N>
+struct SineChainLanes
 {
-    alignas (16) double c[4][8][2];
+    alignas (8 * N) double c[1 << N][8][N];
 };
 
-constexpr SineChainPairs sineChainPairs()
+template <int N>
+constexpr SineChainLanes<N> sineChainLanes()
 {
-    SineChainPairs t {};
-    for (int i = 0; i < 4; ++i)
+    SineChainLanes<N> t {};
+    for (int i = 0; i < (1 << N); ++i)
         for (int k = 0; k < 8; ++k)
-        {
-            t.c[i][k][0] = kSineChain[i & 1][k];
-            t.c[i][k][1] = kSineChain[i >> 1][k];
-        }
-    return t;
-}
-
-inline constexpr SineChainPairs kSineChainPairs = sineChainPairs();
-
-// The rows in four lanes, for each set of parities (index: lane j's parity in bit j).
-struct SineChainQuads
-{
-    alignas (32) double c[16][8][4];
-};
-
-constexpr SineChainQuads sineChainQuads()
-{
-    SineChainQuads t {};
-    for (int i = 0; i < 16; ++i)
-        for (int k = 0; k < 8; ++k)
-            for (int j = 0; j < 4; ++j)
+            for (int j = 0; j < N; ++j)
                 t.c[i][k][j] = kSineChain[(i >> j) & 1][k];
     return t;
 }
 
-inline constexpr SineChainQuads kSineChainQuads = sineChainQuads();
+inline constexpr SineChainLanes<2> kSineChainPairs = sineChainLanes<2>();
+inline constexpr SineChainLanes<4> kSineChainQuads = sineChainLanes<4>();
 
 template <typename T>
 struct QuarterTurns
@@ -116,24 +100,22 @@ inline void sineCyclesPair (double p, double q, double& sineP, double& sineQ)
     sineQ = sineFromParts (laneOf<1> (sine), laneOf<1> (cosine), quarterQ);
 }
 
-// sineCycles of p[0 .. 3] into out[0 .. 3], with the same arithmetic in four lanes.
+// sineCycles of each lane, with the same arithmetic in four lanes: sineFromParts as selects.
+LANES_AVX_KERNEL inline Double4 sineCycles (Double4 p)
+{
+    const auto t = quarterTurns (p);
+    const Int4 quarter = truncate (t.quarter);
+    const Mask4d odd = lanesWithBit (quarter, 1), secondHalf = lanesWithBit (quarter, 2);
+    const auto& rows = kSineChainQuads.c[laneBits (odd)];
+    const Double4 sum = sineChain (t.r2, [&rows] (int k) { return Double4::load (rows[k]); });
+    const Double4 part = select (odd, Double4 (1.0) + t.r2 * sum, t.r + t.r * t.r2 * sum);
+    return select (secondHalf, -part, part);
+}
+
+// sineCycles of p[0 .. 3] into out[0 .. 3].
 LANES_AVX_KERNEL inline void sineCyclesFour (const double* p, double* out)
 {
-    const auto t = quarterTurns (Double4::load (p));
-    double quarters[4], sines[4], cosines[4];
-    t.quarter.store (quarters);
-    int quarter[4], parities = 0;
-    for (int j = 0; j < 4; ++j)
-    {
-        quarter[j] = (int) quarters[j];
-        parities |= (quarter[j] & 1) << j;
-    }
-    const auto& rows = kSineChainQuads.c[parities];
-    const Double4 sum = sineChain (t.r2, [&rows] (int k) { return Double4::load (rows[k]); });
-    (t.r + t.r * t.r2 * sum).store (sines);
-    (Double4 (1.0) + t.r2 * sum).store (cosines);
-    for (int j = 0; j < 4; ++j)
-        out[j] = sineFromParts (sines[j], cosines[j], quarter[j]);
+    sineCycles (Double4::load (p)).store (out);
 }
 
 // sineCycles of p[0 .. n - 1] into out: four at a time where hasAvx(), else two.

@@ -21,12 +21,20 @@ namespace
         return 0.0f;
     }
 
-    // phase - floor (phase); a phase in 0..2 (one step past a wrap) skips the floor.
+    // wrapped for a phase outside 0..1, out of line: a phase in 1..2 (one step past a wrap)
+    // skips the floor.
+    [[gnu::noinline]] double wrappedPast (double phase)
+    {
+        if (phase >= 1.0 && phase < 2.0)
+            return phase - 1.0;
+        return phase - std::floor (phase);
+    }
+
+    // phase - floor (phase). The test is a branch rather than a select, so that a chain of
+    // phases waits only on its additions.
     double wrapped (double phase)
     {
-        if (phase >= 0.0 && phase < 2.0)
-            return phase >= 1.0 ? phase - 1.0 : phase;
-        return phase - std::floor (phase);
+        return phase >= 0.0 && phase < 1.0 ? phase : wrappedPast (phase);
     }
 
     std::int32_t samplesOf (double rate, float seconds)
@@ -38,17 +46,8 @@ namespace
 
 namespace
 {
-    // The pitch conversion on one sample, with the C library's exp2f.
-    struct ScalarPitch
-    {
-        using F = float;
-        using D = double;
-        static float exp2 (float x) { return std::exp2 (x); }
-        static double widen (float x) { return x; }
-    };
-
-    // The same on four samples, in FMA kernels, where hasFma() (the C library's exp2f is then
-    // its FMA form, whose bits LaneMath::exp2fAsLibrary gives).
+    // The pitch conversion on four samples, in FMA kernels, where hasFma() (the C library's
+    // exp2f is then its FMA form, whose bits LaneMath::exp2fAsLibrary gives).
     struct LanePitch
     {
         using F = Float4;
@@ -59,43 +58,38 @@ namespace
 
     LANES_FMA_KERNEL void incrementsOfFour (const float* volts, double* increments, double rate)
     {
-        SynthEngine::incrementOf<LanePitch> (Float4::load (volts), rate).store (increments);
+        Pitch::incrementOf<LanePitch> (Float4::load (volts), rate).store (increments);
+    }
+
+    // The phase steps at rate of volts[0 .. count - 1] through last, four at a time where
+    // hasFma().
+    void incrementsOf (PitchStep& last, const float* volts, double* increments, int count, double rate)
+    {
+        int i = 0;
+        if (hasFma())
+            for (; i + 4 <= count; i += 4)
+            {
+                if (laneBits (Float4::load (volts + i) == Float4 (last.volts)) == 0xf)
+                    std::fill (increments + i, increments + i + 4, last.increment);
+                else
+                {
+                    incrementsOfFour (volts + i, increments + i, rate);
+                    last = { volts[i + 3], increments[i + 3] };
+                }
+            }
+        for (; i < count; ++i)
+            increments[i] = last.at (volts[i], rate);
     }
 }
 
 float SynthEngine::voltsToHz (float volts)
 {
-    return hzOf<ScalarPitch> (volts);
+    return Pitch::hzOf<Pitch::Scalar> (volts);
 }
 
 double SynthEngine::voltsToIncrement (float volts) const
 {
-    return incrementOf<ScalarPitch> (volts, sampleRate);
-}
-
-void SynthEngine::runIncrements (const float* volts, double* increments, int count)
-{
-    int i = 0;
-    if (hasFma())
-        for (; i + 4 <= count; i += 4)
-        {
-            if (laneBits (Float4::load (volts + i) == Float4 (runStep.volts)) == 0xf)
-                std::fill (increments + i, increments + i + 4, runStep.increment);
-            else
-            {
-                incrementsOfFour (volts + i, increments + i, sampleRate);
-                runStep = { volts[i + 3], increments[i + 3] };
-            }
-        }
-    for (; i < count; ++i)
-        increments[i] = increment (runStep, volts[i]);
-}
-
-double SynthEngine::increment (PitchStep& last, float volts) const
-{
-    if (! (volts == last.volts))
-        last = { volts, voltsToIncrement (volts) };
-    return last.increment;
+    return Pitch::increment (volts, sampleRate);
 }
 
 void SynthEngine::prepare (double rate)
@@ -181,7 +175,7 @@ void SynthEngine::generateModulation (int count, const ParameterSnapshot& snapsh
     writeLfoValues (pass, count, snapshot);
     stepRunOscillator (pass, count, snapshot);
     stepSequencer (pass, count, snapshot);
-    stepModulationSine (pass, count, snapshot);
+    stepModulationSine (count, snapshot);
 }
 
 void SynthEngine::stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
@@ -210,17 +204,18 @@ void SynthEngine::stepGateAndLfoPhases (ModulationPass& pass, int count, const P
     }
 }
 
-void SynthEngine::writeLfoValues (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+void SynthEngine::writeLfoValues (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
 {
+    double sines[maxFrames];
     for (int j = 0; j < 2; ++j)
     {
         const double* phases = pass.lfoPhases[j];
         float ModFrame::* const field = j == 0 ? &ModFrame::lfoA : &ModFrame::lfoB;
         if (snapshot.lfoWave[j] == Waveform::Sine)
         {
-            sineCyclesMany (phases, pass.sines, count);
+            sineCyclesMany (phases, sines, count);
             for (int i = 0; i < count; ++i)
-                frames[(size_t) i].*field = (float) pass.sines[i] * 5.0f;
+                frames[(size_t) i].*field = (float) sines[i] * 5.0f;
         }
         else
         {
@@ -235,11 +230,11 @@ void SynthEngine::stepRunOscillator (ModulationPass& pass, int count, const Para
     float volts[maxFrames] {};
     for (int i = 0; i < count; ++i)
         volts[i] = (frames[(size_t) i].lfoA + 5.0f) * snapshot.runLfo * 0.025f + snapshot.runSpeed;
-    double increments[maxFrames];
-    runIncrements (volts, increments, count);
+    double increments[maxFrames], phases[maxFrames];
+    incrementsOf (runStep, volts, increments, count, sampleRate);
     for (int i = 0; i < count; ++i)
     {
-        pass.phases[i] = runPhase;
+        phases[i] = runPhase;
         runPhase = wrapped (runPhase + increments[i]);
     }
 
@@ -249,9 +244,10 @@ void SynthEngine::stepRunOscillator (ModulationPass& pass, int count, const Para
         std::fill (pass.run, pass.run + count, 0.0f);
         return;
     }
-    sineCyclesMany (pass.phases, pass.sines, count);
+    double sines[maxFrames];
+    sineCyclesMany (phases, sines, count);
     for (int i = 0; i < count; ++i)
-        pass.run[i] = 5.0f * (float) pass.sines[i];
+        pass.run[i] = 5.0f * (float) sines[i];
 }
 
 void SynthEngine::stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
@@ -285,23 +281,23 @@ void SynthEngine::stepSequencer (const ModulationPass& pass, int count, const Pa
     }
 }
 
-void SynthEngine::stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
+void SynthEngine::stepModulationSine (int count, const ParameterSnapshot& snapshot)
 {
-    double increments[maxFrames];
+    double increments[maxFrames], phases[maxFrames], sines[maxFrames];
     for (int i = 0; i < count; ++i)
     {
         const float sinePitch = frames[(size_t) i].stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
-        increments[i] = increment (modSineStep, sinePitch);
+        increments[i] = modSineStep.at (sinePitch, sampleRate);
     }
     for (int i = 0; i < count; ++i)
     {
-        pass.phases[i] = modSinePhase;
+        phases[i] = modSinePhase;
         modSinePhase = wrapped (modSinePhase + increments[i]);
     }
 
-    sineCyclesMany (pass.phases, pass.sines, count);
+    sineCyclesMany (phases, sines, count);
     for (int i = 0; i < count; ++i)
-        frames[(size_t) i].modSine = 5.0f * (float) pass.sines[i];
+        frames[(size_t) i].modSine = 5.0f * (float) sines[i];
 }
 
 void SynthEngine::render (float* mix, int start, int count, const ParameterSnapshot& snapshot)
@@ -311,8 +307,14 @@ void SynthEngine::render (float* mix, int start, int count, const ParameterSnaps
         const int chunk = std::min (maxFrames, count - offset);
         generateModulation (chunk, snapshot);
 
+        // The sounding voices in index order, in groups.
+        Voice* sounding[numVoices];
+        int numSounding = 0;
         for (auto& voice : voices)
             if (voice.isSounding())
-                voice.render (mix, frames.data(), start + offset, chunk, snapshot);
+                sounding[numSounding++] = &voice;
+        for (int v = 0; v < numSounding; v += Voice::groupSize)
+            Voice::renderGroup (sounding + v, std::min (Voice::groupSize, numSounding - v), mix, frames.data(), start + offset,
+                                chunk, snapshot);
     }
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "ParameterSnapshot.h"
+#include "PitchStep.h"
 #include "Voice.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 
 // The six voices and everything they share: two LFOs, the run clock that steps the
 // two sequencer rows, the modulation sine, gate and impulse countdowns, allocation.
@@ -31,34 +30,10 @@ struct SynthEngine
     double runPhase = 0.0;
     double modSinePhase = 0.0;
 
-    // A pitch and its phase step, so that a pitch standing still is converted once.
-    struct PitchStep
-    {
-        float volts = std::numeric_limits<float>::quiet_NaN();
-        double increment = 0.0;
-    };
     PitchStep runStep, modSineStep;
 
     // 440 * 2^(v - 5) Hz with v clamped to -20..20.
     static float voltsToHz (float volts);
-
-    // voltsToHz and voltsToIncrement over the sample type: Math names the float and double
-    // types (F, D), exp2 and widen (F to D).
-    template <typename Math>
-    static typename Math::F hzOf (typename Math::F volts)
-    {
-        using F = typename Math::F;
-        using std::clamp;
-        return F (440.0f) * Math::exp2 (clamp (volts, F (-20.0f), F (20.0f)) - F (5.0f));
-    }
-
-    template <typename Math>
-    static typename Math::D incrementOf (typename Math::F volts, double rate)
-    {
-        using D = typename Math::D;
-        using std::min;
-        return min (D (0.45), Math::widen (hzOf<Math> (volts)) / D (rate));
-    }
 
     void prepare (double rate);
     void triggerGate (const ParameterSnapshot& snapshot);
@@ -79,21 +54,13 @@ private:
     {
         bool gateOn[maxFrames];
         double lfoPhases[2][maxFrames];
-        double phases[maxFrames];
-        double sines[maxFrames];
         float run[maxFrames];
     };
 
     // The steps of generateModulation, in the order they run.
     void stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
-    void writeLfoValues (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    void writeLfoValues (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
     void stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
-    // The phase steps of volts[0 .. count - 1], four at a time where hasFma().
-    void runIncrements (const float* volts, double* increments, int count);
     void stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
-    void stepModulationSine (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
-
-public:
-    // voltsToIncrement through a PitchStep.
-    double increment (PitchStep& last, float volts) const;
+    void stepModulationSine (int count, const ParameterSnapshot& snapshot);
 };

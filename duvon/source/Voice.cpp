@@ -1,7 +1,7 @@
 #include "Voice.h"
 
 #include "LaneMath.h"
-#include "SynthEngine.h"
+#include "OscillatorLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,16 +56,9 @@ void Voice::release()
         envelope.release();
 }
 
-double Voice::increment (PitchStep& last, float volts) const
-{
-    if (! (volts == last.volts))
-        last = { volts, increment (volts) };
-    return last.increment;
-}
-
 double Voice::increment (float volts) const
 {
-    return std::min (0.45, (double) SynthEngine::voltsToHz (volts) / sampleRate);
+    return Pitch::increment (volts, sampleRate);
 }
 
 void Voice::forgetCachedValues()
@@ -74,8 +67,7 @@ void Voice::forgetCachedValues()
     std::fill (std::begin (coefficientVolts), std::end (coefficientVolts), none);
     std::fill (std::begin (coefficientDamping), std::end (coefficientDamping), none);
     envelopeRatesSet = false;
-    for (auto* step : { &subStep, &osc1Step, &osc2Step })
-        step->volts = none;
+    subStep = osc1Step = osc2Step = {};
 }
 
 void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
@@ -194,8 +186,8 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     terms.rate = rate;
 
     const float pitch = (float) (note - 69) / 12.0f + 5.0f + s.bend;
-    pass.pitches.subInc = increment (subStep, pitch - 1.0f);
-    pass.pitches.osc1Inc = increment (osc1Step, s.warpOn ? pitch : pitch + s.fineTune);
+    pass.pitches.subInc = subStep.at (pitch - 1.0f, sampleRate);
+    pass.pitches.osc1Inc = osc1Step.at (s.warpOn ? pitch : pitch + s.fineTune, sampleRate);
     pass.pitches.osc2Base = pitch + s.osc2Octave;
 
     pass.envelopes.load (filterEnvelopes);
@@ -205,7 +197,7 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
 
     pass.pitches.osc2Inc = osc2Step.increment;
     if (! s.warpOn && count > 0)
-        pass.pitches.osc2Inc = increment (osc2Step, pass.pitches.osc2Base + 0.0f); // oscillator 2's pitch without warp
+        pass.pitches.osc2Inc = osc2Step.at (pass.pitches.osc2Base + 0.0f, sampleRate); // oscillator 2's pitch without warp
     return pass;
 }
 
@@ -245,7 +237,7 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
 
 [[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
 {
-    const double osc2Inc = s.warpOn ? increment (osc2Step, pitches.osc2Base + frame.stepB * s.warp * 0.1f) : pitches.osc2Inc;
+    const double osc2Inc = s.warpOn ? osc2Step.at (pitches.osc2Base + frame.stepB * s.warp * 0.1f, sampleRate) : pitches.osc2Inc;
     const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
     const double inc2 = (double) (m - osc2Offset) + osc2Inc;
     osc2Offset = m;
@@ -294,14 +286,6 @@ void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, c
         signal[i] = o2[i] + o1[i] + subTerms[i];
 }
 
-void Voice::renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
-                         const bool* changed, const ParameterSnapshot& s, float* out)
-{
-    float signal[piece];
-    oscillatorPiece (pass.pitches, frames, n, s, signal);
-    filterAndAmplitudePiece (pass, n, coefficients, changed, s, signal, out);
-}
-
 void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
 {
     if (! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine))
@@ -313,38 +297,108 @@ void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, con
         signal[i] = oscillatorSample (pitches, frames[i], s);
 }
 
-void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients,
-                                     const bool* changed, const ParameterSnapshot& s, const float* signal, float* out)
+namespace
+{
+    // One voice's side of a piece's filter loop, held in locals: its sample count, amplitude
+    // envelope and place among the coefficient updates.
+    struct FilterLoop
+    {
+        std::uint64_t samples;
+        Envelope amp;
+        Envelope::StageStep ampStep;
+        int update = 0;
+
+        // The update this sample's filters take first, or -1 for none: every second sample
+        // has an update, taken where it changes the coefficients.
+        int nextUpdate (const bool* changed)
+        {
+            int taken = -1;
+            if ((samples & 1u) == 0)
+            {
+                if (changed[update])
+                    taken = update;
+                ++update;
+            }
+            ++samples;
+            return taken;
+        }
+
+        float ampLevel()
+        {
+            if (! amp.stepWithinStage (ampStep))
+            {
+                amp.step();
+                ampStep = amp.stageStep();
+            }
+            return amp.level;
+        }
+    };
+}
+
+void Voice::filterAndAmplitudePiece (RenderPass& pass, int n, const PieceInput& input, const ParameterSnapshot& s, float* out)
 {
     // Held in locals, so that the stores to out do not send them through memory.
     BandPassBank bank = pass.bank;
     const Float4 damping = pass.terms.damping, gain = pass.terms.gain;
-    std::uint64_t samples = sampleCount;
-    Envelope amp = ampEnv;
-    auto ampStep = pass.ampStep;
-    int update = 0;
+    FilterLoop loop { sampleCount, ampEnv, pass.ampStep };
     for (int i = 0; i < n; ++i)
     {
-        if ((samples & 1u) == 0)
-        {
-            if (changed[update])
-                bank.setCoefficients (coefficients[update], damping, gain);
-            ++update;
-        }
-        ++samples;
-        const float y = bank.process (signal[i]);
-
-        if (! amp.stepWithinStage (ampStep))
-        {
-            amp.step();
-            ampStep = amp.stageStep();
-        }
-        out[i] += amp.level * s.volume * y * 0.1f;
+        const int update = loop.nextUpdate (input.changed);
+        if (update >= 0)
+            bank.setCoefficients (input.coefficients[update], damping, gain);
+        const float y = bank.process (input.signal[i]);
+        out[i] += loop.ampLevel() * s.volume * y * 0.1f;
     }
     pass.bank = bank;
-    sampleCount = samples;
-    ampEnv = amp;
-    pass.ampStep = ampStep;
+    sampleCount = loop.samples;
+    ampEnv = loop.amp;
+    pass.ampStep = loop.ampStep;
+}
+
+LANES_AVX_KERNEL void Voice::filterAndAmplitudePair (Voice& a, RenderPass& passA, const PieceInput& inputA, Voice& b,
+                                                     RenderPass& passB, const PieceInput& inputB, int n,
+                                                     const ParameterSnapshot& s, float* out)
+{
+    BandPassBank bankA = passA.bank, bankB = passB.bank;
+    BandPassPair pair = BandPassPair::join (bankA, bankB);
+    const Float4 gainA = passA.terms.gain, gainB = passB.terms.gain;
+    FilterLoop loopA { a.sampleCount, a.ampEnv, passA.ampStep }, loopB { b.sampleCount, b.ampEnv, passB.ampStep };
+    int lastA = -1, lastB = -1; // the last updates taken
+    for (int i = 0; i < n; ++i)
+    {
+        const int updateA = loopA.nextUpdate (inputA.changed);
+        if (updateA >= 0)
+        {
+            pair.setCoefficients<0> (inputA.coefficients[updateA], gainA);
+            lastA = updateA;
+        }
+        const int updateB = loopB.nextUpdate (inputB.changed);
+        if (updateB >= 0)
+        {
+            pair.setCoefficients<1> (inputB.coefficients[updateB], gainB);
+            lastB = updateB;
+        }
+        float ya, yb;
+        pair.process (inputA.signal[i], inputB.signal[i], ya, yb);
+        const float termA = loopA.ampLevel() * s.volume * ya * 0.1f;
+        const float termB = loopB.ampLevel() * s.volume * yb * 0.1f;
+        out[i] = out[i] + termA + termB;
+    }
+    pair.split (bankA, bankB);
+    auto finish = [] (Voice& voice, RenderPass& pass, BandPassBank& bank, const FilterLoop& loop, int last, const PieceInput& input)
+    {
+        if (last >= 0)
+        {
+            bank.g = input.coefficients[last].g;
+            bank.k = pass.terms.damping;
+        }
+        pass.bank = bank;
+        voice.sampleCount = loop.samples;
+        voice.ampEnv = loop.amp;
+        pass.ampStep = loop.ampStep;
+    };
+    finish (a, passA, bankA, loopA, lastA, inputA);
+    finish (b, passB, bankB, loopB, lastB, inputB);
 }
 
 void Voice::endRender (const RenderPass& pass)
@@ -356,22 +410,172 @@ void Voice::endRender (const RenderPass& pass)
         note = -1;
 }
 
+void Voice::pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, bool first, PieceInput& input)
+{
+    Float4 volts[piece / 2];
+    const int updates = pieceCutoffVolts (pass, frames, n, first, volts);
+    filterCoefficients (volts, updates, pass.terms, input.coefficients, input.changed);
+}
+
+void Voice::pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& s,
+                        PieceInput& input)
+{
+    pieceCoefficients (pass, frames, n, first, input);
+    oscillatorPiece (pass.pitches, frames, n, s, input.signal);
+}
+
+LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames,
+                                              int n, const ParameterSnapshot& s, PieceInput* inputs)
+{
+    // Lane j holds voice j; lanes from count on are idle.
+    struct Lanes
+    {
+        double subInc[4] {}, osc1Inc[4] {}, osc2Inc[4] {}, phase[3][4] {};
+        float osc2Base[4] {}, osc2Volts[4] {}, pending[3][4] {}, offset[4] {};
+    } l;
+    auto oscillatorsOf = [] (Voice& v) { return std::array<BlepOscillator*, 3> { &v.subOsc, &v.osc1, &v.osc2 }; };
+    for (int j = 0; j < count; ++j)
+    {
+        Voice& v = *voices[j];
+        const Pitches& p = passes[j].pitches;
+        l.subInc[j] = p.subInc;
+        l.osc1Inc[j] = p.osc1Inc;
+        l.osc2Inc[j] = s.warpOn ? v.osc2Step.increment : p.osc2Inc;
+        l.osc2Volts[j] = v.osc2Step.volts;
+        l.osc2Base[j] = p.osc2Base;
+        l.offset[j] = v.osc2Offset;
+        for (int o = 0; o < 3; ++o)
+        {
+            l.phase[o][j] = oscillatorsOf (v)[(size_t) o]->phase;
+            l.pending[o][j] = oscillatorsOf (v)[(size_t) o]->pending;
+        }
+    }
+    const int active = (1 << count) - 1;
+    // Held in locals, so that their phases stay in registers.
+    OscillatorLanes sub { Double4::load (l.phase[0]), Float4::load (l.pending[0]), active };
+    OscillatorLanes osc1 { Double4::load (l.phase[1]), Float4::load (l.pending[1]), active };
+    OscillatorLanes osc2 { Double4::load (l.phase[2]), Float4::load (l.pending[2]), active };
+    const Double4 subInc = Double4::load (l.subInc), osc1Inc = Double4::load (l.osc1Inc);
+    Double4 osc2Inc = Double4::load (l.osc2Inc);
+    Float4 osc2Volts = Float4::load (l.osc2Volts), offset = Float4::load (l.offset);
+    const Float4 osc2Base = Float4::load (l.osc2Base);
+
+    alignas (16) float signal[piece][4];
+    for (int i = 0; i < n; ++i)
+    {
+        const ModFrame& frame = frames[i];
+        Float4 wrap1, unused;
+        const Float4 subOut = clamp (sub.process (subInc, Waveform::SawUp, Float4 (-1.0f), false, unused), Float4 (-20.0f), Float4 (20.0f));
+        const Float4 subTerm = (subOut - abs (subOut) * subOut / Float4 (40.0f)) * Float4 (s.sub) * Float4 (0.1f);
+        const Float4 o1 = osc1.process (osc1Inc, s.osc1Wave, Float4 (-1.0f), s.warpOn, wrap1);
+
+        if (s.warpOn)
+        {
+            const Float4 volts = osc2Base + Float4 (frame.stepB * s.warp * 0.1f);
+            if ((laneBits (volts == osc2Volts) & active) != active)
+            {
+                volts.store (l.osc2Volts);
+                for (int j = 0; j < count; ++j)
+                {
+                    l.osc2Inc[j] = voices[j]->osc2Step.at (l.osc2Volts[j], voices[j]->sampleRate);
+                    l.osc2Volts[j] = voices[j]->osc2Step.volts;
+                }
+                osc2Inc = Double4::load (l.osc2Inc);
+                osc2Volts = Float4::load (l.osc2Volts);
+            }
+        }
+        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
+        const Double4 inc2 = widen (Float4 (m) - offset) + osc2Inc;
+        offset = Float4 (m);
+        const Float4 o2 = osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : Float4 (-1.0f), false, unused);
+        (o2 + o1 + subTerm).store (signal[i]);
+    }
+
+    offset.store (l.offset);
+    for (auto [o, lanes] : { std::pair { 0, &sub }, std::pair { 1, &osc1 }, std::pair { 2, &osc2 } })
+    {
+        lanes->phase.store (l.phase[o]);
+        lanes->pending.store (l.pending[o]);
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        voices[j]->osc2Offset = l.offset[j];
+        for (int o = 0; o < 3; ++o)
+        {
+            oscillatorsOf (*voices[j])[(size_t) o]->phase = l.phase[o][j];
+            oscillatorsOf (*voices[j])[(size_t) o]->pending = l.pending[o][j];
+        }
+        for (int i = 0; i < n; ++i)
+            inputs[j].signal[i] = signal[i][j];
+    }
+}
+
+void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
+                         const ParameterSnapshot& s)
+{
+    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece):
+    // then the voices go in pairs.
+    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
+    if (! hasAvx() || count < 2 || sinesPerVoice)
+    {
+        int v = 0;
+        for (; v + 1 < count; v += 2)
+            renderPair (*voices[v], *voices[v + 1], mix, frames, start, samples, s);
+        if (v < count)
+            voices[v]->render (mix, frames, start, samples, s);
+        return;
+    }
+    RenderPass passes[groupSize];
+    for (int v = 0; v < count; ++v)
+        passes[v] = voices[v]->beginRender (s, samples);
+    for (int done = 0; done < samples; done += piece)
+    {
+        const int n = std::min (piece, samples - done);
+        PieceInput inputs[groupSize];
+        for (int v = 0; v < count; ++v)
+            voices[v]->pieceCoefficients (passes[v], frames + done, n, done == 0, inputs[v]);
+        oscillatorLanes (voices, passes, count, frames + done, n, s, inputs);
+        int v = 0;
+        for (; v + 1 < count; v += 2)
+            filterAndAmplitudePair (*voices[v], passes[v], inputs[v], *voices[v + 1], passes[v + 1], inputs[v + 1], n, s,
+                                    mix + start + done);
+        if (v < count)
+            voices[v]->filterAndAmplitudePiece (passes[v], n, inputs[v], s, mix + start + done);
+    }
+    for (int v = 0; v < count; ++v)
+        voices[v]->endRender (passes[v]);
+}
+
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
     RenderPass pass = beginRender (s, count);
-
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);
-        Float4 volts[piece / 2];
-        const int updates = pieceCutoffVolts (pass, frames + done, n, done == 0, volts);
-
-        BandPassBank::Coefficients coefficients[piece / 2];
-        bool changed[piece / 2];
-        filterCoefficients (volts, updates, pass.terms, coefficients, changed);
-
-        renderPiece (pass, frames + done, n, coefficients, changed, s, mix + start + done);
+        PieceInput input;
+        pieceInput (pass, frames + done, n, done == 0, s, input);
+        filterAndAmplitudePiece (pass, n, input, s, mix + start + done);
     }
-
     endRender (pass);
+}
+
+void Voice::renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
+{
+    if (! hasAvx())
+    {
+        a.render (mix, frames, start, count, s);
+        b.render (mix, frames, start, count, s);
+        return;
+    }
+    RenderPass passA = a.beginRender (s, count), passB = b.beginRender (s, count);
+    for (int done = 0; done < count; done += piece)
+    {
+        const int n = std::min (piece, count - done);
+        PieceInput inputA, inputB;
+        a.pieceInput (passA, frames + done, n, done == 0, s, inputA);
+        b.pieceInput (passB, frames + done, n, done == 0, s, inputB);
+        filterAndAmplitudePair (a, passA, inputA, b, passB, inputB, n, s, mix + start + done);
+    }
+    a.endRender (passA);
+    b.endRender (passB);
 }

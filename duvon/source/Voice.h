@@ -5,6 +5,7 @@
 #include "Envelope.h"
 #include "EnvelopeLanes.h"
 #include "ParameterSnapshot.h"
+#include "PitchStep.h"
 #include "SvfCore.h"
 
 #include <array>
@@ -45,6 +46,17 @@ struct Voice
         render (mix, frames.data(), start, count, snapshot);
     }
 
+    // voices[0 .. count - 1] (at most groupSize) rendered in turn, with the same bits; where
+    // hasAvx(), their oscillators run in lanes, one voice to a lane, and their filters two
+    // voices at a time.
+    static constexpr int groupSize = 4;
+    static void renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
+                             const ParameterSnapshot& snapshot);
+    // a.render, then b.render, with the same bits; where hasAvx(), the two voices' filters
+    // run side by side.
+    static void renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count,
+                            const ParameterSnapshot& snapshot);
+
     // Phase step per sample of a pitch in volts, limited to 0.45.
     double increment (float volts) const;
 
@@ -65,17 +77,9 @@ private:
     // last set from.
     float envelopeKnobs[21];
     bool envelopeRatesSet = false;
-    // A pitch and its phase step, so that a pitch standing still is converted once.
-    struct PitchStep
-    {
-        float volts;
-        double increment = 0.0;
-    };
     PitchStep subStep, osc1Step, osc2Step;
 
     void clearSoundState();
-    // increment (volts) through a PitchStep.
-    double increment (PitchStep& last, float volts) const;
     void forgetCachedValues();
     void setEnvelopeRates (const ParameterSnapshot& snapshot, float rate);
     // Samples rendered per pass of render's loops: the cutoff volts of each coefficient
@@ -103,18 +107,37 @@ private:
         Envelope::StageStep ampStep;
     };
 
-    // The steps of render, in the order they run.
+    // What a piece's filters take: the coefficients of its updates (every second sample;
+    // changed[j] false where update j keeps the cores' coefficients) and the oscillators' mix.
+    struct PieceInput
+    {
+        BandPassBank::Coefficients coefficients[piece / 2];
+        bool changed[piece / 2];
+        float signal[piece];
+    };
+
+    // The steps of render, in the order they run: per piece, its input, then the filters
+    // and the amplitude envelope onto out, in one loop so that their chains of arithmetic
+    // overlap.
     RenderPass beginRender (const ParameterSnapshot& snapshot, int count);
-    // The cutoff volts of the coefficient updates among n samples; returns their count.
-    int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
-    void renderPiece (RenderPass& pass, const ModFrame* frames, int n, const BandPassBank::Coefficients* coefficients,
-                      const bool* changed, const ParameterSnapshot& snapshot, float* out);
-    // The steps of renderPiece: the oscillators' mix into signal, then the filters and the
-    // amplitude envelope onto out, in one loop so that their chains of arithmetic overlap.
-    void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
-    void filterAndAmplitudePiece (RenderPass& pass, int n, const BandPassBank::Coefficients* coefficients, const bool* changed,
-                                  const ParameterSnapshot& snapshot, const float* signal, float* out);
+    void pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& snapshot,
+                     PieceInput& input);
+    void filterAndAmplitudePiece (RenderPass& pass, int n, const PieceInput& input, const ParameterSnapshot& snapshot, float* out);
     void endRender (const RenderPass& pass);
+    // filterAndAmplitudePiece for two voices, a's sample added before b's, their filters in
+    // one BandPassPair.
+    static void filterAndAmplitudePair (Voice& a, RenderPass& passA, const PieceInput& inputA, Voice& b, RenderPass& passB,
+                                        const PieceInput& inputB, int n, const ParameterSnapshot& snapshot, float* out);
+
+    // The steps of pieceInput: the coefficients (from the cutoff volts of the coefficient
+    // updates among n samples, pieceCutoffVolts returning their count), the oscillators' mix
+    // into signal.
+    void pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, bool first, PieceInput& input);
+    int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
+    void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
+    // oscillatorPiece of count voices of a group, one voice to a lane.
+    static void oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
+                                 const ParameterSnapshot& snapshot, PieceInput* inputs);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
     float oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);

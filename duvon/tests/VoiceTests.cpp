@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -314,4 +319,188 @@ TEST (DuvonVoice, SampleCounterKeepsItsRhythmPastAnyLength)
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ (a[(size_t) i], b[(size_t) i]) << i;
     EXPECT_EQ (worn.sampleCount, 54u);
+}
+
+namespace
+{
+    bool sameFloats (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
+
+    // Everything of a voice that a render moves, as bits.
+    bool sameVoiceState (const Voice& x, const Voice& y)
+    {
+        bool same = x.note == y.note && x.sampleCount == y.sampleCount && x.ampEnv.stage == y.ampEnv.stage
+                    && sameFloats (&x.ampEnv.level, &y.ampEnv.level, 1) && sameFloats (&x.osc2Offset, &y.osc2Offset, 1);
+        for (int e = 0; e < 4; ++e)
+            same = same && x.filterEnvelopes[e].stage == y.filterEnvelopes[e].stage
+                   && sameFloats (&x.filterEnvelopes[e].level, &y.filterEnvelopes[e].level, 1);
+        for (auto [p, q] : { std::pair { &x.subOsc, &y.subOsc }, std::pair { &x.osc1, &y.osc1 }, std::pair { &x.osc2, &y.osc2 } })
+            same = same && p->phase == q->phase && sameFloats (&p->pending, &q->pending, 1);
+        for (int c = 0; c < 6; ++c)
+            for (auto field : { &SvfCore::g, &SvfCore::k, &SvfCore::a1, &SvfCore::a2, &SvfCore::a3, &SvfCore::gain,
+                                &SvfCore::ic1eq, &SvfCore::ic2eq })
+                same = same && sameFloats (&(x.cores[c].*field), &(y.cores[c].*field), 1);
+        return same;
+    }
+}
+
+TEST (DuvonVoicePairs, PairRendersAsEachVoiceAlone)
+{
+    // Waves, sync, and the calls at which voice a is released, voice b released and voice b
+    // taken by a new note while sounding (-1: never); b starts at an odd or even sample count.
+    struct Case { const char* name; Waveform wave1, wave2; bool warpOn; int releaseA, releaseB, stealB; std::uint64_t countB; };
+    const Case cases[] {
+        { "saw and pulse, a released", Waveform::SawUp, Waveform::Pulse, false, 6, -1, -1, 0 },
+        { "synced, b stolen at odd parity", Waveform::Pulse, Waveform::SawDown, true, -1, 14, 9, 1 },
+        { "sines, both released", Waveform::Sine, Waveform::Triangle, false, 4, 11, -1, 1 },
+        { "synced sines, b stolen after its release", Waveform::Sine, Waveform::Sine, true, 20, 5, 12, 0 },
+    };
+    const int counts[] { 64, 37, 1, 64, 50, 2 };
+
+    for (const auto& c : cases)
+    {
+        auto s = stillSnapshot (48000.0);
+        s.osc1Wave = c.wave1;
+        s.osc2Wave = c.wave2;
+        s.warpOn = c.warpOn;
+        s.warp = 4.0f;
+        s.wild = 6.0f;
+        s.osc2Octave = 1.0f;
+        s.ampAttack = 1.0f;
+        s.ampRelease = 0.5f;
+        for (int e = 0; e < 4; ++e)
+        {
+            s.envAmount[e] = 2.0f - (float) e;
+            s.envAttack[e] = 0.5f * (float) e;
+            s.envDecay[e] = 1.0f;
+            s.envSustain[e] = 3.0f;
+            s.lfoDepth[e] = 3.0f;
+            s.seqDepth[e] = (float) e;
+        }
+
+        Voice pair[2], alone[2];
+        for (Voice* v : { &pair[0], &pair[1], &alone[0], &alone[1] })
+            v->setSampleRate (48000.0);
+        pair[1].sampleCount = alone[1].sampleCount = c.countB;
+        for (Voice* v : { &pair[0], &alone[0] })
+            v->start (60, true);
+        for (Voice* v : { &pair[1], &alone[1] })
+            v->start (67, true);
+
+        std::vector<float> mixPair (80, 0.0f), mixAlone (80, 0.0f);
+        ModFrame frames[64];
+        bool same = true;
+        int call = 0;
+        for (; call < 200 && same; ++call)
+        {
+            if (call == c.releaseA)
+                for (Voice* v : { &pair[0], &alone[0] })
+                    v->release();
+            if (call == c.releaseB)
+                for (Voice* v : { &pair[1], &alone[1] })
+                    v->release();
+            if (call == c.stealB)
+                for (Voice* v : { &pair[1], &alone[1] })
+                    v->start (55, false);
+
+            const int count = counts[call % std::size (counts)];
+            for (int i = 0; i < count; ++i)
+            {
+                const float t = (float) (call * 64 + i);
+                frames[i] = { 4.0f * std::sin (t * 0.01f), 3.0f * std::cos (t * 0.003f), 5.0f * std::sin (t * 0.02f),
+                              (float) ((call + i / 16) % 5) - 2.0f, (float) ((call + i / 8) % 3), (float) ((call + i / 8) % 3) };
+            }
+            Voice::renderPair (pair[0], pair[1], mixPair.data(), frames, 7, count, s);
+            alone[0].render (mixAlone.data(), frames, 7, count, s);
+            alone[1].render (mixAlone.data(), frames, 7, count, s);
+            same = sameFloats (mixPair.data(), mixAlone.data(), (int) mixPair.size())
+                   && sameVoiceState (pair[0], alone[0]) && sameVoiceState (pair[1], alone[1]);
+        }
+        EXPECT_TRUE (same) << c.name << ", call " << call - 1;
+        EXPECT_NE (mixAlone[7], 0.0f) << c.name;
+        EXPECT_EQ (alone[0].note == -1, c.releaseA >= 0) << c.name; // the releases run out
+
+    }
+}
+
+TEST (DuvonVoiceGroups, GroupRendersAsEachVoiceAlone)
+{
+    // Group sizes, waves and sync (unsynced sines take the voice-by-voice oscillators, the rest
+    // the lanes); voice 1 is released at call 5, voice 2 taken by a new note at call 9 and
+    // voice 0 released at call 13; voices start at different sample counts.
+    struct Case { const char* name; int count; Waveform wave1, wave2; bool warpOn; };
+    const Case cases[] {
+        { "three, pulse and saw down", 3, Waveform::Pulse, Waveform::SawDown, false },
+        { "four, synced saw and triangle", 4, Waveform::SawUp, Waveform::Triangle, true },
+        { "four, synced sine and pulse", 4, Waveform::Sine, Waveform::Pulse, true },
+        { "four, sines", 4, Waveform::Sine, Waveform::Sine, false },
+        { "three, triangle and sine", 3, Waveform::Triangle, Waveform::Sine, false },
+        { "two, synced pulses", 2, Waveform::Pulse, Waveform::Pulse, true },
+    };
+    const int counts[] { 64, 37, 1, 64, 50, 2 };
+    const int notes[] { 48, 61, 67, 79 };
+
+    for (const auto& c : cases)
+    {
+        auto s = stillSnapshot (48000.0);
+        s.osc1Wave = c.wave1;
+        s.osc2Wave = c.wave2;
+        s.warpOn = c.warpOn;
+        s.warp = 7.0f;
+        s.wild = 8.0f;
+        s.osc2Octave = -1.0f;
+        s.fineTune = 0.3f;
+        s.ampRelease = 0.5f;
+        for (int e = 0; e < 4; ++e)
+        {
+            s.envAmount[e] = 1.0f + (float) e;
+            s.envDecay[e] = 2.0f;
+            s.envSustain[e] = 4.0f;
+            s.lfoDepth[e] = -2.0f;
+            s.seqDepth[e] = 3.0f;
+        }
+
+        Voice group[4], alone[4];
+        for (int v = 0; v < c.count; ++v)
+            for (Voice* voice : { &group[v], &alone[v] })
+            {
+                voice->setSampleRate (48000.0);
+                voice->sampleCount = (std::uint64_t) v * 3;
+                voice->start (notes[v], true);
+            }
+        Voice* const members[4] { &group[0], &group[1], &group[2], &group[3] };
+
+        std::vector<float> mixGroup (70, 0.0f), mixAlone (70, 0.0f);
+        ModFrame frames[64];
+        bool same = true;
+        int call = 0;
+        for (; call < 200 && same; ++call)
+        {
+            for (auto [at, v, steal] : { std::tuple { 5, 1, false }, std::tuple { 9, 2, true }, std::tuple { 13, 0, false } })
+                if (call == at && v < c.count)
+                    for (Voice* voice : { &group[v], &alone[v] })
+                    {
+                        if (steal)
+                            voice->start (notes[v] - 5, false);
+                        else
+                            voice->release();
+                    }
+
+            const int count = counts[call % std::size (counts)];
+            for (int i = 0; i < count; ++i)
+            {
+                const float t = (float) (call * 64 + i);
+                frames[i] = { 3.0f * std::sin (t * 0.007f), 2.0f * std::cos (t * 0.002f), 5.0f * std::sin (t * 0.03f),
+                              (float) ((call + i / 8) % 4) - 1.5f, (float) ((call + i / 16) % 5) * 0.5f, 0.0f };
+            }
+            Voice::renderGroup (members, c.count, mixGroup.data(), frames, 3, count, s);
+            for (int v = 0; v < c.count; ++v)
+                alone[v].render (mixAlone.data(), frames, 3, count, s);
+            same = sameFloats (mixGroup.data(), mixAlone.data(), (int) mixGroup.size());
+            for (int v = 0; v < c.count; ++v)
+                same = same && sameVoiceState (group[v], alone[v]);
+        }
+        EXPECT_TRUE (same) << c.name << ", call " << call - 1;
+        EXPECT_NE (mixAlone[3], 0.0f) << c.name;
+        EXPECT_EQ (alone[0].note, -1) << c.name; // the releases run out
+    }
 }
