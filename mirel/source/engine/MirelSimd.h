@@ -91,11 +91,7 @@ inline Float4 abs (Float4 x) noexcept { return (Float4) ((Int4) x & (Int4 {} + 0
 template <int i0, int i1, int i2, int i3>
 inline Float4 pick (Float4 a, Float4 b) noexcept
 {
-#if defined(__clang__)
     return __builtin_shufflevector (a, b, i0, i1, i2, i3);
-#else
-    return __builtin_shuffle (a, b, Int4 { i0, i1, i2, i3 });
-#endif
 }
 
 // The even lanes of a then of b, and the odd ones.
