@@ -163,6 +163,7 @@ inline void loadPairs (const float* table, int at, float& first, float& second) 
 using Float8 = float __attribute__ ((vector_size (32)));
 using Int8 = std::int32_t __attribute__ ((vector_size (32)));
 using Mask8 = Int8;
+using Unsigned8 = std::uint32_t __attribute__ ((vector_size (32))); // wrapping integer arithmetic
 
 inline Float8 select (Mask8 mask, Float8 a, Float8 b) noexcept
 {
