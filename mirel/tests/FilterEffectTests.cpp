@@ -306,8 +306,8 @@ TEST (MirelPhaser, OnlyTheRightShiftLineIsSwept)
 }
 
 // Runs of any length against one sample at a time, bit for bit: sweeps that clamp at a
-// delay of 1 and at the line's length, shifts below 1, feedback, and runs across the
-// line's end.
+// delay of 1 and at the line's length, shifts below 1, feedback, runs across the line's
+// end, and taps on either side of 4 samples back.
 TEST (MirelPhaser, RunsMatchSampleBySample)
 {
     struct Case { double rate; float mod, shift, depth, lfoSpan; };
@@ -316,6 +316,8 @@ TEST (MirelPhaser, RunsMatchSampleBySample)
         { 48000.0, 7.0f, 0.5f, -7.0f, 10.0f },  // sweep + 3 and sweep + shift below 1: clamped
         { 44100.0, 7.0f, 20.0f, 9.5f, 200.0f }, // lfo out of range: delays clamped at the line's end
         { 96000.0, 0.0f, 11.0f, 3.0f, 10.0f },  // no sweep
+        { 48000.0, 6.0f, 6.0f, 8.0f, 10.0f },   // taps crossing 4 back, where four samples run at once
+        { 48000.0, 7.0f, 4.0f, 9.5f, 10.0f },   // the left shift's tap exactly 4 back
     };
     const int lengths[] = { 32, 7, 4, 1, 30, 3, 32, 5 };
 

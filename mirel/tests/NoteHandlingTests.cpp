@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // Note, pedal, controller and keyboard-state messages through the processor, read off the
 // voice bank: which voice a note takes, mono priority, the pedal, all-notes-off, the bend.
 
@@ -330,4 +332,49 @@ TEST (MirelMidiControllers, MidiMessagesDispatchLikeTheirBytes)
     EXPECT_EQ (p.voiceParams.bend, 0.0f);
     p.handleMidiMessage (juce::MidiMessage::noteOn (9, 60, (juce::uint8) 0));
     EXPECT_EQ (gatedVoices (p), 0);
+}
+
+TEST (MirelVoiceBank, RendersAsItsVoicesOneByOne)
+{
+    // The bank takes the pink noise steps its voices owe side by side; the sound and every
+    // voice's noise are those of the voices rendered one after another, bit for bit, with the
+    // noise unheard, then heard (the owed steps taken first), in slices and in longer calls.
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (a)) == 0; };
+    for (const int program : { 0, 18 })
+    {
+        SCOPED_TRACE (program);
+        MirelRig rig (48000.0, 256);
+        rig.processor.setCurrentProgram (program);
+        rig.restart();
+        rig.render (256, { R::noteOn (0, 48), R::noteOn (0, 55), R::noteOn (3, 60), R::noteOn (7, 64), R::noteOn (9, 67) });
+        mirel::VoiceBank bank = rig.processor.voiceBank;
+        std::vector<mirel::Voice> alone (bank.voices.begin(), bank.voices.end());
+        mirel::VoiceParams p = rig.processor.voiceParams;
+        const auto noiseHeard = [] (mirel::VoiceParams& q) { q.mix[3].level = 4.0f; };
+        const int lengths[] = { 32, 32, 7, 25, 96, 32, 32, 64 };
+        for (int call = 0; call < (int) std::size (lengths); ++call)
+        {
+            if (call == 5)
+                noiseHeard (p);
+            const int n = lengths[call];
+            std::vector<float> bankLeft (96, 0.0f), bankRight (96, 0.0f), aloneLeft (96, 0.0f), aloneRight (96, 0.0f);
+            bank.render (bankLeft.data(), bankRight.data(), 0, n, p);
+            for (auto& voice : alone)
+                voice.render (aloneLeft.data(), aloneRight.data(), 0, n, p);
+            for (int k = 0; k < n; ++k)
+                ASSERT_TRUE (sameBits (bankLeft[(size_t) k], aloneLeft[(size_t) k]) && sameBits (bankRight[(size_t) k], aloneRight[(size_t) k]))
+                    << "call " << call << " sample " << k;
+            for (size_t v = 0; v < alone.size(); ++v)
+            {
+                const auto& x = bank.voices[v].noise;
+                const auto& y = alone[v].noise;
+                const float fieldsX[] = { x.b0, x.b1, x.b2, x.b3, x.b4, x.b5, x.b6 };
+                const float fieldsY[] = { y.b0, y.b1, y.b2, y.b3, y.b4, y.b5, y.b6 };
+                for (size_t j = 0; j < std::size (fieldsX); ++j)
+                    ASSERT_TRUE (sameBits (fieldsX[j], fieldsY[j])) << "call " << call << " voice " << v << " pole " << j;
+                ASSERT_EQ (x.seed, y.seed) << "call " << call << " voice " << v;
+                ASSERT_EQ (bank.voices[v].noiseOwed, 0);
+            }
+        }
+    }
 }

@@ -1,7 +1,9 @@
 // The voice's lane kernels against their scalar form, bit for bit: the filter lanes against
 // two filter channels sample by sample, the unison oscillator against the scalar unison
-// oscillator lane by lane, and the vector header's eight lanes against its four.
+// oscillator lane by lane, the vector header's eight lanes against its four, and the pink
+// noises of several voices advanced at once against each advanced alone.
 #include "engine/MirelFilter.h"
+#include "engine/MirelNoise.h"
 #include "engine/MirelUnisonOscillator.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +245,36 @@ TEST (MirelVectorLanes, EightLanesDoWhatTwoFourLaneHalvesDo)
     loadPairs (table.data(), highHalf (at), firstHigh, secondHigh);
     expectHalves (first, firstLow, firstHigh, "first of pairs");
     expectHalves (second, secondLow, secondHigh, "second of pairs");
+}
+
+TEST (MirelPinkNoiseLanes, ManyAdvancedAtOnceMatchEachAdvancedAlone)
+{
+    // Step counts per noise: alike, some past 32, a noise with none, more than eight noises.
+    const std::vector<std::vector<int>> cases = {
+        { 32 }, { 32, 32, 32, 32, 32, 32 }, { 3, 31 }, { 1, 5, 32, 37, 100, 32, 7, 64, 0 }, { 0, 0 },
+        { 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 9 },
+    };
+    for (const auto& steps : cases)
+    {
+        SCOPED_TRACE (::testing::PrintToString (steps));
+        std::vector<PinkNoise> lanes (steps.size()), alone (steps.size());
+        std::vector<PinkNoise*> pointers;
+        for (size_t v = 0; v < steps.size(); ++v)
+        {
+            lanes[v].reset ((std::uint32_t) (808 + 31 * v));
+            lanes[v].advance ((int) v * 3 + 1); // states apart from a fresh start
+            alone[v] = lanes[v];
+            alone[v].advance (steps[v]);
+            pointers.push_back (&lanes[v]);
+        }
+        advancePinkNoises (pointers.data(), steps.data(), (int) steps.size());
+        for (size_t v = 0; v < steps.size(); ++v)
+        {
+            const float a[] = { lanes[v].b0, lanes[v].b1, lanes[v].b2, lanes[v].b3, lanes[v].b4, lanes[v].b5, lanes[v].b6 };
+            const float b[] = { alone[v].b0, alone[v].b1, alone[v].b2, alone[v].b3, alone[v].b4, alone[v].b5, alone[v].b6 };
+            for (size_t j = 0; j < std::size (a); ++j)
+                EXPECT_TRUE (sameBits (a[j], b[j])) << "noise " << v << " pole " << j << ": " << a[j] << " against " << b[j];
+            EXPECT_EQ (lanes[v].seed, alone[v].seed) << "noise " << v;
+        }
+    }
 }

@@ -71,8 +71,7 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
     }
 
     // Taps in the order: up shifter at its phase and half a sweep on, then the down shifter.
-    const auto halfOn = [] (float g) { return g + 0.5f >= 1.0f ? (g + 0.5f) - 1.0f : g + 0.5f; };
-    const Float4 sweep = { phases[0], halfOn (phases[0]), phases[1], halfOn (phases[1]) };
+    const Float4 sweep = { phases[0], wrapOnce (phases[0] + 0.5f), phases[1], wrapOnce (phases[1] + 0.5f) };
     const Float4 window = { 0.5f - halfCosines[0], 0.5f + halfCosines[0], 0.5f - halfCosines[1], 0.5f + halfCosines[1] };
     const Float4 delay = (lead.maxDelay - 2.0f) * sweep + 1.0f;
 
@@ -106,10 +105,6 @@ std::pair<float, float> Ensemble::processSteps (float inLeft, float inRight, flo
 
 namespace
 {
-// x - 1 where x >= 1, else x (x - 0 is x itself), on four lanes or eight.
-template <typename Lanes>
-inline Lanes wrapOnce (Lanes x) noexcept { return x - select (x >= 1.0f, Lanes {} + 1.0f, Lanes {}); }
-
 // The sweeps of the two shifters over four samples, as EnsembleStage::processSteps moves
 // them one sample after the other. The step is far below a cycle, so mostly no sample
 // leaves 0..1: then the four subtractions are all there is (both shifters side by side).
@@ -143,32 +138,15 @@ inline void sweepFour (std::array<float, 2>& phases, float upStep, float downSte
     }
 }
 
-// 0.5 x readCosine (the engine's sine table) of the sweeps in eight lanes (the up shifter's
-// four samples low, the down shifter's high). `inRange`: every sweep is in 0..1, so the
-// table index needs no clamp (x below the table length).
-inline Float8 halfCosines (const float* table, Float8 sweep, bool inRange) noexcept
-{
-    const Float8 x = wrapOnce (sweep + 0.25f) * (float) kSineTableLength;
-    Float8 held = x;
-    if (! inRange)
-    {
-        held = select (x > 0.0f, x, Float8 {});
-        held = select (held < (float) (kSineTableLength - 1), held, Float8 {} + (float) (kSineTableLength - 1));
-    }
-    const Int8 index = truncate (held);
-    Float8 a, b;
-    loadPairs (table, index, a, b);
-    return 0.5f * (a + (b - a) * (x - toFloat (index)));
-}
-
 // What the six stages share over four samples. Lane layout: the taps' window and fraction
-// one register per tap, a lane per sample; taps in the order: the up shifter at its phase
+// one register per tap, lanes 0-3 the four samples and 4-7 the same again (for the right
+// stage beside the left one); taps in the order: the up shifter at its phase
 // and half a sweep on, then the down shifter the same. Tap t reads four neighbours from
 // first[t] (older ones from first[t] - 1) or, where bit t of `scattered` is set, p[t] and
 // its older neighbour q[t] sample by sample.
 struct Four
 {
-    Float4 window[4], fraction[4];
+    Float8 window[4], fraction[4];
     int first[4];
     int scattered;
     int writePos;    // where sample 0 is written
@@ -177,19 +155,18 @@ struct Four
     Int4 p[4], q[4];
 };
 
-Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTable, Float4 upSweep, Float4 downSweep,
-                bool inRange) noexcept
+Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTable, Float4 upSweep, Float4 downSweep) noexcept
 {
     const int n = (int) lead.line.buffer.size();
     const Float8 sweeps = join (upSweep, downSweep);
-    const Float8 cosines = halfCosines (cosineTable, sweeps, inRange);
+    const Float8 cosines = 0.5f * readCosine (cosineTable, sweeps); // up shifter's samples low, down's high
     const Float4 upCosine = lowHalf (cosines), downCosine = highHalf (cosines);
 
     Four four;
-    four.window[0] = 0.5f - upCosine;
-    four.window[1] = 0.5f + upCosine;
-    four.window[2] = 0.5f - downCosine;
-    four.window[3] = 0.5f + downCosine;
+    four.window[0] = join (0.5f - upCosine, 0.5f - upCosine);
+    four.window[1] = join (0.5f + upCosine, 0.5f + upCosine);
+    four.window[2] = join (0.5f - downCosine, 0.5f - downCosine);
+    four.window[3] = join (0.5f + downCosine, 0.5f + downCosine);
     // Each shifter's taps at its phase (lanes 0-3 up, 4-7 down), then half a sweep on.
     const float span = lead.maxDelay - 2.0f;
     const Float8 delays[2] = { span * sweeps + 1.0f, span * wrapOnce (sweeps + 0.5f) + 1.0f };
@@ -200,8 +177,8 @@ Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTabl
         const Float8 fractions = delays[h] - toFloat (wholes);
         whole[h] = lowHalf (wholes);
         whole[h + 2] = highHalf (wholes);
-        four.fraction[h] = lowHalf (fractions);
-        four.fraction[h + 2] = highHalf (fractions);
+        four.fraction[h] = join (lowHalf (fractions), lowHalf (fractions));
+        four.fraction[h + 2] = join (highHalf (fractions), highHalf (fractions));
     }
 
     // Sample k is written at writePos + k (wrapped), so delay 1 reads that position.
@@ -279,8 +256,7 @@ Float8 stagePairFour (EnsembleStage& left, EnsembleStage& right, Float8 x, const
         readFour<allNeighbours> (lines[0], four, t, atLeft, olderLeft);
         readFour<allNeighbours> (lines[1], four, t, atRight, olderRight);
         const Float8 at = join (atLeft, atRight), older = join (olderLeft, olderRight);
-        const Float8 fraction = join (four.fraction[t], four.fraction[t]), window = join (four.window[t], four.window[t]);
-        const Float8 value = (at + (older - at) * fraction) * window;
+        const Float8 value = (at + (older - at) * four.fraction[t]) * four.window[t];
         sum = t == 0 ? value : sum + value;
     }
     return sum;
@@ -321,8 +297,7 @@ MIREL_WIDE_PATH void Ensemble::processRun (const float* inLeft, const float* inR
     {
         Float4 upSweep, downSweep;
         sweepFour (phases, upStep, downStep, upSweep, downSweep);
-        const bool inRange = allLanes ((upSweep >= 0.0f) & (upSweep < 1.0f) & (downSweep >= 0.0f) & (downSweep < 1.0f));
-        const Four four = placeFour (lead, writePos, cosineTable, upSweep, downSweep, inRange);
+        const Four four = placeFour (lead, writePos, cosineTable, upSweep, downSweep);
 
         const Float4 dryLeft = load (inLeft + k), dryRight = load (inRight + k);
         Float4 left = dryLeft, right = dryRight;

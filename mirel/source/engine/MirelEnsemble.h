@@ -125,8 +125,10 @@ inline float EnsembleStage::processSteps (float x, float upStep, float downStep)
 // and sweep + shift (each at least 1), the first written at writePos.
 struct PhaserTaps
 {
+    Int4 written; // sample k is written at writePos + k, wrapped
     Int4 sweptP, sweptQ, shiftedP, shiftedQ;
     Float4 sweptFraction, shiftedFraction;
+    bool far; // every tap at least 4 back: none reads what the four samples write
 
     static PhaserTaps place (int n, int writePos, Float4 sweep, float shift) noexcept
     {
@@ -134,9 +136,11 @@ struct PhaserTaps
         written = written >= n ? written - n : written;
         const auto atLeastOne = [] (Float4 x) { return select (x < 1.0f, splat (1.0f), x); };
         const Float4 longest = splat ((float) (n - 2));
+        Mask4 far = Mask4 {} - 1;
         const auto taps = [&] (Float4 delay, Int4& p, Int4& q, Float4& fraction)
         {
             const Float4 d = select (delay < 1.0f, splat (1.0f), select (delay < longest, delay, longest));
+            far &= d >= 4.0f;
             const Int4 whole = truncate (d);
             p = written - whole;
             p = p < 0 ? p + n : p;
@@ -144,14 +148,60 @@ struct PhaserTaps
             fraction = d - toFloat (whole);
         };
         PhaserTaps t;
+        t.written = written;
         taps (atLeastOne (sweep + 3.0f), t.sweptP, t.sweptQ, t.sweptFraction);
         taps (atLeastOne (sweep + shift), t.shiftedP, t.shiftedQ, t.shiftedFraction);
+        t.far = allLanes (far);
         return t;
     }
 
     DelayLine::Tap swept (int k) const noexcept { return { sweptP[k], sweptQ[k], sweptFraction[k] }; }
     DelayLine::Tap rightShifted (int k) const noexcept { return { shiftedP[k], shiftedQ[k], shiftedFraction[k] }; }
 };
+
+// Four samples of Phaser::process whose taps all lie at least 4 back, so that they read
+// nothing the four write: each line's four reads and writes at once, lane k sample k, the
+// same arithmetic as the process's step. Taps and writes at four neighbouring positions
+// (mostly: the delays move slowly) are loaded and stored as one. Lines in Phaser::lines'
+// order; the left shift's tap moves on by four.
+inline void phaserFour (const std::array<float*, 6>& lines, int n, const PhaserTaps& t, DelayLine::Tap& leftShifted,
+                        float fb, const float* inLeft, const float* inRight, float* outLeft, float* outRight) noexcept
+{
+    const auto [leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift] = lines;
+    const Int4 ahead = { 0, 1, 2, 3 };
+    const auto neighbours = [&] (Int4 p, Int4 q) { return allLanes ((p == p[0] + ahead) & (q == p - 1)); };
+    const auto at4 = [] (const float* line, Int4 p, Int4 q, Float4 fraction, bool together)
+    {
+        const Float4 x = together ? load (line + p[0]) : Float4 { line[p[0]], line[p[1]], line[p[2]], line[p[3]] };
+        const Float4 older = together ? load (line + p[0] - 1) : Float4 { line[q[0]], line[q[1]], line[q[2]], line[q[3]] };
+        return x + (older - x) * fraction;
+    };
+    const auto onward = [n, ahead] (int from) { const Int4 i = from + ahead; return i >= n ? i - n : i; };
+    const Int4 leftP = onward (leftShifted.p), leftQ = onward (leftShifted.q);
+    const bool leftTogether = neighbours (leftP, leftQ), sweptTogether = neighbours (t.sweptP, t.sweptQ);
+    const bool rightTogether = neighbours (t.shiftedP, t.shiftedQ);
+    const Float4 a = at4 (leftShift, leftP, leftQ, splat (leftShifted.fraction), leftTogether);
+    const Float4 b = at4 (leftChain, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
+    const Float4 c = at4 (leftDirect, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
+    const Float4 ar = at4 (rightShift, t.shiftedP, t.shiftedQ, t.shiftedFraction, rightTogether);
+    const Float4 br = at4 (rightChain, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
+    const Float4 cr = at4 (rightDirect, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
+    const Float4 inL = load (inLeft), inR = load (inRight);
+    const Float4 written[6] = { a * fb + inL, b * fb + a, c * fb + inL, ar * fb + inR, br * fb + ar, cr * fb + inR };
+    float* const targets[6] = { leftShift, leftChain, leftDirect, rightShift, rightChain, rightDirect };
+    const bool writesTogether = t.written[3] == t.written[0] + 3;
+    for (int line = 0; line < 6; ++line)
+        if (writesTogether)
+            store (targets[line] + t.written[0], written[line]);
+        else
+            for (int lane = 0; lane < 4; ++lane)
+                targets[line][t.written[lane]] = written[line][lane];
+    store (outLeft, c + b);
+    store (outRight, cr + br);
+    const auto fourOn = [n] (int i) { return i + 4 >= n ? i + 4 - n : i + 4; };
+    leftShifted.p = fourOn (leftShifted.p);
+    leftShifted.q = fourOn (leftShifted.q);
+}
 
 inline std::pair<float, float> Phaser::process (float inLeft, float inRight, float lfo, float mod, float shift,
                                                 float depth) noexcept
@@ -203,12 +253,20 @@ MIREL_WIDE_PATH inline void Phaser::process (const float* inLeft, const float* i
         outLeft[k] = c + b;
         outRight[k] = cr + br;
     };
+    const bool leftFar = std::min ((float) (n - 2), std::max (shift, 1.0f)) >= 4.0f; // the left shift's tap, as placed
     int k = 0;
     for (; k + 4 <= count; k += 4)
     {
         const auto ahead = PhaserTaps::place (n, writePos, load (lfo + k) * mod * 0.1f, shift);
-        for (int lane = 0; lane < 4; ++lane)
-            step (k + lane, ahead.swept (lane), ahead.rightShifted (lane));
+        if (leftFar && ahead.far)
+        {
+            const std::array<float*, 6> all = { leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift };
+            phaserFour (all, n, ahead, leftShifted, fb, inLeft + k, inRight + k, outLeft + k, outRight + k);
+            writePos = ahead.written[3] + 1 >= n ? 0 : ahead.written[3] + 1;
+        }
+        else
+            for (int lane = 0; lane < 4; ++lane)
+                step (k + lane, ahead.swept (lane), ahead.rightShifted (lane));
     }
     for (; k < count; ++k)
     {

@@ -64,6 +64,68 @@ struct PinkNoise
     }
 };
 
+// PinkNoise::advance on up to eight noises at once, steps[v] steps of noises[v], each lane
+// one noise's arithmetic as advance does it. Lane layout: lane v is noises[v]; register j of
+// `pole` holds every lane's b_j.
+MIREL_WIDE_PATH inline void advancePinkNoises (PinkNoise* const* noises, const int* steps, int count) noexcept
+{
+    constexpr float poles[6] = { 0.99886f, 0.99332f, 0.969f, 0.8665f, 0.55f, -0.7616f };
+    constexpr float inputs[6] = { 0.0555179f, 0.0750759f, 0.153852f, 0.3104856f, 0.5329522f, -0.016898f };
+    if (count == 1)
+    {
+        noises[0]->advance (steps[0]); // one noise: its own four-lane form is cheaper
+        return;
+    }
+    for (int first = 0; first < count; first += 8)
+    {
+        const int lanes = count - first < 8 ? count - first : 8;
+        Float8 pole[6] {};
+        Unsigned8 seed {};
+        Int8 todo {};
+        int most = 0, fewest = steps[first];
+        for (int v = 0; v < lanes; ++v)
+        {
+            const PinkNoise& n = *noises[first + v];
+            const float b[6] = { n.b0, n.b1, n.b2, n.b3, n.b4, n.b5 };
+            for (int j = 0; j < 6; ++j)
+                pole[j][v] = b[j];
+            seed[v] = n.seed;
+            todo[v] = steps[first + v];
+            most = todo[v] > most ? todo[v] : most;
+            fewest = todo[v] < fewest ? todo[v] : fewest;
+        }
+        // The steps every lane takes, then those of the lanes with more.
+        Float8 w {};
+        int k = 0;
+        for (; k < fewest; ++k)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            w = toFloat ((Int8) (seed >> 8)) * (1.0f / 8388608.0f) - 1.0f;
+            for (int j = 0; j < 6; ++j)
+                pole[j] = poles[j] * pole[j] + inputs[j] * w;
+        }
+        for (; k < most; ++k)
+        {
+            const Mask8 moves = (Int8 {} + k) < todo;
+            const Unsigned8 next = seed * 1664525u + 1013904223u;
+            seed = (Unsigned8) select (moves, (Float8) next, (Float8) seed);
+            const Float8 white = toFloat ((Int8) (next >> 8)) * (1.0f / 8388608.0f) - 1.0f;
+            for (int j = 0; j < 6; ++j)
+                pole[j] = select (moves, poles[j] * pole[j] + inputs[j] * white, pole[j]);
+            w = select (moves, white, w);
+        }
+        for (int v = 0; v < lanes; ++v)
+        {
+            if (todo[v] <= 0)
+                continue;
+            PinkNoise& n = *noises[first + v];
+            n.b0 = pole[0][v], n.b1 = pole[1][v], n.b2 = pole[2][v], n.b3 = pole[3][v], n.b4 = pole[4][v], n.b5 = pole[5][v];
+            n.b6 = 0.115926f * w[v];
+            n.seed = seed[v];
+        }
+    }
+}
+
 // juce::Random::nextFloat on its 48-bit seed, inline: the same draws in the same order.
 inline float nextRandomFloat (std::int64_t& seed) noexcept
 {

@@ -91,11 +91,7 @@ inline Float4 abs (Float4 x) noexcept { return (Float4) ((Int4) x & (Int4 {} + 0
 template <int i0, int i1, int i2, int i3>
 inline Float4 pick (Float4 a, Float4 b) noexcept
 {
-#if defined(__clang__)
     return __builtin_shufflevector (a, b, i0, i1, i2, i3);
-#else
-    return __builtin_shuffle (a, b, Int4 { i0, i1, i2, i3 });
-#endif
 }
 
 // The even lanes of a then of b, and the odd ones.
@@ -167,6 +163,7 @@ inline void loadPairs (const float* table, int at, float& first, float& second) 
 using Float8 = float __attribute__ ((vector_size (32)));
 using Int8 = std::int32_t __attribute__ ((vector_size (32)));
 using Mask8 = Int8;
+using Unsigned8 = std::uint32_t __attribute__ ((vector_size (32))); // wrapping integer arithmetic
 
 inline Float8 select (Mask8 mask, Float8 a, Float8 b) noexcept
 {

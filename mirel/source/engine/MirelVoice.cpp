@@ -25,6 +25,7 @@ void Voice::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     rng.setSeed (index);
     noise.reset ((std::uint32_t) (index * 31 + 777));
+    noiseOwed = 0;
 
     const float dcCoefficient = 1.0f - (float) (2.0 * juce::MathConstants<double>::pi * 10.0 / sampleRate);
     osc2Dc.reset (dcCoefficient);
@@ -108,6 +109,12 @@ void Voice::updateFilterCoefficients (const VoiceParams& p, float modulation1, f
 }
 
 void Voice::render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
+{
+    renderOwingNoise (left, right, start, count, p);
+    settleNoise();
+}
+
+void Voice::renderOwingNoise (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
 {
     // Slices of at most kSliceLength samples; the block loop's slices are that long already.
     for (int offset = start; offset < start + count && ! ampEnvelope.isIdle(); offset += kSliceLength)

@@ -45,6 +45,7 @@ struct Voice
     float osc3Phase = 0.0f;
 
     PinkNoise noise;
+    int noiseOwed = 0;        // steps of the pink noise not yet taken (slices that did not hear it)
     DcBlocker osc2Dc, osc3Dc;
 
     std::array<Envelope, 3> envelopes {};
@@ -79,8 +80,17 @@ struct Voice
     void kill() noexcept;
     // Adds samples start .. start + count - 1 into left and right.
     void render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
+    // The same, but the pink noise steps of the slices that do not hear it are left owed, for
+    // the caller to take with those of other voices (VoiceBank::render).
+    void renderOwingNoise (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
+    // Takes the owed pink noise steps.
+    void settleNoise() noexcept
+    {
+        noise.advance (noiseOwed);
+        noiseOwed = 0;
+    }
     void updateFilterCoefficients (const VoiceParams& p, float modulation1, float modulation2) noexcept;
-    // Up to kSliceLength samples of render.
+    // Up to kSliceLength samples of renderOwingNoise.
     void renderSlice (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
 
     // The same operations with the voice named first.

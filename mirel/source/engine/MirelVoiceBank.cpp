@@ -126,9 +126,21 @@ void VoiceBank::allNotesOff()
         voice.kill();
 }
 
+// The voices in index order; the pink noise steps they owe, all voices' side by side.
 void VoiceBank::render (float* left, float* right, int start, int count, const VoiceParams& p) noexcept
 {
     for (auto& voice : voices)
-        voice.render (left, right, start, count, p);
+        voice.renderOwingNoise (left, right, start, count, p);
+    PinkNoise* owing[kNumVoices];
+    int steps[kNumVoices];
+    int n = 0;
+    for (auto& voice : voices)
+        if (voice.noiseOwed > 0)
+        {
+            owing[n] = &voice.noise;
+            steps[n++] = voice.noiseOwed;
+            voice.noiseOwed = 0;
+        }
+    advancePinkNoises (owing, steps, n);
 }
 }

@@ -136,7 +136,8 @@ void Voice::planSlice (Slice& s, const VoiceParams& p) const noexcept
     s.noiseHeard = sounds[3] || (s.ringHeard && (s.ringA == 3 || s.ringB == 3));
 }
 
-// Noise, one white and one pink draw a sample; unheard, only the states move on.
+// Noise, one white and one pink draw a sample; unheard, only the white seed moves on and the
+// pink steps are owed (taken before the noise is next heard, or by the caller).
 void Voice::runNoise (Slice& s, const VoiceParams& p) noexcept
 {
     std::int64_t seed = rng.getSeed();
@@ -145,6 +146,7 @@ void Voice::runNoise (Slice& s, const VoiceParams& p) noexcept
         const float colour = std::clamp (p.noiseColour, -5.0f, 5.0f);
         const float pinkShare = std::min ((colour + 5.0f) / 5.0f, 1.0f);
         const float whiteShare = std::min ((5.0f - colour) / 5.0f, 1.0f);
+        settleNoise();
         PinkNoise pinkNoise = noise;
         for (int k = 0; k < s.length; ++k)
         {
@@ -157,7 +159,7 @@ void Voice::runNoise (Slice& s, const VoiceParams& p) noexcept
     else
     {
         skipRandomDraws (seed, s.length);
-        noise.advance (s.length);
+        noiseOwed += s.length;
     }
     rng.setSeed (seed);
 }

@@ -216,20 +216,35 @@ inline float renderWavetableOscillator (std::array<float, kMaxUnison>& phases, i
     return sum * 5.0f / lanes.unison.rootCount;
 }
 
+// x - 1 where x >= 1, else x (x - 0 is x itself), on one float or on lanes.
+template <typename Sample>
+inline Sample wrapOnce (Sample x) noexcept { return x - select (x >= 1.0f, Sample {} + 1.0f, Sample {}); }
+
+// The sine table (getSineTable's 4097 entries) at a phase, linearly between the two entries
+// about it, the index held to 0 .. 4095; on one float or on lanes.
+template <typename Sample>
+inline Sample readSine (const float* table, Sample phase) noexcept
+{
+    const Sample x = phase * (float) kSineTableLength;
+    const Sample held = min (max (x, Sample {}), Sample {} + (float) (kSineTableLength - 1));
+    const auto index = truncate (held);
+    Sample a, b;
+    loadPairs (table, index, a, b);
+    return a + (b - a) * (x - toFloat (index));
+}
+// The cosine from the same table, a quarter cycle on.
+template <typename Sample>
+inline Sample readCosine (const float* table, Sample phase) noexcept
+{
+    return readSine (table, wrapOnce (phase + 0.25f));
+}
 inline float readSine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
 {
-    const float x = phase * (float) kSineTableLength;
-    int i = (int) x;
-    i = i < 0 ? 0 : (i > kSineTableLength - 1 ? kSineTableLength - 1 : i);
-    return table[(std::size_t) i] + (table[(std::size_t) i + 1] - table[(std::size_t) i]) * (x - (float) i);
+    return readSine (table.data(), phase);
 }
-
 inline float readCosine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
 {
-    float shifted = phase + 0.25f;
-    if (shifted >= 1.0f)
-        shifted -= 1.0f;
-    return readSine (table, shifted);
+    return readCosine (table.data(), phase);
 }
 
 // One sample of the 16-harmonic oscillator (levels 0..10); advances the phase.
