@@ -186,14 +186,19 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int channels = buffer.getNumChannels();
     float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    // The DC blocker on locals, so that the stores into mix leave its state in registers.
+    const float r = dc.R;
+    float x1 = dc.x1, y1 = dc.y1;
     for (int i = 0; i < n; ++i)
     {
         const float x = g * mix[i];
-        const float y = x - dc.x1 + dc.R * dc.y1;
-        dc.x1 = x;
-        dc.y1 = y;
+        const float y = x - x1 + r * y1;
+        x1 = x;
+        y1 = y;
         mix[i] = y;
     }
+    dc.x1 = x1;
+    dc.y1 = y1;
     // The saturation in place, four samples at a time (the last group padded with zeros).
     const int whole = std::max (n, 0) & ~3;
     VantleVectorMath::tanhs (mix, mix, whole);
