@@ -16,8 +16,10 @@ namespace VantleVectorMath
     // has just taken a step below one cycle lies; elsewhere (and for NaN) std::floor.
     inline double wrapUnit (double x)
     {
-        if (x >= 0.0 && x < 2.0)
-            return x >= 1.0 ? x - 1.0 : x;
+        if (x >= 0.0 && x < 1.0)
+            return x;
+        if (x >= 1.0 && x < 2.0)
+            return x - 1.0;
         return x - std::floor (x);
     }
 
