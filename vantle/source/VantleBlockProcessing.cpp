@@ -186,32 +186,33 @@ void VantleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int channels = buffer.getNumChannels();
     float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    // The DC blocker on locals, so that the stores into mix leave its state in registers.
+    const float r = dc.R;
+    float x1 = dc.x1, y1 = dc.y1;
     for (int i = 0; i < n; ++i)
     {
         const float x = g * mix[i];
-        const float y = x - dc.x1 + dc.R * dc.y1;
-        dc.x1 = x;
-        dc.y1 = y;
+        const float y = x - x1 + r * y1;
+        x1 = x;
+        y1 = y;
         mix[i] = y;
     }
-    // The saturation four samples at a time (the last group padded with zeros).
-    for (int i = 0; i < n; i += 4)
+    dc.x1 = x1;
+    dc.y1 = y1;
+    // The saturation in place, four samples at a time (the last group padded with zeros).
+    const int whole = std::max (n, 0) & ~3;
+    VantleVectorMath::tanhs (mix, mix, whole);
+    if (whole < n)
     {
-        const int m = std::min (4, n - i);
+        const size_t tail = sizeof (float) * (size_t) (n - whole);
         VantleVectorMath::Float4 y {};
-        if (m == 4)
-            y = VantleVectorMath::load (mix + i);
-        else
-            std::memcpy (&y, mix + i, sizeof (float) * (size_t) m);
+        std::memcpy (&y, mix + whole, tail);
         const VantleVectorMath::Float4 out = VantleVectorMath::tanhFloat (y);
-        for (float* channel : { right, left })
-        {
-            if (channel != nullptr && m == 4)
-                VantleVectorMath::store (channel + i, out);
-            else if (channel != nullptr)
-                std::memcpy (channel + i, &out, sizeof (float) * (size_t) m);
-        }
+        std::memcpy (mix + whole, &out, tail);
     }
+    for (float* channel : { right, left })
+        if (channel != nullptr)
+            std::memcpy (channel, mix, sizeof (float) * (size_t) std::max (n, 0));
 
     for (int ch = 2; ch < channels; ++ch)
         buffer.clear (ch, 0, n);

@@ -13,7 +13,7 @@ namespace VantleDsp
 
     // Hz of a pitch on the instrument's scale (5 is 440 Hz), through the given 2^x.
     template <typename T, typename Exp2>
-    T hz (T pitch, Exp2&& exp2)
+    __attribute__ ((always_inline)) inline T hz (T pitch, Exp2&& exp2)
     {
         return 440.0f * exp2 (pitch - 5.0f);
     }

@@ -88,7 +88,8 @@ void VantleEffects::prepare (double rate)
     dcBlocker.y1 = 0.0f;
 }
 
-void VantleEffects::process (float* mix, int count, const VantleEffectParameters& p)
+// Flattened: the four-sample steps and the delay lines' reads and writes inline into the loop.
+__attribute__ ((flatten)) void VantleEffects::process (float* mix, int count, const VantleEffectParameters& p)
 {
     const double inc = (double) (440.0f * std::exp2 (p.flangeRate - 5.0f)) / sampleRate;
     const Settings settings = settingsFor (p);

@@ -18,16 +18,10 @@ namespace
 
     struct WideKernels
     {
-        __attribute__ ((target ("avx2"))) static Float4 exp2 (Float4 x) { return exp2FloatWide (x); }
+        __attribute__ ((target ("avx2"), always_inline)) static Float4 exp2 (Float4 x) { return exp2FloatWide (x); }
         __attribute__ ((target ("avx2"))) static Float4 exp (Float4 x) { return expFloatWide (x); }
         __attribute__ ((target ("avx2"))) static Float4 tan (Float4 x) { return tanWide (x); }
     };
-
-    template <typename Kernels>
-    Float4 exp2Of (Float4 x)
-    {
-        return Kernels::exp2 (x);
-    }
 
     // Four refreshes' inputs. Lane layout: lane i of every row is refresh i of the four.
     struct Rows
@@ -68,7 +62,7 @@ namespace
         const Float4 nyq = splat (0.45f * sr);
         Float4 sectionHz = poleHz;
         if (anyLane (shifted))
-            sectionHz = select (shifted, VantleDsp::hz (pitch + r.vibrato + r.offset, exp2Of<Kernels>), poleHz);
+            sectionHz = select (shifted, VantleDsp::hz (pitch + r.vibrato + r.offset, Kernels::exp2), poleHz);
         Float4 f = select (nyq < sectionHz, nyq, sectionHz);
         f = select (sectionHz < 10.0f, splat (10.0f), f);
         PathRows p;
@@ -90,9 +84,9 @@ namespace
         const Float4 nyq = splat (0.45f * sr);
         const Rows r = rowsOf (in, first, count);
         const Mask4 shifted = (r.vibrato != 0.0f) | (r.offset != 0.0f);
-        const Float4 upperHz = VantleDsp::hz (r.upper, exp2Of<Kernels>);
-        const Float4 lowerHz = VantleDsp::hz (r.lower, exp2Of<Kernels>);
-        const Float4 centreHz = VantleDsp::hz (r.centre, exp2Of<Kernels>);
+        const Float4 upperHz = VantleDsp::hz (r.upper, Kernels::exp2);
+        const Float4 lowerHz = VantleDsp::hz (r.lower, Kernels::exp2);
+        const Float4 centreHz = VantleDsp::hz (r.centre, Kernels::exp2);
         const Float4 upperPoles = 1.0f - Kernels::exp (-VantleDsp::twoPi * VantleDsp::clampPoleHz (upperHz, nyq) / sr);
         const Float4 lowerPoles = 1.0f - Kernels::exp (-VantleDsp::twoPi * VantleDsp::clampPoleHz (lowerHz, nyq) / sr);
         PathRows upper = sectionRows<Kernels> (r, r.upper, upperHz, shifted, sr);

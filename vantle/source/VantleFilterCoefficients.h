@@ -21,12 +21,12 @@ struct VantleFilterInputs
 // The coefficients of one filter refresh. Lane layout: the three paths (upper, lower,
 // centre) in lanes 0 to 2 of a1, a2, a3 and g (both sections of a path share them); lane
 // 3 idles on zeros in a1, a2, a3. k is the paths' damping, upperPole and lowerPole the
-// outer paths' one-pole coefficients.
+// outer paths' one-pole coefficients. Uninitialised: filterCoefficientsFor sets every field.
 struct VantleFilterCoefficients
 {
-    VantleVectorMath::Float4 a1 {}, a2 {}, a3 {}, g {};
-    float k = 1.0f;
-    float upperPole = 0.0f, lowerPole = 0.0f;
+    VantleVectorMath::Float4 a1, a2, a3, g;
+    float k;
+    float upperPole, lowerPole;
 };
 
 // The coefficients for the inputs at the given rate: a pure function. Where the machine

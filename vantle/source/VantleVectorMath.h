@@ -16,8 +16,10 @@ namespace VantleVectorMath
     // has just taken a step below one cycle lies; elsewhere (and for NaN) std::floor.
     inline double wrapUnit (double x)
     {
-        if (x >= 0.0 && x < 2.0)
-            return x >= 1.0 ? x - 1.0 : x;
+        if (x >= 0.0 && x < 1.0)
+            return x;
+        if (x >= 1.0 && x < 2.0)
+            return x - 1.0;
         return x - std::floor (x);
     }
 
@@ -281,29 +283,68 @@ namespace VantleVectorMath
         return redoExp (toFloat (y), x, nearFloatMidpoint (lowWords (y)) | ~usable);
     }
 
-    // tanh of each float lane, in double from e = e^(2|x|) as (e - 1) / (e + 1) with the sign of
-    // x, rounded to float: the library's tanhf or an ulp from it. Beyond |x| = 20 (where both
-    // are +-1) and for NaN, the library's.
+    // tanh in double of magnitudes m below 20: (e - 1) / (e + 1) from e = e^(2m), and below
+    // 1/16, where e - 1 would cancel, the series to m^9 (to 1e-14 relative). Double and Long
+    // as for exp2Kernel; always inlined, and by reference.
+    template <typename Double, typename Long>
+    __attribute__ ((always_inline)) inline void tanhKernel (const Double& m, Double& result)
+    {
+        constexpr double twoLog2e = 2.0 * 1.4426950408889634;
+        Double e;
+        exp2Kernel<Double, Long> (m * twoLog2e, e);
+        const Double z = m * m;
+        const Double series = m + m * z * ((((62.0 / 2835.0 * z - 17.0 / 315.0) * z + 2.0 / 15.0) * z) - 1.0 / 3.0);
+        result = m < 0.0625 ? series : (e - 1.0) / (e + 1.0);
+    }
+
+    // t, tanh of |x| where usable, with the sign of x; the other lanes the library's tanh.
+    inline Float4 withSignOf (Float4 x, Float4 t, Int4 usable)
+    {
+        const Int4 sign = (Int4) x & (int) 0x80000000;
+        return redoLanes ((Float4) ((Int4) t | sign), x, ~usable, [] (float v) { return std::tanh (v); });
+    }
+
+    // tanh of each float lane, rounded to float once from tanhKernel: the library's tanhf or
+    // an ulp from it. Beyond |x| = 20 (where both are +-1) and for NaN, the library's. Wide
+    // (AVX2) with the four lanes in one register of doubles, with the same results.
     inline Float4 tanhFloat (Float4 x)
     {
         const Int4 usable = inRange (x, 20.0f);
-        const Int4 sign = (Int4) x & (int) 0x80000000;
         const Float4 magnitude = (Float4) ((Int4) abs (x) & usable);
-        constexpr double twoLog2e = 2.0 * 1.4426950408889634;
-        const Double2 low = exp2ForFloat (lowToDouble (magnitude) * twoLog2e);
-        const Double2 high = exp2ForFloat (highToDouble (magnitude) * twoLog2e);
+        Double2 low, high;
+        tanhKernel<Double2, Long2> (lowToDouble (magnitude), low);
+        tanhKernel<Double2, Long2> (highToDouble (magnitude), high);
+        return withSignOf (x, toFloat (low, high), usable);
+    }
 
-        // below 1/16, where e - 1 would cancel, the series to x^9 (to 1e-14 relative)
-        auto series = [] (Double2 m)
-        {
-            const Double2 z = m * m;
-            return m + m * z * ((((62.0 / 2835.0 * z - 17.0 / 315.0) * z + 2.0 / 15.0) * z) - 1.0 / 3.0);
-        };
-        const Double2 mLow = lowToDouble (magnitude), mHigh = highToDouble (magnitude);
-        const Double2 tLow = select (mLow < 0.0625, series (mLow), (low - 1.0) / (low + 1.0));
-        const Double2 tHigh = select (mHigh < 0.0625, series (mHigh), (high - 1.0) / (high + 1.0));
-        const Float4 t = toFloat (tLow, tHigh);
-        return redoLanes ((Float4) ((Int4) t | sign), x, ~usable, [] (float v) { return std::tanh (v); });
+    __attribute__ ((target ("avx2"))) inline Float4 tanhFloatWide (Float4 x)
+    {
+        const Int4 usable = inRange (x, 20.0f);
+        const Float4 magnitude = (Float4) ((Int4) abs (x) & usable);
+        Double4 t;
+        tanhKernel<Double4, Long4> (toDouble4 (magnitude), t);
+        return withSignOf (x, toFloat (t), usable);
+    }
+
+    // out[i] = tanhFloat (in[i]) for n samples, n a multiple of 4 (in and out may be the same).
+    inline void tanhsNarrow (const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; i += 4)
+            store (out + i, tanhFloat (load (in + i)));
+    }
+
+    __attribute__ ((target ("avx2"))) inline void tanhsWide (const float* in, float* out, int n)
+    {
+        for (int i = 0; i < n; i += 4)
+            store (out + i, tanhFloatWide (load (in + i)));
+    }
+
+    inline void tanhs (const float* in, float* out, int n)
+    {
+        if (hasWideVectors)
+            tanhsWide (in, out, n);
+        else
+            tanhsNarrow (in, out, n);
     }
 
     // The scalar increment formula: std::min ((double) (440 * 2^(pitch - 5)) / rate, 0.45).

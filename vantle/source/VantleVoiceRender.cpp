@@ -40,7 +40,7 @@ namespace
     Controls controlsFor (const VantleVoiceState& v, const VantleParameterSnapshot& s)
     {
         using Dest = VantleSeqDestination;
-        Controls c {};
+        Controls c;
         c.ampScale = VantleDsp::velocityScale (s.ampVelocity, v.velocity);
         c.filterScale = VantleDsp::velocityScale (s.filterVelocity, v.velocity);
         c.k = 1.0f / std::sqrt (0.4f * s.resonance * s.resonance + 0.5f);
@@ -339,8 +339,9 @@ namespace
         Float4 a1 {}, a2 {}, a3 {}, ic1eq[2] {}, ic2eq[2] {};
         float k = 1.0f;
         float upperCoefficient = 0.0f, lowerCoefficient = 0.0f, upperState = 0.0f, lowerState = 0.0f;
-        // The last sample's section inputs and outputs, for the sections' low, band and high.
-        Float4 lastInput[2] {}, lastBand[2] {}, lastLow[2] {};
+        // The last sample's section inputs and outputs, for the sections' low, band and high
+        // (uninitialised: keepLast sets them on each chunk's last sample).
+        Float4 lastInput[2], lastBand[2], lastLow[2];
     };
 
     FilterLanes packFilter (const VantleVoiceState& v)

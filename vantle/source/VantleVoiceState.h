@@ -41,6 +41,6 @@ struct VantleVoiceState
     // Memos of the per-sample increments, of the filter coefficients and of the call's settings.
     VantleMemo osc1Increment, osc2Increment, ringIncrement;
     VantleFilterInputs filterInputs;
-    VantleFilterCoefficients filterCoefficients; // for filterInputs
+    VantleFilterCoefficients filterCoefficients {}; // for filterInputs
     VantleCallMemo callSettings;
 };

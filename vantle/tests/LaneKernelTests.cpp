@@ -108,7 +108,7 @@ TEST (VantleLanes, FilterSectionLanesEqualTheScalarSection)
     }
 }
 
-// The wide exp2 and tan equal the SSE2 ones bit for bit, and exp2 the library's.
+// The wide exp2, tan and tanh equal the SSE2 ones bit for bit, and exp2 the library's.
 TEST (VantleLanes, WideKernelsEqualTheNarrowOnes)
 {
     if (! hasWideVectors)
@@ -132,10 +132,12 @@ TEST (VantleLanes, WideKernelsEqualTheNarrowOnes)
         const Float4 angle = VantleVectorMath::min (VantleVectorMath::abs (x), splat (1.5f)); // tan's domain
         const Float4 wide = exp2FloatWide (x), narrow = exp2Float (x);
         const Float4 tanWideLanes = tanWide (angle), tanNarrow = VantleVectorMath::tan (angle);
+        const Float4 tanhWide = tanhFloatWide (x), tanhNarrow = tanhFloat (x);
         for (int lane = 0; lane < 4; ++lane)
         {
             mismatches += same (wide[lane], narrow[lane]) && same (wide[lane], std::exp2 (x[lane])) ? 0 : 1;
             mismatches += same (tanWideLanes[lane], tanNarrow[lane]) ? 0 : 1;
+            mismatches += same (tanhWide[lane], tanhNarrow[lane]) ? 0 : 1;
         }
     }
     EXPECT_EQ (mismatches, 0) << "of " << xs.size() << " arguments";
