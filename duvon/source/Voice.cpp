@@ -56,11 +56,6 @@ void Voice::release()
         envelope.release();
 }
 
-double Voice::increment (float volts) const
-{
-    return Pitch::increment (volts, sampleRate);
-}
-
 void Voice::forgetCachedValues()
 {
     const float none = std::numeric_limits<float>::quiet_NaN();

@@ -108,8 +108,8 @@ TEST (DuvonVoice, VeryHighPitchesStopAtTheIncrementLimit)
 {
     Voice voice;
     voice.setSampleRate (48000.0);
-    EXPECT_DOUBLE_EQ (voice.increment (5.0f), 440.0 / 48000.0);
-    EXPECT_DOUBLE_EQ (voice.increment (19.0f), 0.45);
+    EXPECT_DOUBLE_EQ (Pitch::increment (5.0f, voice.sampleRate), 440.0 / 48000.0);
+    EXPECT_DOUBLE_EQ (Pitch::increment (19.0f, voice.sampleRate), 0.45);
 
     auto s = stillSnapshot (48000.0);
     ModFrame frames[8] {};
@@ -136,8 +136,8 @@ TEST (DuvonVoice, HardSyncRestartsOscillatorTwoAndIgnoresFineTune)
         voice.setSampleRate (48000.0);
         voice.start (57, true);
         float mix = 0.0f;
-        const double inc1 = voice.increment (5.0f - 1.0f);
-        const double inc2 = voice.increment (5.0f - 1.0f + 1.0f + 0.5f);
+        const double inc1 = Pitch::increment (5.0f - 1.0f, voice.sampleRate);
+        const double inc2 = Pitch::increment (5.0f - 1.0f + 1.0f + 0.5f, voice.sampleRate);
         int syncs = 0, ownWraps = 0;
 
         for (int i = 0; i < 4800; ++i)
