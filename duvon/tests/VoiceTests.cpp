@@ -345,6 +345,9 @@ namespace
 
 TEST (DuvonVoicePairs, PairRendersAsEachVoiceAlone)
 {
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX: the pair and group paths are render itself";
+
     // Waves, sync, and the calls at which voice a is released, voice b released and voice b
     // taken by a new note while sounding (-1: never); b starts at an odd or even sample count.
     struct Case { const char* name; Waveform wave1, wave2; bool warpOn; int releaseA, releaseB, stealB; std::uint64_t countB; };
@@ -424,6 +427,9 @@ TEST (DuvonVoicePairs, PairRendersAsEachVoiceAlone)
 
 TEST (DuvonVoiceGroups, GroupRendersAsEachVoiceAlone)
 {
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX: the pair and group paths are render itself";
+
     // Group sizes, waves and sync (unsynced sines take the voice-by-voice oscillators, the rest
     // the lanes); voice 1 is released at call 5, voice 2 taken by a new note at call 9 and
     // voice 0 released at call 13; voices start at different sample counts.
