@@ -222,21 +222,41 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     return updates;
 }
 
+namespace
+{
+    // The sub-oscillator's output sub, clamped and softly shaped, at level; over float and Float4.
+    template <typename F>
+    [[gnu::always_inline]] inline F subTermOf (F sub, float level)
+    {
+        using std::abs, std::clamp;
+        sub = clamp (sub, F (-20.0f), F (20.0f));
+        return (sub - abs (sub) * sub / F (40.0f)) * F (level) * F (0.1f);
+    }
+
+    // Oscillator 2's phase step from its pitch's step inc: the modulation sine's phase offset
+    // m adds its change since the previous sample, and offset moves on to m. Over float and
+    // double, Float4 and Double4.
+    template <typename F, typename D>
+    [[gnu::always_inline]] inline D osc2StepOf (D inc, const ModFrame& frame, const ParameterSnapshot& s, F& offset)
+    {
+        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
+        const D step = widen (F (m) - offset) + inc;
+        offset = F (m);
+        return step;
+    }
+}
+
 [[gnu::always_inline]] inline float Voice::subSample (Pitches pitches, const ParameterSnapshot& s)
 {
     float sub;
     subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, sub);
-    sub = std::clamp (sub, -20.0f, 20.0f);
-    return (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+    return subTermOf (sub, s.sub);
 }
 
 [[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
 {
     const double osc2Inc = s.warpOn ? osc2Step.at (pitches.osc2Base + frame.stepB * s.warp * 0.1f, sampleRate) : pitches.osc2Inc;
-    const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-    const double inc2 = (double) (m - osc2Offset) + osc2Inc;
-    osc2Offset = m;
-    return inc2;
+    return osc2StepOf (osc2Inc, frame, s, osc2Offset);
 }
 
 [[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
@@ -460,8 +480,7 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
     {
         const ModFrame& frame = frames[i];
         Float4 wrap1, unused;
-        const Float4 subOut = clamp (sub.process (subInc, Waveform::SawUp, Float4 (-1.0f), false, unused), Float4 (-20.0f), Float4 (20.0f));
-        const Float4 subTerm = (subOut - abs (subOut) * subOut / Float4 (40.0f)) * Float4 (s.sub) * Float4 (0.1f);
+        const Float4 subTerm = subTermOf (sub.process (subInc, Waveform::SawUp, Float4 (-1.0f), false, unused), s.sub);
         const Float4 o1 = osc1.process (osc1Inc, s.osc1Wave, Float4 (-1.0f), s.warpOn, wrap1);
 
         if (s.warpOn)
@@ -479,9 +498,7 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
                 osc2Volts = Float4::load (l.osc2Volts);
             }
         }
-        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-        const Double4 inc2 = widen (Float4 (m) - offset) + osc2Inc;
-        offset = Float4 (m);
+        const Double4 inc2 = osc2StepOf (osc2Inc, frame, s, offset);
         const Float4 o2 = osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : Float4 (-1.0f), false, unused);
         (o2 + o1 + subTerm).store (signal[i]);
     }
