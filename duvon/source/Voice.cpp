@@ -376,22 +376,22 @@ LANES_AVX_KERNEL void Voice::filterAndAmplitudePair (Voice& a, RenderPass& passA
 {
     BandPassBank bankA = passA.bank, bankB = passB.bank;
     BandPassPair pair = BandPassPair::join (bankA, bankB);
-    const Float4 gainA = passA.terms.gain, gainB = passB.terms.gain;
+    const Float4 dampingA = passA.terms.damping, gainA = passA.terms.gain;
+    const Float4 dampingB = passB.terms.damping, gainB = passB.terms.gain;
     FilterLoop loopA { a.sampleCount, a.ampEnv, passA.ampStep }, loopB { b.sampleCount, b.ampEnv, passB.ampStep };
-    int lastA = -1, lastB = -1; // the last updates taken
     for (int i = 0; i < n; ++i)
     {
         const int updateA = loopA.nextUpdate (inputA.changed);
         if (updateA >= 0)
         {
-            pair.setCoefficients<0> (inputA.coefficients[updateA], gainA);
-            lastA = updateA;
+            bankA.setCoefficients (inputA.coefficients[updateA], dampingA, gainA);
+            pair.setCoefficients<0> (bankA);
         }
         const int updateB = loopB.nextUpdate (inputB.changed);
         if (updateB >= 0)
         {
-            pair.setCoefficients<1> (inputB.coefficients[updateB], gainB);
-            lastB = updateB;
+            bankB.setCoefficients (inputB.coefficients[updateB], dampingB, gainB);
+            pair.setCoefficients<1> (bankB);
         }
         float ya, yb;
         pair.process (inputA.signal[i], inputB.signal[i], ya, yb);
@@ -400,20 +400,15 @@ LANES_AVX_KERNEL void Voice::filterAndAmplitudePair (Voice& a, RenderPass& passA
         out[i] = out[i] + termA + termB;
     }
     pair.split (bankA, bankB);
-    auto finish = [] (Voice& voice, RenderPass& pass, BandPassBank& bank, const FilterLoop& loop, int last, const PieceInput& input)
+    auto finish = [] (Voice& voice, RenderPass& pass, const BandPassBank& bank, const FilterLoop& loop)
     {
-        if (last >= 0)
-        {
-            bank.g = input.coefficients[last].g;
-            bank.k = pass.terms.damping;
-        }
         pass.bank = bank;
         voice.sampleCount = loop.samples;
         voice.ampEnv = loop.amp;
         pass.ampStep = loop.ampStep;
     };
-    finish (a, passA, bankA, loopA, lastA, inputA);
-    finish (b, passB, bankB, loopB, lastB, inputB);
+    finish (a, passA, bankA, loopA);
+    finish (b, passB, bankB, loopB);
 }
 
 void Voice::endRender (const RenderPass& pass)
