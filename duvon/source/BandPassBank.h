@@ -157,19 +157,13 @@ struct BandPassPair
         splitStage (second, a.second, b.second);
     }
 
-    // BandPassBank::setCoefficients's stage lanes, for voice a (half 0) or b (half 1).
+    // The coefficients of bank's stages (a1, a2, a3, gain), for voice a (half 0) or b (half 1);
+    // their states stay.
     template <int half>
-    LANES_AVX void setCoefficients (const BandPassBank::Coefficients& c, Float4 gain)
+    LANES_AVX void setCoefficients (const BandPassBank& bank)
     {
-        using B = BandPassBank;
-        first.a1 = withHalf<half> (first.a1, c.a1);
-        first.a2 = withHalf<half> (first.a2, c.a2);
-        first.a3 = withHalf<half> (first.a3, c.a3);
-        first.gain = withHalf<half> (first.gain, gain);
-        second.a1 = withHalf<half> (second.a1, B::shuffleOdd (c.a1));
-        second.a2 = withHalf<half> (second.a2, B::shuffleOdd (c.a2));
-        second.a3 = withHalf<half> (second.a3, B::shuffleOdd (c.a3));
-        second.gain = withHalf<half> (second.gain, B::shuffleOdd (gain));
+        setStageCoefficients<half> (first, bank.first);
+        setStageCoefficients<half> (second, bank.second);
     }
 
     // BandPassBank::process of each voice: xa into a's filters, xb into b's.
@@ -186,6 +180,15 @@ struct BandPassPair
     {
         return { ::join (a.a1, b.a1), ::join (a.a2, b.a2), ::join (a.a3, b.a3),
                  ::join (a.gain, b.gain), ::join (a.ic1eq, b.ic1eq), ::join (a.ic2eq, b.ic2eq) };
+    }
+
+    template <int half>
+    LANES_AVX static void setStageCoefficients (BandStage<Float8>& p, const BandPassBank::Stage& s)
+    {
+        p.a1 = withHalf<half> (p.a1, s.a1);
+        p.a2 = withHalf<half> (p.a2, s.a2);
+        p.a3 = withHalf<half> (p.a3, s.a3);
+        p.gain = withHalf<half> (p.gain, s.gain);
     }
 
     LANES_AVX static void splitStage (const BandStage<Float8>& p, BandPassBank::Stage& a, BandPassBank::Stage& b)

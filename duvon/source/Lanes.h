@@ -126,6 +126,7 @@ inline double laneOf (Double2 x) { return _mm_cvtsd_f64 (lane == 0 ? x.v : _mm_u
 
 // Scalar forms of lane operations, so that one template serves scalars and lanes.
 inline float toFloat (double x) { return (float) x; }
+inline double widen (float x) { return x; }
 inline double select (bool mask, double a, double b) { return mask ? a : b; }
 
 // Built for AVX as well as the baseline; LANES_AVX_KERNEL also inlines every call in it, so

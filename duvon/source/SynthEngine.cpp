@@ -87,11 +87,6 @@ float SynthEngine::voltsToHz (float volts)
     return Pitch::hzOf<Pitch::Scalar> (volts);
 }
 
-double SynthEngine::voltsToIncrement (float volts) const
-{
-    return Pitch::increment (volts, sampleRate);
-}
-
 void SynthEngine::prepare (double rate)
 {
     sampleRate = rate;

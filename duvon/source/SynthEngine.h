@@ -45,7 +45,6 @@ struct SynthEngine
     int allocateVoice() const;
     void generateModulation (int count, const ParameterSnapshot& snapshot);
     void render (float* mix, int start, int count, const ParameterSnapshot& snapshot);
-    double voltsToIncrement (float volts) const;
 
 private:
     // What the steps of generateModulation hand on: per frame, the gate and a phase before

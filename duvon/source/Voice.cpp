@@ -56,11 +56,6 @@ void Voice::release()
         envelope.release();
 }
 
-double Voice::increment (float volts) const
-{
-    return Pitch::increment (volts, sampleRate);
-}
-
 void Voice::forgetCachedValues()
 {
     const float none = std::numeric_limits<float>::quiet_NaN();
@@ -227,21 +222,41 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     return updates;
 }
 
+namespace
+{
+    // The sub-oscillator's output sub, clamped and softly shaped, at level; over float and Float4.
+    template <typename F>
+    [[gnu::always_inline]] inline F subTermOf (F sub, float level)
+    {
+        using std::abs, std::clamp;
+        sub = clamp (sub, F (-20.0f), F (20.0f));
+        return (sub - abs (sub) * sub / F (40.0f)) * F (level) * F (0.1f);
+    }
+
+    // Oscillator 2's phase step from its pitch's step inc: the modulation sine's phase offset
+    // m adds its change since the previous sample, and offset moves on to m. Over float and
+    // double, Float4 and Double4.
+    template <typename F, typename D>
+    [[gnu::always_inline]] inline D osc2StepOf (D inc, const ModFrame& frame, const ParameterSnapshot& s, F& offset)
+    {
+        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
+        const D step = widen (F (m) - offset) + inc;
+        offset = F (m);
+        return step;
+    }
+}
+
 [[gnu::always_inline]] inline float Voice::subSample (Pitches pitches, const ParameterSnapshot& s)
 {
     float sub;
     subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, sub);
-    sub = std::clamp (sub, -20.0f, 20.0f);
-    return (sub - std::abs (sub) * sub / 40.0f) * s.sub * 0.1f;
+    return subTermOf (sub, s.sub);
 }
 
 [[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
 {
     const double osc2Inc = s.warpOn ? osc2Step.at (pitches.osc2Base + frame.stepB * s.warp * 0.1f, sampleRate) : pitches.osc2Inc;
-    const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-    const double inc2 = (double) (m - osc2Offset) + osc2Inc;
-    osc2Offset = m;
-    return inc2;
+    return osc2StepOf (osc2Inc, frame, s, osc2Offset);
 }
 
 [[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
@@ -361,22 +376,22 @@ LANES_AVX_KERNEL void Voice::filterAndAmplitudePair (Voice& a, RenderPass& passA
 {
     BandPassBank bankA = passA.bank, bankB = passB.bank;
     BandPassPair pair = BandPassPair::join (bankA, bankB);
-    const Float4 gainA = passA.terms.gain, gainB = passB.terms.gain;
+    const Float4 dampingA = passA.terms.damping, gainA = passA.terms.gain;
+    const Float4 dampingB = passB.terms.damping, gainB = passB.terms.gain;
     FilterLoop loopA { a.sampleCount, a.ampEnv, passA.ampStep }, loopB { b.sampleCount, b.ampEnv, passB.ampStep };
-    int lastA = -1, lastB = -1; // the last updates taken
     for (int i = 0; i < n; ++i)
     {
         const int updateA = loopA.nextUpdate (inputA.changed);
         if (updateA >= 0)
         {
-            pair.setCoefficients<0> (inputA.coefficients[updateA], gainA);
-            lastA = updateA;
+            bankA.setCoefficients (inputA.coefficients[updateA], dampingA, gainA);
+            pair.setCoefficients<0> (bankA);
         }
         const int updateB = loopB.nextUpdate (inputB.changed);
         if (updateB >= 0)
         {
-            pair.setCoefficients<1> (inputB.coefficients[updateB], gainB);
-            lastB = updateB;
+            bankB.setCoefficients (inputB.coefficients[updateB], dampingB, gainB);
+            pair.setCoefficients<1> (bankB);
         }
         float ya, yb;
         pair.process (inputA.signal[i], inputB.signal[i], ya, yb);
@@ -385,20 +400,15 @@ LANES_AVX_KERNEL void Voice::filterAndAmplitudePair (Voice& a, RenderPass& passA
         out[i] = out[i] + termA + termB;
     }
     pair.split (bankA, bankB);
-    auto finish = [] (Voice& voice, RenderPass& pass, BandPassBank& bank, const FilterLoop& loop, int last, const PieceInput& input)
+    auto finish = [] (Voice& voice, RenderPass& pass, const BandPassBank& bank, const FilterLoop& loop)
     {
-        if (last >= 0)
-        {
-            bank.g = input.coefficients[last].g;
-            bank.k = pass.terms.damping;
-        }
         pass.bank = bank;
         voice.sampleCount = loop.samples;
         voice.ampEnv = loop.amp;
         pass.ampStep = loop.ampStep;
     };
-    finish (a, passA, bankA, loopA, lastA, inputA);
-    finish (b, passB, bankB, loopB, lastB, inputB);
+    finish (a, passA, bankA, loopA);
+    finish (b, passB, bankB, loopB);
 }
 
 void Voice::endRender (const RenderPass& pass)
@@ -465,8 +475,7 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
     {
         const ModFrame& frame = frames[i];
         Float4 wrap1, unused;
-        const Float4 subOut = clamp (sub.process (subInc, Waveform::SawUp, Float4 (-1.0f), false, unused), Float4 (-20.0f), Float4 (20.0f));
-        const Float4 subTerm = (subOut - abs (subOut) * subOut / Float4 (40.0f)) * Float4 (s.sub) * Float4 (0.1f);
+        const Float4 subTerm = subTermOf (sub.process (subInc, Waveform::SawUp, Float4 (-1.0f), false, unused), s.sub);
         const Float4 o1 = osc1.process (osc1Inc, s.osc1Wave, Float4 (-1.0f), s.warpOn, wrap1);
 
         if (s.warpOn)
@@ -484,9 +493,7 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
                 osc2Volts = Float4::load (l.osc2Volts);
             }
         }
-        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
-        const Double4 inc2 = widen (Float4 (m) - offset) + osc2Inc;
-        offset = Float4 (m);
+        const Double4 inc2 = osc2StepOf (osc2Inc, frame, s, offset);
         const Float4 o2 = osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : Float4 (-1.0f), false, unused);
         (o2 + o1 + subTerm).store (signal[i]);
     }

@@ -57,9 +57,6 @@ struct Voice
     static void renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count,
                             const ParameterSnapshot& snapshot);
 
-    // Phase step per sample of a pitch in volts, limited to 0.45.
-    double increment (float volts) const;
-
 private:
     // The per-call values the filter coefficients are worked out from. In every Float4 of
     // the cutoff and coefficient code, lanes 0..3 are filters 1..4.

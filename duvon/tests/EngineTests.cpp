@@ -188,8 +188,8 @@ TEST (DuvonSequencer, RunModesAdvanceTheSteps)
     {
         // Oscillator pitch limited to 0.45 cycles per sample.
         EngineFixture f;
-        EXPECT_DOUBLE_EQ (f.engine.voltsToIncrement (18.0f), 0.45);
-        EXPECT_DOUBLE_EQ (f.engine.voltsToIncrement (5.0f), 440.0 / 48000.0);
+        EXPECT_DOUBLE_EQ (Pitch::increment (18.0f, f.engine.sampleRate), 0.45);
+        EXPECT_DOUBLE_EQ (Pitch::increment (5.0f, f.engine.sampleRate), 440.0 / 48000.0);
     }
     {
         // Impulse: the run oscillator steps only while an impulse lasts (five gate lengths).

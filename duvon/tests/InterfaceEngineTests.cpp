@@ -78,8 +78,8 @@ TEST (DuvonInterfaceEngine, EngineOperations)
     EXPECT_EQ (engine.impulseCountdown, 0);
     EXPECT_EQ (engine.voices[0].note, -1);
 
-    EXPECT_DOUBLE_EQ (engine.voltsToIncrement (5.0f), 440.0 / 48000.0);
-    EXPECT_DOUBLE_EQ (engine.voltsToIncrement (20.0f), 0.45);
+    EXPECT_DOUBLE_EQ (Pitch::increment (5.0f, engine.sampleRate), 440.0 / 48000.0);
+    EXPECT_DOUBLE_EQ (Pitch::increment (20.0f, engine.sampleRate), 0.45);
 }
 
 TEST (DuvonInterfaceEngine, VoiceOperations)

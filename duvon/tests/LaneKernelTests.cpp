@@ -174,13 +174,18 @@ namespace
                                    int setA, const BandPassBank::Coefficients& ca, Float4 gainA,
                                    int setB, const BandPassBank::Coefficients& cb, Float4 gainB)
     {
+        // The pair takes the stages of a bank set as BandPassBank::setCoefficients sets it (k
+        // does not reach the stages).
         BandPassPair pair = BandPassPair::join (a, b);
+        BandPassBank changedA = a, changedB = b;
+        changedA.setCoefficients (ca, Float4 (0.0f), gainA);
+        changedB.setCoefficients (cb, Float4 (0.0f), gainB);
         for (int i = 0; i < n; ++i)
         {
             if (i == setA)
-                pair.setCoefficients<0> (ca, gainA);
+                pair.setCoefficients<0> (changedA);
             if (i == setB)
-                pair.setCoefficients<1> (cb, gainB);
+                pair.setCoefficients<1> (changedB);
             pair.process (xa[i], xb[i], ya[i], yb[i]);
         }
         pair.split (a, b);

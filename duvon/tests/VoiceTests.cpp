@@ -108,8 +108,8 @@ TEST (DuvonVoice, VeryHighPitchesStopAtTheIncrementLimit)
 {
     Voice voice;
     voice.setSampleRate (48000.0);
-    EXPECT_DOUBLE_EQ (voice.increment (5.0f), 440.0 / 48000.0);
-    EXPECT_DOUBLE_EQ (voice.increment (19.0f), 0.45);
+    EXPECT_DOUBLE_EQ (Pitch::increment (5.0f, voice.sampleRate), 440.0 / 48000.0);
+    EXPECT_DOUBLE_EQ (Pitch::increment (19.0f, voice.sampleRate), 0.45);
 
     auto s = stillSnapshot (48000.0);
     ModFrame frames[8] {};
@@ -136,8 +136,8 @@ TEST (DuvonVoice, HardSyncRestartsOscillatorTwoAndIgnoresFineTune)
         voice.setSampleRate (48000.0);
         voice.start (57, true);
         float mix = 0.0f;
-        const double inc1 = voice.increment (5.0f - 1.0f);
-        const double inc2 = voice.increment (5.0f - 1.0f + 1.0f + 0.5f);
+        const double inc1 = Pitch::increment (5.0f - 1.0f, voice.sampleRate);
+        const double inc2 = Pitch::increment (5.0f - 1.0f + 1.0f + 0.5f, voice.sampleRate);
         int syncs = 0, ownWraps = 0;
 
         for (int i = 0; i < 4800; ++i)
@@ -345,6 +345,9 @@ namespace
 
 TEST (DuvonVoicePairs, PairRendersAsEachVoiceAlone)
 {
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX: the pair and group paths are render itself";
+
     // Waves, sync, and the calls at which voice a is released, voice b released and voice b
     // taken by a new note while sounding (-1: never); b starts at an odd or even sample count.
     struct Case { const char* name; Waveform wave1, wave2; bool warpOn; int releaseA, releaseB, stealB; std::uint64_t countB; };
@@ -424,6 +427,9 @@ TEST (DuvonVoicePairs, PairRendersAsEachVoiceAlone)
 
 TEST (DuvonVoiceGroups, GroupRendersAsEachVoiceAlone)
 {
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX: the pair and group paths are render itself";
+
     // Group sizes, waves and sync (unsynced sines take the voice-by-voice oscillators, the rest
     // the lanes); voice 1 is released at call 5, voice 2 taken by a new note at call 9 and
     // voice 0 released at call 13; voices start at different sample counts.
