@@ -187,15 +187,14 @@ inline void phaserFour (const std::array<float*, 6>& lines, int n, const PhaserT
     const Float4 br = at4 (rightChain, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
     const Float4 cr = at4 (rightDirect, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
     const Float4 inL = load (inLeft), inR = load (inRight);
-    const Float4 written[6] = { a * fb + inL, b * fb + a, c * fb + inL, ar * fb + inR, br * fb + ar, cr * fb + inR };
-    float* const targets[6] = { leftShift, leftChain, leftDirect, rightShift, rightChain, rightDirect };
+    const Float4 written[6] = { c * fb + inL, b * fb + a, br * fb + ar, cr * fb + inR, a * fb + inL, ar * fb + inR };
     const bool writesTogether = t.written[3] == t.written[0] + 3;
     for (int line = 0; line < 6; ++line)
         if (writesTogether)
-            store (targets[line] + t.written[0], written[line]);
+            store (lines[(size_t) line] + t.written[0], written[line]);
         else
             for (int lane = 0; lane < 4; ++lane)
-                targets[line][t.written[lane]] = written[line][lane];
+                lines[(size_t) line][t.written[lane]] = written[line][lane];
     store (outLeft, c + b);
     store (outRight, cr + br);
     const auto fourOn = [n] (int i) { return i + 4 >= n ? i + 4 - n : i + 4; };
@@ -254,13 +253,13 @@ MIREL_WIDE_PATH inline void Phaser::process (const float* inLeft, const float* i
         outRight[k] = cr + br;
     };
     const bool leftFar = std::min ((float) (n - 2), std::max (shift, 1.0f)) >= 4.0f; // the left shift's tap, as placed
+    const std::array<float*, 6> all = { leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift };
     int k = 0;
     for (; k + 4 <= count; k += 4)
     {
         const auto ahead = PhaserTaps::place (n, writePos, load (lfo + k) * mod * 0.1f, shift);
         if (leftFar && ahead.far)
         {
-            const std::array<float*, 6> all = { leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift };
             phaserFour (all, n, ahead, leftShifted, fb, inLeft + k, inRight + k, outLeft + k, outRight + k);
             writePos = ahead.written[3] + 1 >= n ? 0 : ahead.written[3] + 1;
         }
