@@ -252,7 +252,8 @@ MIREL_WIDE_PATH inline void Phaser::process (const float* inLeft, const float* i
         outLeft[k] = c + b;
         outRight[k] = cr + br;
     };
-    const bool leftFar = std::min ((float) (n - 2), std::max (shift, 1.0f)) >= 4.0f; // the left shift's tap, as placed
+    const int leftBack = writePos - leftShifted.p;
+    const bool leftFar = (leftBack < 0 ? leftBack + n : leftBack) >= 4; // whole samples back of the left shift's tap
     const std::array<float*, 6> all = { leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift };
     int k = 0;
     for (; k + 4 <= count; k += 4)
