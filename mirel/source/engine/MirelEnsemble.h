@@ -159,6 +159,33 @@ struct PhaserTaps
     DelayLine::Tap rightShifted (int k) const noexcept { return { shiftedP[k], shiftedQ[k], shiftedFraction[k] }; }
 };
 
+// A read between a tap's sample x and its older neighbour, `fraction` of the way.
+template <typename T>
+inline T between (T x, T older, T fraction) noexcept
+{
+    return x + (older - x) * fraction;
+}
+
+// One phaser step (float, or four samples in lanes): what each line is written, in
+// Phaser::lines' order, and the two outputs.
+template <typename T>
+struct PhaserStep
+{
+    std::array<T, 6> written;
+    T left, right;
+};
+
+// From the six lines' taps in Phaser::lines' order.
+template <typename T>
+inline PhaserStep<T> phaserStep (const std::array<T, 6>& tapped, float fb, T inLeft, T inRight) noexcept
+{
+    const auto [leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift] = tapped;
+    return { { leftDirect * fb + inLeft, leftChain * fb + leftShift, rightChain * fb + rightShift,
+               rightDirect * fb + inRight, leftShift * fb + inLeft, rightShift * fb + inRight },
+             leftDirect + leftChain,
+             rightDirect + rightChain };
+}
+
 // Four samples of Phaser::process whose taps all lie at least 4 back, so that they read
 // nothing the four write: each line's four reads and writes at once, lane k sample k, the
 // same arithmetic as the process's step. Taps and writes at four neighbouring positions
@@ -167,37 +194,32 @@ struct PhaserTaps
 inline void phaserFour (const std::array<float*, 6>& lines, int n, const PhaserTaps& t, DelayLine::Tap& leftShifted,
                         float fb, const float* inLeft, const float* inRight, float* outLeft, float* outRight) noexcept
 {
-    const auto [leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift] = lines;
     const Int4 ahead = { 0, 1, 2, 3 };
     const auto neighbours = [&] (Int4 p, Int4 q) { return allLanes ((p == p[0] + ahead) & (q == p - 1)); };
     const auto at4 = [] (const float* line, Int4 p, Int4 q, Float4 fraction, bool together)
     {
         const Float4 x = together ? load (line + p[0]) : Float4 { line[p[0]], line[p[1]], line[p[2]], line[p[3]] };
         const Float4 older = together ? load (line + p[0] - 1) : Float4 { line[q[0]], line[q[1]], line[q[2]], line[q[3]] };
-        return x + (older - x) * fraction;
+        return between (x, older, fraction);
     };
     const auto onward = [n, ahead] (int from) { const Int4 i = from + ahead; return i >= n ? i - n : i; };
     const Int4 leftP = onward (leftShifted.p), leftQ = onward (leftShifted.q);
     const bool leftTogether = neighbours (leftP, leftQ), sweptTogether = neighbours (t.sweptP, t.sweptQ);
     const bool rightTogether = neighbours (t.shiftedP, t.shiftedQ);
-    const Float4 a = at4 (leftShift, leftP, leftQ, splat (leftShifted.fraction), leftTogether);
-    const Float4 b = at4 (leftChain, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
-    const Float4 c = at4 (leftDirect, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
-    const Float4 ar = at4 (rightShift, t.shiftedP, t.shiftedQ, t.shiftedFraction, rightTogether);
-    const Float4 br = at4 (rightChain, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
-    const Float4 cr = at4 (rightDirect, t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether);
-    const Float4 inL = load (inLeft), inR = load (inRight);
-    const Float4 written[6] = { a * fb + inL, b * fb + a, c * fb + inL, ar * fb + inR, br * fb + ar, cr * fb + inR };
-    float* const targets[6] = { leftShift, leftChain, leftDirect, rightShift, rightChain, rightDirect };
+    const auto swept = [&] (int line) { return at4 (lines[(size_t) line], t.sweptP, t.sweptQ, t.sweptFraction, sweptTogether); };
+    const auto s = phaserStep<Float4> ({ swept (0), swept (1), swept (2), swept (3),
+                                         at4 (lines[4], leftP, leftQ, splat (leftShifted.fraction), leftTogether),
+                                         at4 (lines[5], t.shiftedP, t.shiftedQ, t.shiftedFraction, rightTogether) },
+                                       fb, load (inLeft), load (inRight));
     const bool writesTogether = t.written[3] == t.written[0] + 3;
     for (int line = 0; line < 6; ++line)
         if (writesTogether)
-            store (targets[line] + t.written[0], written[line]);
+            store (lines[(size_t) line] + t.written[0], s.written[(size_t) line]);
         else
             for (int lane = 0; lane < 4; ++lane)
-                targets[line][t.written[lane]] = written[line][lane];
-    store (outLeft, c + b);
-    store (outRight, cr + br);
+                lines[(size_t) line][t.written[lane]] = s.written[(size_t) line][lane];
+    store (outLeft, s.left);
+    store (outRight, s.right);
     const auto fourOn = [n] (int i) { return i + 4 >= n ? i + 4 - n : i + 4; };
     leftShifted.p = fourOn (leftShifted.p);
     leftShifted.q = fourOn (leftShifted.q);
@@ -228,39 +250,40 @@ MIREL_WIDE_PATH inline void Phaser::process (const float* inLeft, const float* i
     const float fb = std::clamp (depth * 0.1f, -0.95f, 0.95f);
     // The left shift's delay holds: its tap moves on with the write position.
     auto leftShifted = DelayLine::place (n, writePos, std::max (shift, 1.0f));
-    const auto at = [] (const float* line, const DelayLine::Tap& t) { return line[t.p] + (line[t.q] - line[t.p]) * t.fraction; };
+    const std::array<float*, 6> all = { leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift };
+    const auto at = [&all] (int line, const DelayLine::Tap& t)
+    {
+        const float* const x = all[(size_t) line];
+        return between (x[t.p], x[t.q], t.fraction);
+    };
     // The swept taps of four samples are placed at once ahead of them (they hang on the sweep
     // and the write position only); a tail of fewer than four, sample by sample.
     const auto step = [&] (int k, const DelayLine::Tap& swept, const DelayLine::Tap& rightShifted)
     {
-        const float a = at (leftShift, leftShifted);
-        const float b = at (leftChain, swept);
-        const float c = at (leftDirect, swept);
-        const float ar = at (rightShift, rightShifted);
-        const float br = at (rightChain, swept);
-        const float cr = at (rightDirect, swept);
-
-        leftShift[writePos] = a * fb + inLeft[k];
-        leftChain[writePos] = b * fb + a;
-        leftDirect[writePos] = c * fb + inLeft[k];
-        rightShift[writePos] = ar * fb + inRight[k];
-        rightChain[writePos] = br * fb + ar;
-        rightDirect[writePos] = cr * fb + inRight[k];
+        const auto s = phaserStep<float> ({ at (0, swept), at (1, swept), at (2, swept), at (3, swept),
+                                            at (4, leftShifted), at (5, rightShifted) },
+                                          fb, inLeft[k], inRight[k]);
+        leftDirect[writePos] = s.written[0];
+        leftChain[writePos] = s.written[1];
+        rightChain[writePos] = s.written[2];
+        rightDirect[writePos] = s.written[3];
+        leftShift[writePos] = s.written[4];
+        rightShift[writePos] = s.written[5];
         writePos = writePos + 1 >= n ? 0 : writePos + 1;
         leftShifted.p = leftShifted.p + 1 >= n ? 0 : leftShifted.p + 1;
         leftShifted.q = leftShifted.q + 1 >= n ? 0 : leftShifted.q + 1;
 
-        outLeft[k] = c + b;
-        outRight[k] = cr + br;
+        outLeft[k] = s.left;
+        outRight[k] = s.right;
     };
-    const bool leftFar = std::min ((float) (n - 2), std::max (shift, 1.0f)) >= 4.0f; // the left shift's tap, as placed
+    const int leftBack = writePos - leftShifted.p;
+    const bool leftFar = (leftBack < 0 ? leftBack + n : leftBack) >= 4; // whole samples back of the left shift's tap
     int k = 0;
     for (; k + 4 <= count; k += 4)
     {
         const auto ahead = PhaserTaps::place (n, writePos, load (lfo + k) * mod * 0.1f, shift);
         if (leftFar && ahead.far)
         {
-            const std::array<float*, 6> all = { leftDirect, leftChain, rightChain, rightDirect, leftShift, rightShift };
             phaserFour (all, n, ahead, leftShifted, fb, inLeft + k, inRight + k, outLeft + k, outRight + k);
             writePos = ahead.written[3] + 1 >= n ? 0 : ahead.written[3] + 1;
         }

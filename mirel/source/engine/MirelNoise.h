@@ -14,6 +14,32 @@ struct PinkNoise
     float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
     std::uint32_t seed = 22222;
 
+    // b_j = kPoles[j] * b_j + kInputs[j] * white for j < 6; the sum adds kDirect * white and
+    // the b6 of the step before, which is kHeld * white.
+    static constexpr float kPoles[6] = { 0.99886f, 0.99332f, 0.969f, 0.8665f, 0.55f, -0.7616f };
+    static constexpr float kInputs[6] = { 0.0555179f, 0.0750759f, 0.153852f, 0.3104856f, 0.5329522f, -0.016898f };
+    static constexpr float kDirect = 0.5362f, kHeld = 0.115926f;
+
+    // The source's next seed (one seed, or one a lane).
+    template <typename Seed>
+    static Seed nextSeed (Seed s) noexcept
+    {
+        return s * 1664525u + 1013904223u;
+    }
+
+    // The white sample of a seed, -1..1: its top 24 bits, as Int (the lanes' signed type).
+    template <typename Int, typename Seed>
+    static auto white (Seed s) noexcept
+    {
+        return toFloat ((Int) (s >> 8)) * (1.0f / 8388608.0f) - 1.0f;
+    }
+
+    template <typename State, typename Coefficient, typename White>
+    static State pole (State b, Coefficient factor, Coefficient input, White w) noexcept
+    {
+        return factor * b + input * w;
+    }
+
     void reset (std::uint32_t newSeed) noexcept
     {
         b0 = b1 = b2 = b3 = b4 = b5 = b6 = 0.0f;
@@ -23,17 +49,13 @@ struct PinkNoise
     // One filter step: the raw pink sum (about -5..5) for one new white sample.
     float step() noexcept
     {
-        seed = seed * 1664525u + 1013904223u;
-        const float w = (float) (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
-
-        b0 = 0.99886f * b0 + 0.0555179f * w;
-        b1 = 0.99332f * b1 + 0.0750759f * w;
-        b2 = 0.969f * b2 + 0.153852f * w;
-        b3 = 0.8665f * b3 + 0.3104856f * w;
-        b4 = 0.55f * b4 + 0.5329522f * w;
-        b5 = -0.7616f * b5 - 0.016898f * w;
-        const float sum = b0 + b1 + b2 + b3 + b4 + b5 + b6 + 0.5362f * w;
-        b6 = 0.115926f * w;
+        seed = nextSeed (seed);
+        const float w = white<std::int32_t> (seed);
+        float* const b[6] = { &b0, &b1, &b2, &b3, &b4, &b5 };
+        for (int j = 0; j < 6; ++j)
+            *b[j] = pole (*b[j], kPoles[j], kInputs[j], w);
+        const float sum = b0 + b1 + b2 + b3 + b4 + b5 + b6 + kDirect * w;
+        b6 = kHeld * w;
         return sum;
     }
 
@@ -47,20 +69,20 @@ struct PinkNoise
         if (n <= 0)
             return;
         Float4 first { b0, b1, b2, b3 }, second { b4, b5, 0.0f, 0.0f };
-        const Float4 firstPole { 0.99886f, 0.99332f, 0.969f, 0.8665f }, firstInput { 0.0555179f, 0.0750759f, 0.153852f, 0.3104856f };
-        const Float4 secondPole { 0.55f, -0.7616f, 0.0f, 0.0f }, secondInput { 0.5329522f, -0.016898f, 0.0f, 0.0f };
+        const Float4 firstPole { kPoles[0], kPoles[1], kPoles[2], kPoles[3] }, secondPole { kPoles[4], kPoles[5], 0.0f, 0.0f };
+        const Float4 firstInput { kInputs[0], kInputs[1], kInputs[2], kInputs[3] }, secondInput { kInputs[4], kInputs[5], 0.0f, 0.0f };
         std::uint32_t s = seed;
         float w = 0.0f;
         for (int k = 0; k < n; ++k)
         {
-            s = s * 1664525u + 1013904223u;
-            w = (float) (s >> 8) * (1.0f / 8388608.0f) - 1.0f;
-            first = firstPole * first + firstInput * w;
-            second = secondPole * second + secondInput * w;
+            s = nextSeed (s);
+            w = white<std::int32_t> (s);
+            first = pole (first, firstPole, firstInput, w);
+            second = pole (second, secondPole, secondInput, w);
         }
         seed = s;
         b0 = first[0], b1 = first[1], b2 = first[2], b3 = first[3], b4 = second[0], b5 = second[1];
-        b6 = 0.115926f * w;
+        b6 = kHeld * w;
     }
 };
 
@@ -69,8 +91,6 @@ struct PinkNoise
 // `pole` holds every lane's b_j.
 MIREL_WIDE_PATH inline void advancePinkNoises (PinkNoise* const* noises, const int* steps, int count) noexcept
 {
-    constexpr float poles[6] = { 0.99886f, 0.99332f, 0.969f, 0.8665f, 0.55f, -0.7616f };
-    constexpr float inputs[6] = { 0.0555179f, 0.0750759f, 0.153852f, 0.3104856f, 0.5329522f, -0.016898f };
     if (count == 1)
     {
         noises[0]->advance (steps[0]); // one noise: its own four-lane form is cheaper
@@ -99,19 +119,19 @@ MIREL_WIDE_PATH inline void advancePinkNoises (PinkNoise* const* noises, const i
         int k = 0;
         for (; k < fewest; ++k)
         {
-            seed = seed * 1664525u + 1013904223u;
-            w = toFloat ((Int8) (seed >> 8)) * (1.0f / 8388608.0f) - 1.0f;
+            seed = PinkNoise::nextSeed (seed);
+            w = PinkNoise::white<Int8> (seed);
             for (int j = 0; j < 6; ++j)
-                pole[j] = poles[j] * pole[j] + inputs[j] * w;
+                pole[j] = PinkNoise::pole (pole[j], PinkNoise::kPoles[j], PinkNoise::kInputs[j], w);
         }
         for (; k < most; ++k)
         {
             const Mask8 moves = (Int8 {} + k) < todo;
-            const Unsigned8 next = seed * 1664525u + 1013904223u;
+            const Unsigned8 next = PinkNoise::nextSeed (seed);
             seed = (Unsigned8) select (moves, (Float8) next, (Float8) seed);
-            const Float8 white = toFloat ((Int8) (next >> 8)) * (1.0f / 8388608.0f) - 1.0f;
+            const Float8 white = PinkNoise::white<Int8> (next);
             for (int j = 0; j < 6; ++j)
-                pole[j] = select (moves, poles[j] * pole[j] + inputs[j] * white, pole[j]);
+                pole[j] = select (moves, PinkNoise::pole (pole[j], PinkNoise::kPoles[j], PinkNoise::kInputs[j], white), pole[j]);
             w = select (moves, white, w);
         }
         for (int v = 0; v < lanes; ++v)
@@ -120,7 +140,7 @@ MIREL_WIDE_PATH inline void advancePinkNoises (PinkNoise* const* noises, const i
                 continue;
             PinkNoise& n = *noises[first + v];
             n.b0 = pole[0][v], n.b1 = pole[1][v], n.b2 = pole[2][v], n.b3 = pole[3][v], n.b4 = pole[4][v], n.b5 = pole[5][v];
-            n.b6 = 0.115926f * w[v];
+            n.b6 = PinkNoise::kHeld * w[v];
             n.seed = seed[v];
         }
     }
