@@ -221,22 +221,26 @@ template <typename Sample>
 inline Sample wrapOnce (Sample x) noexcept { return x - select (x >= 1.0f, Sample {} + 1.0f, Sample {}); }
 
 // The sine table (getSineTable's 4097 entries) at a phase, linearly between the two entries
-// about it, the index held to 0 .. 4095; on one float or on lanes.
-template <typename Sample>
+// about it, the index held to 0 .. 4095; on one float or on lanes. A caller whose phases all
+// lie in 0..1 may leave the hold out (Held false): x is then below 4096 and the index the same.
+template <bool Held = true, typename Sample>
 inline Sample readSine (const float* table, Sample phase) noexcept
 {
     const Sample x = phase * (float) kSineTableLength;
-    const Sample held = min (max (x, Sample {}), Sample {} + (float) (kSineTableLength - 1));
+    Sample held = x;
+    if constexpr (Held)
+        held = min (max (x, Sample {}), Sample {} + (float) (kSineTableLength - 1));
     const auto index = truncate (held);
     Sample a, b;
     loadPairs (table, index, a, b);
     return a + (b - a) * (x - toFloat (index));
 }
-// The cosine from the same table, a quarter cycle on.
-template <typename Sample>
+// The cosine from the same table, a quarter cycle on. A phase in 0..1 stays in 0..1 (phase +
+// 0.25 rounds to at most 1.25), so Held false holds as for readSine.
+template <bool Held = true, typename Sample>
 inline Sample readCosine (const float* table, Sample phase) noexcept
 {
-    return readSine (table, wrapOnce (phase + 0.25f));
+    return readSine<Held> (table, wrapOnce (phase + 0.25f));
 }
 inline float readSine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
 {
