@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -206,6 +208,59 @@ TEST (MirelUnisonOscillatorLanes, PhaseStepsWrapAsTheirIntegerPartIsTakenOff)
         EXPECT_TRUE (sameBits (lanes[1], still >= 1.0f ? still - (float) (int) still : still)) << phases[i];
         const float other = phases[i] + 0.25f;
         EXPECT_TRUE (sameBits (lanes[3], other >= 1.0f ? other - (float) (int) other : other)) << phases[i];
+    }
+}
+
+// The lanes keep their levels over a run of increments worked out from the thresholds: moving
+// increments an ulp at a time across the increment at which each lane's product meets each
+// threshold, down and up and back, and leaps between them, against the scalar oscillator,
+// which finds every lane's level at every sample.
+TEST (MirelUnisonOscillatorLanes, LevelsFollowIncrementsUlpByUlpAboutEveryThreshold)
+{
+    const float thresholds[] = { 23.4375f, 46.875f, 93.75f, 187.5f, 375.0f, 750.0f, 1500.0f, 3000.0f, 6000.0f };
+    struct Case { int voices; float detune; };
+    for (const Case c : { Case { 1, 0.0f }, Case { 3, 10.0f }, Case { 4, 3.0f }, Case { 7, 10.0f }, Case { 6, 0.7f } })
+    {
+        SCOPED_TRACE (::testing::Message() << c.voices << " lanes, detune " << c.detune);
+        UnisonRatios unison;
+        unison.set (c.voices, c.detune);
+        std::vector<float> increments;
+        for (const float threshold : thresholds)
+            for (int l = 0; l < unison.count; ++l)
+            {
+                const float at = threshold / 48000.0f / unison.ratio[(size_t) l];
+                float x = at;
+                for (int i = 0; i < 4; ++i)
+                    x = std::nextafter (x, 0.0f);
+                for (int i = 0; i < 9; ++i, x = std::nextafter (x, 1.0f))
+                    increments.push_back (x);
+                for (int i = 0; i < 9; ++i, x = std::nextafter (x, 0.0f))
+                    increments.push_back (x);
+                increments.push_back (at * 1.5f);
+                increments.push_back (at);
+                increments.push_back (at * 0.75f);
+            }
+
+        const float* table = getWavetables().samples.data();
+        std::array<float, kMaxUnison> lanePhases {}, scalarPhases {};
+        for (size_t l = 0; l < (size_t) kMaxUnison; ++l)
+            lanePhases[l] = scalarPhases[l] = std::fmod (0.61f * (float) l + 0.13f, 1.0f);
+        UnisonOscillator oscillator;
+        oscillator.setUnison (c.voices, c.detune);
+        for (size_t n0 = 0; n0 < increments.size(); n0 += 32)
+        {
+            const int n = (int) std::min ((size_t) 32, increments.size() - n0);
+            float out[32];
+            oscillator.load (lanePhases);
+            oscillator.renderSlice (table, 1, increments.data() + n0, false, nullptr, out, n);
+            oscillator.store (lanePhases);
+            for (int k = 0; k < n; ++k)
+            {
+                const float expected = renderWavetableOscillator (scalarPhases, 1, unison, increments[n0 + (size_t) k], false);
+                ASSERT_TRUE (sameBits (out[k], expected)) << "increment " << increments[n0 + (size_t) k] << ": " << out[k]
+                                                          << " against " << expected;
+            }
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include "MirelWavetables.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace mirel
 {
@@ -131,7 +133,6 @@ private:
         constexpr float thresholds[kWavetableLevels - 1] = { 23.4375f, 46.875f, 93.75f, 187.5f, 375.0f,
                                                              750.0f, 1500.0f, 3000.0f, 6000.0f };
         constexpr float infinity = std::numeric_limits<float>::infinity();
-        bool changed = w != levelWave;
         for (int g = 0; g < groups(); ++g)
         {
             const Float4 product = laneIncrement[g] * 48000.0f;
@@ -139,7 +140,6 @@ private:
             if (w == levelWave && allLanes (holds))
                 continue;
 
-            changed = true;
             Int4 level = Int4 {} + (kWavetableLevels - 1);
             for (const float threshold : thresholds)
                 level += product <= threshold; // -1 where it is
@@ -151,13 +151,45 @@ private:
             }
         }
         levelWave = w;
-        if (changed)
-            holdsFrom = holdsTo = increment;
-        else
+        holdsFrom = -std::numeric_limits<float>::max();
+        holdsTo = std::numeric_limits<float>::max();
+        for (int g = 0; g < groups(); ++g)
+            for (int l = 0; l < 4; ++l)
+            {
+                const auto [lowest, highest] = holdingRange (ratio[g][l], levelFloor[g][l], levelCeiling[g][l], increment);
+                holdsFrom = lowest > holdsFrom ? lowest : holdsFrom;
+                holdsTo = highest < holdsTo ? highest : holdsTo;
+            }
+        if (! (increment >= holdsFrom && increment <= holdsTo)) // a NaN or an infinite increment holds nowhere
         {
-            holdsFrom = increment < holdsFrom ? increment : holdsFrom;
-            holdsTo = increment > holdsTo ? increment : holdsTo;
+            holdsFrom = std::numeric_limits<float>::infinity();
+            holdsTo = -std::numeric_limits<float>::infinity();
         }
+    }
+
+    // The increments about `current` over which a lane's product, (increment x ratio) x 48000,
+    // stays above floor and at most ceiling, lowest and highest: the product grows with the
+    // increment, so they form one run. Each end is guessed from its threshold and moved an ulp
+    // at a time towards `current` until it holds; where it does not within a few, `current`
+    // itself is that end.
+    static std::pair<float, float> holdingRange (float ratio, float floor, float ceiling, float current) noexcept
+    {
+        const auto holds = [=] (float x)
+        {
+            const float product = x * ratio * 48000.0f;
+            return product > floor && product <= ceiling;
+        };
+        constexpr float most = std::numeric_limits<float>::max();
+        const auto end = [&] (float threshold, float beyond)
+        {
+            float x = std::isinf (threshold) ? beyond : threshold / 48000.0f / ratio;
+            x = x < -most ? -most : (x > most ? most : x);
+            for (int i = 0; i < 4 && ! holds (x); ++i)
+                x = std::nextafter (x, current);
+            return holds (x) ? x : current;
+        };
+        const float lowest = end (floor, 0.0f), highest = end (ceiling, most);
+        return { lowest < current ? lowest : current, highest > current ? highest : current };
     }
 
     // The lanes of both groups as one value (Float8, lanes 0-3 low) or of the first alone
