@@ -99,7 +99,20 @@ struct UnisonOscillator
     {
         update (newWave, increments[0]);
         const bool twoGroups = count > 4;
-        if (constant)
+        if (! inRange (increments, constant ? 1 : n))
+        {
+            // The one form that holds the table index, fed every sample's increment and reset.
+            float everyIncrement[32];
+            bool everyReset[32];
+            for (int k = 0; k < n; ++k)
+            {
+                everyIncrement[k] = increments[constant ? 0 : k];
+                everyReset[k] = reset != nullptr && reset[k];
+            }
+            twoGroups ? run<Float8, true, true, true> (table, everyIncrement, everyReset, out, n)
+                      : run<Float4, true, true, true> (table, everyIncrement, everyReset, out, n);
+        }
+        else if (constant)
         {
             if (reset == nullptr)
                 twoGroups ? run<Float8, false, false> (table, increments, reset, out, n) : run<Float4, false, false> (table, increments, reset, out, n);
@@ -117,6 +130,25 @@ struct UnisonOscillator
 
 private:
     int unisonVoices = -1;
+
+    // Whether every phase lies in 0..1, every ratio in 0..16 and each of n increments in
+    // 0..2^20: the lane increments are then below 2^24, so that advancePhase keeps every phase
+    // of the slice in 0..1 and the table reads need no index hold.
+    bool inRange (const float* increments, int n) const noexcept
+    {
+        Mask4 in = (phase[0] >= 0.0f) & (phase[0] < 1.0f) & (phase[1] >= 0.0f) & (phase[1] < 1.0f);
+        in &= (ratio[0] >= 0.0f) & (ratio[0] <= 16.0f) & (ratio[1] >= 0.0f) & (ratio[1] <= 16.0f);
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            const Float4 x = mirel::load (increments + k);
+            in &= (x >= 0.0f) & (x <= 1048576.0f);
+        }
+        bool all = allLanes (in);
+        for (; k < n; ++k)
+            all = all && increments[k] >= 0.0f && increments[k] <= 1048576.0f;
+        return all;
+    }
     float unisonDetune = std::numeric_limits<float>::quiet_NaN();
 
     // A new increment: the lane increments follow, and the levels where they no longer hold.
@@ -215,8 +247,8 @@ private:
     }
 
     // renderSlice with the lanes (Float4 for up to four, else Float8), moving increments and
-    // hard sync known.
-    template <typename Lanes, bool Moving, bool Sync>
+    // hard sync known, and whether the phases may leave 0..1 (Held).
+    template <typename Lanes, bool Moving, bool Sync, bool Held = false>
     void run (const float* table, const float* increments, const bool* reset, float* out, int n) noexcept
     {
         using Index = decltype (truncate (Lanes {}));
@@ -255,7 +287,7 @@ private:
             if constexpr (Sync)
                 if (reset[k])
                     ph = select (used, Lanes {}, ph);
-            rows[s] = readWavetableLevel (table, start, ph);
+            rows[s] = readWavetableLevel<Held> (table, start, ph);
             ph = advancePhase (ph, step);
         };
         // Rows of samples to rows of lanes, added in lane order; the lanes past the count

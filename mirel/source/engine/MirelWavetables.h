@@ -86,13 +86,17 @@ inline int mipLevelFor (float increment) noexcept
 }
 
 // A level read at a phase (0..1), linearly between the two samples about it, the index
-// held to 0 .. 2047; on one float (Index int) or on four lanes (Float4 and Int4), each lane
-// from its own level, the one that starts `start` samples into the table.
-template <typename Sample, typename Index>
+// held to 0 .. 2047; on one float (Index int) or on lanes (Float4 and Int4, Float8 and Int8),
+// each lane from its own level, the one that starts `start` samples into the table. A caller
+// whose phases all lie in 0..1 may leave the hold out (Held false): x is then below 2048
+// (the product by 2048 is exact) and the index the same.
+template <bool Held = true, typename Sample, typename Index>
 inline Sample readWavetableLevel (const float* table, Index start, Sample phase) noexcept
 {
     const Sample x = phase * (float) kWavetableLength;
-    const Sample held = min (max (x, Sample {}), Sample {} + (float) (kWavetableLength - 1));
+    Sample held = x;
+    if constexpr (Held)
+        held = min (max (x, Sample {}), Sample {} + (float) (kWavetableLength - 1));
     const Index index = truncate (held);
     Sample a, b;
     loadPairs (table, start + index, a, b);
