@@ -264,6 +264,51 @@ TEST (MirelUnisonOscillatorLanes, LevelsFollowIncrementsUlpByUlpAboutEveryThresh
     }
 }
 
+// Slices whose phases or increments may leave 0..1 read with the table index held, as the
+// scalar oscillator does: phases loaded at 1 and past it, increments past 2^20, sync resets.
+TEST (MirelUnisonOscillatorLanes, PhasesThatMayLeaveZeroToOneReadAsTheScalarOscillator)
+{
+    struct Case { const char* name; int voices; std::array<float, kMaxUnison> phases; float increment; bool moving; bool sync; };
+    const std::array<float, kMaxUnison> inside = { 0.0f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.95f };
+    const Case cases[] = {
+        { "a lane at 1", 3, { 1.0f, 0.2f, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f }, 0.003f, false, false },
+        { "lanes past 1, moving", 7, { 1.75f, 0.2f, 3.25f, 0.5f, 0.6f, 1e6f, 0.9f }, 0.004f, true, false },
+        { "an increment past 2^20", 2, inside, 3e6f, false, false },
+        { "increments past 2^20, moving, sync", 6, inside, 2e6f, true, true },
+    };
+    const float* table = getWavetables().samples.data();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UnisonRatios unison;
+        unison.set (c.voices, 5.0f);
+        UnisonOscillator oscillator;
+        oscillator.setUnison (c.voices, 5.0f);
+        std::array<float, kMaxUnison> lanePhases = c.phases, scalarPhases = c.phases;
+        for (int slice = 0; slice < 3; ++slice)
+        {
+            float increments[32], out[32];
+            bool reset[32];
+            for (int k = 0; k < 32; ++k)
+            {
+                increments[k] = c.moving ? c.increment * (1.0f + 0.01f * (float) k) : c.increment;
+                reset[k] = c.sync && k % 7 == 3;
+            }
+            oscillator.load (lanePhases);
+            oscillator.renderSlice (table, 2, increments, ! c.moving, c.sync ? reset : nullptr, out, 32);
+            oscillator.store (lanePhases);
+            for (int k = 0; k < 32; ++k)
+            {
+                const float expected = renderWavetableOscillator (scalarPhases, 2, unison, increments[k], reset[k]);
+                ASSERT_TRUE (sameBits (out[k], expected)) << "slice " << slice << " sample " << k << ": " << out[k]
+                                                          << " against " << expected;
+            }
+            for (size_t l = 0; l < (size_t) kMaxUnison; ++l)
+                ASSERT_TRUE (sameBits (lanePhases[l], scalarPhases[l])) << "lane " << l << " after slice " << slice;
+        }
+    }
+}
+
 TEST (MirelVectorLanes, EightLanesDoWhatTwoFourLaneHalvesDo)
 {
     // Halves that differ, with values about the comparisons' edges, negatives and a NaN.
