@@ -309,6 +309,31 @@ TEST (MirelUnisonOscillatorLanes, PhasesThatMayLeaveZeroToOneReadAsTheScalarOsci
     }
 }
 
+// Phases in 0..1 and increments below 1 wrap with one subtraction (advancePhase, Near): four
+// and eight lanes against the full step on one float, about 0, 1 and the sum's largest value
+// (the largest phase and increment below 1), and lanes that wrap beside lanes that do not.
+TEST (MirelUnisonOscillatorLanes, NearPhaseStepsWrapAsTheFullStep)
+{
+    const float below1 = std::nextafter (1.0f, 0.0f);
+    const float phases[] = { 0.0f, 0.3f, 0.999f, below1, 0.55f, below1, 0.5f, 1e-30f };
+    const float increments[] = { 0.0f, 0.7f, 0.001f, 1e-8f, 0.45f, below1, 0.5f, below1 };
+    for (size_t i = 0; i < std::size (phases); ++i)
+        for (size_t j = 0; j < std::size (increments); ++j)
+        {
+            const Float4 four = advancePhase<true> (Float4 { phases[i], phases[j], phases[i], 0.0f },
+                                                    Float4 { increments[j], increments[i], 0.0f, increments[j] });
+            const Float8 eight = advancePhase<true> (join (Float4 {} + phases[i], Float4 {} + phases[j]),
+                                                     join (Float4 {} + increments[j], Float4 {} + increments[i]));
+            const float expected[] = { advancePhase (phases[i], increments[j]), advancePhase (phases[j], increments[i]),
+                                       advancePhase (phases[i], 0.0f), advancePhase (0.0f, increments[j]) };
+            for (int l = 0; l < 4; ++l)
+                EXPECT_TRUE (sameBits (four[l], expected[l])) << phases[i] << ", " << increments[j] << ", lane " << l;
+            EXPECT_TRUE (sameBits (eight[0], expected[0]) && sameBits (eight[4], expected[1]))
+                << phases[i] << " + " << increments[j] << " and " << phases[j] << " + " << increments[i];
+            EXPECT_LT (expected[0], 1.0f);
+        }
+}
+
 TEST (MirelVectorLanes, EightLanesDoWhatTwoFourLaneHalvesDo)
 {
     // Halves that differ, with values about the comparisons' edges, negatives and a NaN.

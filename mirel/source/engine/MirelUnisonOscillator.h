@@ -131,22 +131,23 @@ struct UnisonOscillator
 private:
     int unisonVoices = -1;
 
-    // Whether every phase lies in 0..1, every ratio in 0..16 and each of n increments in
-    // 0..2^20: the lane increments are then below 2^24, so that advancePhase keeps every phase
-    // of the slice in 0..1 and the table reads need no index hold.
+    // Whether every phase lies in 0..1, every ratio in 0..1.9 and each of n increments in
+    // 0..0.5: the lane increments are then below 1, so that one subtraction wraps every phase
+    // of the slice (advancePhase, Near) and keeps it in 0..1, where the table reads need no
+    // index hold.
     bool inRange (const float* increments, int n) const noexcept
     {
         Mask4 in = (phase[0] >= 0.0f) & (phase[0] < 1.0f) & (phase[1] >= 0.0f) & (phase[1] < 1.0f);
-        in &= (ratio[0] >= 0.0f) & (ratio[0] <= 16.0f) & (ratio[1] >= 0.0f) & (ratio[1] <= 16.0f);
+        in &= (ratio[0] >= 0.0f) & (ratio[0] <= 1.9f) & (ratio[1] >= 0.0f) & (ratio[1] <= 1.9f);
         int k = 0;
         for (; k + 4 <= n; k += 4)
         {
             const Float4 x = mirel::load (increments + k);
-            in &= (x >= 0.0f) & (x <= 1048576.0f);
+            in &= (x >= 0.0f) & (x <= 0.5f);
         }
         bool all = allLanes (in);
         for (; k < n; ++k)
-            all = all && increments[k] >= 0.0f && increments[k] <= 1048576.0f;
+            all = all && increments[k] >= 0.0f && increments[k] <= 0.5f;
         return all;
     }
     float unisonDetune = std::numeric_limits<float>::quiet_NaN();
@@ -288,7 +289,7 @@ private:
                 if (reset[k])
                     ph = select (used, Lanes {}, ph);
             rows[s] = readWavetableLevel<Held> (table, start, ph);
-            ph = advancePhase (ph, step);
+            ph = advancePhase<! Held> (ph, step);
         };
         // Rows of samples to rows of lanes, added in lane order; the lanes past the count
         // are left out (they would add exact zeros).

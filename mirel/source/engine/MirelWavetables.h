@@ -108,15 +108,21 @@ inline float readWavetableLevel (const float* table, float phase) noexcept
 }
 
 // phase + increment, less its integer part where it reaches 1 (phases are never negative).
-// Below 2 that part is 1: the phase's chain from sample to sample then takes one subtraction
-// instead of two conversions, and the conversions run only where a phase reaches 2.
-template <typename Sample>
+// Most samples no lane reaches 1: the phase's chain from sample to sample is then the one
+// addition, the wrap waiting behind a branch. Below 2 the integer part is 1, taken off by one
+// subtraction; the conversions run only where a phase reaches 2. A caller whose phases lie in
+// 0..1 and increments below 1 may leave that check out (Near true): the sum is then at most
+// 2 - 2^-23, exactly, so below 2.
+template <bool Near = false, typename Sample>
 inline Sample advancePhase (Sample phase, Sample increment) noexcept
 {
     phase += increment;
+    if (! anyLane (phase >= 1.0f))
+        return phase;
     const Sample wrapped = select (phase >= 1.0f, phase - 1.0f, phase);
-    if (anyLane (wrapped >= 1.0f))
-        return phase - select (phase >= 1.0f, toFloat (truncate (phase)), Sample {});
+    if constexpr (! Near)
+        if (anyLane (wrapped >= 1.0f))
+            return phase - select (phase >= 1.0f, toFloat (truncate (phase)), Sample {});
     return wrapped;
 }
 inline float readWavetableLevel (const std::array<float, kWavetableStride>& table, float phase) noexcept
