@@ -99,9 +99,9 @@ struct UnisonOscillator
     {
         update (newWave, increments[0]);
         const bool twoGroups = count > 4;
-        if (! inRange (increments, constant ? 1 : n))
+        if (! steady (increments, constant ? 1 : n))
         {
-            // The one form that holds the table index, fed every sample's increment and reset.
+            // The general form, fed every sample's increment and reset.
             float everyIncrement[32];
             bool everyReset[32];
             for (int k = 0; k < n; ++k)
@@ -130,27 +130,29 @@ struct UnisonOscillator
 
 private:
     int unisonVoices = -1;
+    float unisonDetune = std::numeric_limits<float>::quiet_NaN();
 
-    // Whether every phase lies in 0..1, every ratio in 0..1.9 and each of n increments in
-    // 0..0.5: the lane increments are then below 1, so that one subtraction wraps every phase
+    // Whether the slice's n increments all lie where the levels hold (holdsFrom .. holdsTo),
+    // so that none needs a retune, and in 0..0.5, with every phase in 0..1 and every ratio in
+    // 0..1.9: the lane increments are then below 1, so that one subtraction wraps every phase
     // of the slice (advancePhase, Near) and keeps it in 0..1, where the table reads need no
     // index hold.
-    bool inRange (const float* increments, int n) const noexcept
+    bool steady (const float* increments, int n) const noexcept
     {
         Mask4 in = (phase[0] >= 0.0f) & (phase[0] < 1.0f) & (phase[1] >= 0.0f) & (phase[1] < 1.0f);
         in &= (ratio[0] >= 0.0f) & (ratio[0] <= 1.9f) & (ratio[1] >= 0.0f) & (ratio[1] <= 1.9f);
+        const float lowest = holdsFrom > 0.0f ? holdsFrom : 0.0f, highest = holdsTo < 0.5f ? holdsTo : 0.5f;
         int k = 0;
         for (; k + 4 <= n; k += 4)
         {
             const Float4 x = mirel::load (increments + k);
-            in &= (x >= 0.0f) & (x <= 0.5f);
+            in &= (x >= lowest) & (x <= highest);
         }
         bool all = allLanes (in);
         for (; k < n; ++k)
-            all = all && increments[k] >= 0.0f && increments[k] <= 0.5f;
+            all = all && increments[k] >= lowest && increments[k] <= highest;
         return all;
     }
-    float unisonDetune = std::numeric_limits<float>::quiet_NaN();
 
     // A new increment: the lane increments follow, and the levels where they no longer hold.
     void retune (float newIncrement) noexcept
@@ -248,8 +250,9 @@ private:
     }
 
     // renderSlice with the lanes (Float4 for up to four, else Float8), moving increments and
-    // hard sync known, and whether the phases may leave 0..1 (Held).
-    template <typename Lanes, bool Moving, bool Sync, bool Held = false>
+    // hard sync known; a steady slice's, or in general (any increments and phases: the levels
+    // follow them, the table index is held and the phases may reach 2).
+    template <typename Lanes, bool Moving, bool Sync, bool General = false>
     void run (const float* table, const float* increments, const bool* reset, float* out, int n) noexcept
     {
         using Index = decltype (truncate (Lanes {}));
@@ -267,7 +270,9 @@ private:
         // Sample k into row s of the four-sample block.
         const auto sample = [&] (int k, Lanes (&rows)[4], int s)
         {
-            if constexpr (Moving)
+            if constexpr (Moving && ! General)
+                step = increments[k] * ratios;
+            else if constexpr (Moving)
             {
                 const float next = increments[k];
                 if (! (next == current))
@@ -288,8 +293,8 @@ private:
             if constexpr (Sync)
                 if (reset[k])
                     ph = select (used, Lanes {}, ph);
-            rows[s] = readWavetableLevel<Held> (table, start, ph);
-            ph = advancePhase<! Held> (ph, step);
+            rows[s] = readWavetableLevel<General> (table, start, ph);
+            ph = advancePhase<! General> (ph, step);
         };
         // Rows of samples to rows of lanes, added in lane order; the lanes past the count
         // are left out (they would add exact zeros).
@@ -330,6 +335,8 @@ private:
             for (int s = 0; k0 + s < n; ++s)
                 out[k0 + s] = result[s];
         }
+        if constexpr (Moving && ! General)
+            current = n > 0 ? increments[n - 1] : current;
         split (ph, phase);
         split (step, laneIncrement);
         increment = current;
