@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -178,5 +180,36 @@ TEST (MirelEnsembleLanes, RunsOfAnyLengthMatchSampleBySample)
             }
         }
         EXPECT_EQ (stateDifference (run, single), "");
+    }
+}
+
+// The shifters' windows read the cosine in eight lanes without the index hold when every
+// sweep lies in 0..1: lane by lane the scalar read, held, at the phases about the table's
+// quarters and its end (the largest float below 1 wraps to a quarter) and spread between.
+TEST (MirelEnsembleLanes, UnheldCosinesMatchTheHeldScalarReadOverZeroToOne)
+{
+    const float* table = mirel::getSineTable().data();
+    std::vector<float> phases = { 0.0f, std::numeric_limits<float>::denorm_min(), 1e-30f, 1.0f / 4096.0f,
+                                  std::nextafter (0.25f, 0.0f), 0.25f, 0.5f, std::nextafter (0.75f, 0.0f), 0.75f,
+                                  std::nextafter (0.75f, 1.0f), 0.999f, std::nextafter (1.0f, 0.0f) };
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    while (phases.size() % 8 != 0 || phases.size() < 200)
+        phases.push_back (unit (random));
+
+    for (size_t i = 0; i < phases.size(); i += 8)
+    {
+        mirel::Float8 eight;
+        for (int l = 0; l < 8; ++l)
+            eight[l] = phases[i + (size_t) l];
+        const mirel::Float8 lanes = mirel::readCosine<false> (table, eight);
+        const mirel::Float4 four = mirel::readCosine<false> (table, mirel::lowHalf (eight));
+        for (int l = 0; l < 8; ++l)
+        {
+            const float expected = mirel::readCosine (mirel::getSineTable(), eight[l]);
+            EXPECT_TRUE (sameBits (lanes[l], expected)) << "phase " << eight[l] << ": " << lanes[l] << " against " << expected;
+            if (l < 4)
+                EXPECT_TRUE (sameBits (four[l], expected)) << "phase " << eight[l] << " in four lanes";
+        }
     }
 }

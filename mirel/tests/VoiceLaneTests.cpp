@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -207,6 +209,129 @@ TEST (MirelUnisonOscillatorLanes, PhaseStepsWrapAsTheirIntegerPartIsTakenOff)
         const float other = phases[i] + 0.25f;
         EXPECT_TRUE (sameBits (lanes[3], other >= 1.0f ? other - (float) (int) other : other)) << phases[i];
     }
+}
+
+// The lanes keep their levels over a run of increments worked out from the thresholds: moving
+// increments an ulp at a time across the increment at which each lane's product meets each
+// threshold, down and up and back, and leaps between them, against the scalar oscillator,
+// which finds every lane's level at every sample.
+TEST (MirelUnisonOscillatorLanes, LevelsFollowIncrementsUlpByUlpAboutEveryThreshold)
+{
+    const float thresholds[] = { 23.4375f, 46.875f, 93.75f, 187.5f, 375.0f, 750.0f, 1500.0f, 3000.0f, 6000.0f };
+    struct Case { int voices; float detune; };
+    for (const Case c : { Case { 1, 0.0f }, Case { 3, 10.0f }, Case { 4, 3.0f }, Case { 7, 10.0f }, Case { 6, 0.7f } })
+    {
+        SCOPED_TRACE (::testing::Message() << c.voices << " lanes, detune " << c.detune);
+        UnisonRatios unison;
+        unison.set (c.voices, c.detune);
+        std::vector<float> increments;
+        for (const float threshold : thresholds)
+            for (int l = 0; l < unison.count; ++l)
+            {
+                const float at = threshold / 48000.0f / unison.ratio[(size_t) l];
+                float x = at;
+                for (int i = 0; i < 4; ++i)
+                    x = std::nextafter (x, 0.0f);
+                for (int i = 0; i < 9; ++i, x = std::nextafter (x, 1.0f))
+                    increments.push_back (x);
+                for (int i = 0; i < 9; ++i, x = std::nextafter (x, 0.0f))
+                    increments.push_back (x);
+                increments.push_back (at * 1.5f);
+                increments.push_back (at);
+                increments.push_back (at * 0.75f);
+            }
+
+        const float* table = getWavetables().samples.data();
+        std::array<float, kMaxUnison> lanePhases {}, scalarPhases {};
+        for (size_t l = 0; l < (size_t) kMaxUnison; ++l)
+            lanePhases[l] = scalarPhases[l] = std::fmod (0.61f * (float) l + 0.13f, 1.0f);
+        UnisonOscillator oscillator;
+        oscillator.setUnison (c.voices, c.detune);
+        for (size_t n0 = 0; n0 < increments.size(); n0 += 32)
+        {
+            const int n = (int) std::min ((size_t) 32, increments.size() - n0);
+            float out[32];
+            oscillator.load (lanePhases);
+            oscillator.renderSlice (table, 1, increments.data() + n0, false, nullptr, out, n);
+            oscillator.store (lanePhases);
+            for (int k = 0; k < n; ++k)
+            {
+                const float expected = renderWavetableOscillator (scalarPhases, 1, unison, increments[n0 + (size_t) k], false);
+                ASSERT_TRUE (sameBits (out[k], expected)) << "increment " << increments[n0 + (size_t) k] << ": " << out[k]
+                                                          << " against " << expected;
+            }
+        }
+    }
+}
+
+// Slices whose phases or increments may leave 0..1 read with the table index held, as the
+// scalar oscillator does: phases loaded at 1 and past it, increments past 2^20, sync resets.
+TEST (MirelUnisonOscillatorLanes, PhasesThatMayLeaveZeroToOneReadAsTheScalarOscillator)
+{
+    struct Case { const char* name; int voices; std::array<float, kMaxUnison> phases; float increment; bool moving; bool sync; };
+    const std::array<float, kMaxUnison> inside = { 0.0f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.95f };
+    const Case cases[] = {
+        { "a lane at 1", 3, { 1.0f, 0.2f, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f }, 0.003f, false, false },
+        { "lanes past 1, moving", 7, { 1.75f, 0.2f, 3.25f, 0.5f, 0.6f, 1e6f, 0.9f }, 0.004f, true, false },
+        { "an increment past 2^20", 2, inside, 3e6f, false, false },
+        { "increments past 2^20, moving, sync", 6, inside, 2e6f, true, true },
+    };
+    const float* table = getWavetables().samples.data();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UnisonRatios unison;
+        unison.set (c.voices, 5.0f);
+        UnisonOscillator oscillator;
+        oscillator.setUnison (c.voices, 5.0f);
+        std::array<float, kMaxUnison> lanePhases = c.phases, scalarPhases = c.phases;
+        for (int slice = 0; slice < 3; ++slice)
+        {
+            float increments[32], out[32];
+            bool reset[32];
+            for (int k = 0; k < 32; ++k)
+            {
+                increments[k] = c.moving ? c.increment * (1.0f + 0.01f * (float) k) : c.increment;
+                reset[k] = c.sync && k % 7 == 3;
+            }
+            oscillator.load (lanePhases);
+            oscillator.renderSlice (table, 2, increments, ! c.moving, c.sync ? reset : nullptr, out, 32);
+            oscillator.store (lanePhases);
+            for (int k = 0; k < 32; ++k)
+            {
+                const float expected = renderWavetableOscillator (scalarPhases, 2, unison, increments[k], reset[k]);
+                ASSERT_TRUE (sameBits (out[k], expected)) << "slice " << slice << " sample " << k << ": " << out[k]
+                                                          << " against " << expected;
+            }
+            for (size_t l = 0; l < (size_t) kMaxUnison; ++l)
+                ASSERT_TRUE (sameBits (lanePhases[l], scalarPhases[l])) << "lane " << l << " after slice " << slice;
+        }
+    }
+}
+
+// Phases in 0..1 and increments below 1 wrap with one subtraction (advancePhase, Near): four
+// and eight lanes against the full step on one float, about 0, 1 and the sum's largest value
+// (the largest phase and increment below 1), and lanes that wrap beside lanes that do not.
+TEST (MirelUnisonOscillatorLanes, NearPhaseStepsWrapAsTheFullStep)
+{
+    const float below1 = std::nextafter (1.0f, 0.0f);
+    const float phases[] = { 0.0f, 0.3f, 0.999f, below1, 0.55f, below1, 0.5f, 1e-30f };
+    const float increments[] = { 0.0f, 0.7f, 0.001f, 1e-8f, 0.45f, below1, 0.5f, below1 };
+    for (size_t i = 0; i < std::size (phases); ++i)
+        for (size_t j = 0; j < std::size (increments); ++j)
+        {
+            const Float4 four = advancePhase<true> (Float4 { phases[i], phases[j], phases[i], 0.0f },
+                                                    Float4 { increments[j], increments[i], 0.0f, increments[j] });
+            const Float8 eight = advancePhase<true> (join (Float4 {} + phases[i], Float4 {} + phases[j]),
+                                                     join (Float4 {} + increments[j], Float4 {} + increments[i]));
+            const float expected[] = { advancePhase (phases[i], increments[j]), advancePhase (phases[j], increments[i]),
+                                       advancePhase (phases[i], 0.0f), advancePhase (0.0f, increments[j]) };
+            for (int l = 0; l < 4; ++l)
+                EXPECT_TRUE (sameBits (four[l], expected[l])) << phases[i] << ", " << increments[j] << ", lane " << l;
+            EXPECT_TRUE (sameBits (eight[0], expected[0]) && sameBits (eight[4], expected[1]))
+                << phases[i] << " + " << increments[j] << " and " << phases[j] << " + " << increments[i];
+            EXPECT_LT (expected[0], 1.0f);
+        }
 }
 
 TEST (MirelVectorLanes, EightLanesDoWhatTwoFourLaneHalvesDo)

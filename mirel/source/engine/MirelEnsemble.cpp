@@ -108,8 +108,9 @@ namespace
 // The sweeps of the two shifters over four samples, as EnsembleStage::processSteps moves
 // them one sample after the other. The step is far below a cycle, so mostly no sample
 // leaves 0..1: then the four subtractions are all there is (both shifters side by side).
-// Otherwise every sample takes processSteps' wrap, sample by sample.
-inline void sweepFour (std::array<float, 2>& phases, float upStep, float downStep, Float4& up, Float4& down) noexcept
+// Otherwise every sample takes processSteps' wrap, sample by sample. True where the four
+// subtractions were all (every sweep then lies in 0..1).
+inline bool sweepFour (std::array<float, 2>& phases, float upStep, float downStep, Float4& up, Float4& down) noexcept
 {
     const Float4 steps = { upStep, downStep, 0.0f, 0.0f };
     const Float4 x0 = { phases[0], phases[1], 0.0f, 0.0f };
@@ -121,7 +122,7 @@ inline void sweepFour (std::array<float, 2>& phases, float upStep, float downSte
     if (allLanes ((up >= 0.0f) & (up < 1.0f) & (down >= 0.0f) & (down < 1.0f)))
     {
         phases = { x4[0], x4[1] };
-        return;
+        return true;
     }
 
     const float steps1[2] = { upStep, downStep };
@@ -136,6 +137,7 @@ inline void sweepFour (std::array<float, 2>& phases, float upStep, float downSte
         }
         phases[(size_t) i] = x;
     }
+    return false;
 }
 
 // What the six stages share over four samples. Lane layout: the taps' window and fraction
@@ -155,11 +157,14 @@ struct Four
     Int4 p[4], q[4];
 };
 
-Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTable, Float4 upSweep, Float4 downSweep) noexcept
+// `inRange`: every sweep lies in 0..1, so the cosines' table index needs no hold.
+Four placeFour (const EnsembleStage& lead, int writePos, const float* cosineTable, Float4 upSweep, Float4 downSweep,
+                bool inRange) noexcept
 {
     const int n = (int) lead.line.buffer.size();
     const Float8 sweeps = join (upSweep, downSweep);
-    const Float8 cosines = 0.5f * readCosine (cosineTable, sweeps); // up shifter's samples low, down's high
+    // The up shifter's samples low, the down shifter's high.
+    const Float8 cosines = 0.5f * (inRange ? readCosine<false> (cosineTable, sweeps) : readCosine (cosineTable, sweeps));
     const Float4 upCosine = lowHalf (cosines), downCosine = highHalf (cosines);
 
     Four four;
@@ -296,8 +301,8 @@ MIREL_WIDE_PATH void Ensemble::processRun (const float* inLeft, const float* inR
     for (; k + 4 <= count; k += 4)
     {
         Float4 upSweep, downSweep;
-        sweepFour (phases, upStep, downStep, upSweep, downSweep);
-        const Four four = placeFour (lead, writePos, cosineTable, upSweep, downSweep);
+        const bool inRange = sweepFour (phases, upStep, downStep, upSweep, downSweep);
+        const Four four = placeFour (lead, writePos, cosineTable, upSweep, downSweep, inRange);
 
         const Float4 dryLeft = load (inLeft + k), dryRight = load (inRight + k);
         Float4 left = dryLeft, right = dryRight;

@@ -4,7 +4,9 @@
 #include "MirelWavetables.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace mirel
 {
@@ -97,7 +99,20 @@ struct UnisonOscillator
     {
         update (newWave, increments[0]);
         const bool twoGroups = count > 4;
-        if (constant)
+        if (! steady (increments, constant ? 1 : n))
+        {
+            // The general form, fed every sample's increment and reset.
+            float everyIncrement[32];
+            bool everyReset[32];
+            for (int k = 0; k < n; ++k)
+            {
+                everyIncrement[k] = increments[constant ? 0 : k];
+                everyReset[k] = reset != nullptr && reset[k];
+            }
+            twoGroups ? run<Float8, true, true, true> (table, everyIncrement, everyReset, out, n)
+                      : run<Float4, true, true, true> (table, everyIncrement, everyReset, out, n);
+        }
+        else if (constant)
         {
             if (reset == nullptr)
                 twoGroups ? run<Float8, false, false> (table, increments, reset, out, n) : run<Float4, false, false> (table, increments, reset, out, n);
@@ -117,6 +132,28 @@ private:
     int unisonVoices = -1;
     float unisonDetune = std::numeric_limits<float>::quiet_NaN();
 
+    // Whether the slice's n increments all lie where the levels hold (holdsFrom .. holdsTo),
+    // so that none needs a retune, and in 0..0.5, with every phase in 0..1 and every ratio in
+    // 0..1.9: the lane increments are then below 1, so that one subtraction wraps every phase
+    // of the slice (advancePhase, Near) and keeps it in 0..1, where the table reads need no
+    // index hold.
+    bool steady (const float* increments, int n) const noexcept
+    {
+        Mask4 in = (phase[0] >= 0.0f) & (phase[0] < 1.0f) & (phase[1] >= 0.0f) & (phase[1] < 1.0f);
+        in &= (ratio[0] >= 0.0f) & (ratio[0] <= 1.9f) & (ratio[1] >= 0.0f) & (ratio[1] <= 1.9f);
+        const float lowest = holdsFrom > 0.0f ? holdsFrom : 0.0f, highest = holdsTo < 0.5f ? holdsTo : 0.5f;
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            const Float4 x = mirel::load (increments + k);
+            in &= (x >= lowest) & (x <= highest);
+        }
+        bool all = allLanes (in);
+        for (; k < n; ++k)
+            all = all && increments[k] >= lowest && increments[k] <= highest;
+        return all;
+    }
+
     // A new increment: the lane increments follow, and the levels where they no longer hold.
     void retune (float newIncrement) noexcept
     {
@@ -131,7 +168,6 @@ private:
         constexpr float thresholds[kWavetableLevels - 1] = { 23.4375f, 46.875f, 93.75f, 187.5f, 375.0f,
                                                              750.0f, 1500.0f, 3000.0f, 6000.0f };
         constexpr float infinity = std::numeric_limits<float>::infinity();
-        bool changed = w != levelWave;
         for (int g = 0; g < groups(); ++g)
         {
             const Float4 product = laneIncrement[g] * 48000.0f;
@@ -139,7 +175,6 @@ private:
             if (w == levelWave && allLanes (holds))
                 continue;
 
-            changed = true;
             Int4 level = Int4 {} + (kWavetableLevels - 1);
             for (const float threshold : thresholds)
                 level += product <= threshold; // -1 where it is
@@ -151,13 +186,45 @@ private:
             }
         }
         levelWave = w;
-        if (changed)
-            holdsFrom = holdsTo = increment;
-        else
+        holdsFrom = -std::numeric_limits<float>::max();
+        holdsTo = std::numeric_limits<float>::max();
+        for (int g = 0; g < groups(); ++g)
+            for (int l = 0; l < 4; ++l)
+            {
+                const auto [lowest, highest] = holdingRange (ratio[g][l], levelFloor[g][l], levelCeiling[g][l], increment);
+                holdsFrom = lowest > holdsFrom ? lowest : holdsFrom;
+                holdsTo = highest < holdsTo ? highest : holdsTo;
+            }
+        if (! (increment >= holdsFrom && increment <= holdsTo)) // a NaN or an infinite increment holds nowhere
         {
-            holdsFrom = increment < holdsFrom ? increment : holdsFrom;
-            holdsTo = increment > holdsTo ? increment : holdsTo;
+            holdsFrom = std::numeric_limits<float>::infinity();
+            holdsTo = -std::numeric_limits<float>::infinity();
         }
+    }
+
+    // The increments about `current` over which a lane's product, (increment x ratio) x 48000,
+    // stays above floor and at most ceiling, lowest and highest: the product grows with the
+    // increment, so they form one run. Each end is guessed from its threshold and moved an ulp
+    // at a time towards `current` until it holds; where it does not within a few, `current`
+    // itself is that end.
+    static std::pair<float, float> holdingRange (float ratio, float floor, float ceiling, float current) noexcept
+    {
+        const auto holds = [=] (float x)
+        {
+            const float product = x * ratio * 48000.0f;
+            return product > floor && product <= ceiling;
+        };
+        constexpr float most = std::numeric_limits<float>::max();
+        const auto end = [&] (float threshold, float beyond)
+        {
+            float x = std::isinf (threshold) ? beyond : threshold / 48000.0f / ratio;
+            x = x < -most ? -most : (x > most ? most : x);
+            for (int i = 0; i < 4 && ! holds (x); ++i)
+                x = std::nextafter (x, current);
+            return holds (x) ? x : current;
+        };
+        const float lowest = end (floor, 0.0f), highest = end (ceiling, most);
+        return { lowest < current ? lowest : current, highest > current ? highest : current };
     }
 
     // The lanes of both groups as one value (Float8, lanes 0-3 low) or of the first alone
@@ -183,8 +250,9 @@ private:
     }
 
     // renderSlice with the lanes (Float4 for up to four, else Float8), moving increments and
-    // hard sync known.
-    template <typename Lanes, bool Moving, bool Sync>
+    // hard sync known; a steady slice's, or in general (any increments and phases: the levels
+    // follow them, the table index is held and the phases may reach 2).
+    template <typename Lanes, bool Moving, bool Sync, bool General = false>
     void run (const float* table, const float* increments, const bool* reset, float* out, int n) noexcept
     {
         using Index = decltype (truncate (Lanes {}));
@@ -202,7 +270,9 @@ private:
         // Sample k into row s of the four-sample block.
         const auto sample = [&] (int k, Lanes (&rows)[4], int s)
         {
-            if constexpr (Moving)
+            if constexpr (Moving && ! General)
+                step = increments[k] * ratios;
+            else if constexpr (Moving)
             {
                 const float next = increments[k];
                 if (! (next == current))
@@ -223,8 +293,8 @@ private:
             if constexpr (Sync)
                 if (reset[k])
                     ph = select (used, Lanes {}, ph);
-            rows[s] = readWavetableLevel (table, start, ph);
-            ph = advancePhase (ph, step);
+            rows[s] = readWavetableLevel<General> (table, start, ph);
+            ph = advancePhase<! General> (ph, step);
         };
         // Rows of samples to rows of lanes, added in lane order; the lanes past the count
         // are left out (they would add exact zeros).
@@ -265,6 +335,8 @@ private:
             for (int s = 0; k0 + s < n; ++s)
                 out[k0 + s] = result[s];
         }
+        if constexpr (Moving && ! General)
+            current = n > 0 ? increments[n - 1] : current;
         split (ph, phase);
         split (step, laneIncrement);
         increment = current;

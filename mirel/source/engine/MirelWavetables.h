@@ -86,13 +86,17 @@ inline int mipLevelFor (float increment) noexcept
 }
 
 // A level read at a phase (0..1), linearly between the two samples about it, the index
-// held to 0 .. 2047; on one float (Index int) or on four lanes (Float4 and Int4), each lane
-// from its own level, the one that starts `start` samples into the table.
-template <typename Sample, typename Index>
+// held to 0 .. 2047; on one float (Index int) or on lanes (Float4 and Int4, Float8 and Int8),
+// each lane from its own level, the one that starts `start` samples into the table. A caller
+// whose phases all lie in 0..1 may leave the hold out (Held false): x is then below 2048
+// (the product by 2048 is exact) and the index the same.
+template <bool Held = true, typename Sample, typename Index>
 inline Sample readWavetableLevel (const float* table, Index start, Sample phase) noexcept
 {
     const Sample x = phase * (float) kWavetableLength;
-    const Sample held = min (max (x, Sample {}), Sample {} + (float) (kWavetableLength - 1));
+    Sample held = x;
+    if constexpr (Held)
+        held = min (max (x, Sample {}), Sample {} + (float) (kWavetableLength - 1));
     const Index index = truncate (held);
     Sample a, b;
     loadPairs (table, start + index, a, b);
@@ -104,15 +108,21 @@ inline float readWavetableLevel (const float* table, float phase) noexcept
 }
 
 // phase + increment, less its integer part where it reaches 1 (phases are never negative).
-// Below 2 that part is 1: the phase's chain from sample to sample then takes one subtraction
-// instead of two conversions, and the conversions run only where a phase reaches 2.
-template <typename Sample>
+// Most samples no lane reaches 1: the phase's chain from sample to sample is then the one
+// addition, the wrap waiting behind a branch. Below 2 the integer part is 1, taken off by one
+// subtraction; the conversions run only where a phase reaches 2. A caller whose phases lie in
+// 0..1 and increments below 1 may leave that check out (Near true): the sum is then at most
+// 2 - 2^-23, exactly, so below 2.
+template <bool Near = false, typename Sample>
 inline Sample advancePhase (Sample phase, Sample increment) noexcept
 {
     phase += increment;
+    if (! anyLane (phase >= 1.0f))
+        return phase;
     const Sample wrapped = select (phase >= 1.0f, phase - 1.0f, phase);
-    if (anyLane (wrapped >= 1.0f))
-        return phase - select (phase >= 1.0f, toFloat (truncate (phase)), Sample {});
+    if constexpr (! Near)
+        if (anyLane (wrapped >= 1.0f))
+            return phase - select (phase >= 1.0f, toFloat (truncate (phase)), Sample {});
     return wrapped;
 }
 inline float readWavetableLevel (const std::array<float, kWavetableStride>& table, float phase) noexcept
@@ -221,22 +231,26 @@ template <typename Sample>
 inline Sample wrapOnce (Sample x) noexcept { return x - select (x >= 1.0f, Sample {} + 1.0f, Sample {}); }
 
 // The sine table (getSineTable's 4097 entries) at a phase, linearly between the two entries
-// about it, the index held to 0 .. 4095; on one float or on lanes.
-template <typename Sample>
+// about it, the index held to 0 .. 4095; on one float or on lanes. A caller whose phases all
+// lie in 0..1 may leave the hold out (Held false): x is then below 4096 and the index the same.
+template <bool Held = true, typename Sample>
 inline Sample readSine (const float* table, Sample phase) noexcept
 {
     const Sample x = phase * (float) kSineTableLength;
-    const Sample held = min (max (x, Sample {}), Sample {} + (float) (kSineTableLength - 1));
+    Sample held = x;
+    if constexpr (Held)
+        held = min (max (x, Sample {}), Sample {} + (float) (kSineTableLength - 1));
     const auto index = truncate (held);
     Sample a, b;
     loadPairs (table, index, a, b);
     return a + (b - a) * (x - toFloat (index));
 }
-// The cosine from the same table, a quarter cycle on.
-template <typename Sample>
+// The cosine from the same table, a quarter cycle on. A phase in 0..1 stays in 0..1 (phase +
+// 0.25 rounds to at most 1.25), so Held false holds as for readSine.
+template <bool Held = true, typename Sample>
 inline Sample readCosine (const float* table, Sample phase) noexcept
 {
-    return readSine (table, wrapOnce (phase + 0.25f));
+    return readSine<Held> (table, wrapOnce (phase + 0.25f));
 }
 inline float readSine (const std::array<float, kSineTableLength + 1>& table, float phase) noexcept
 {
