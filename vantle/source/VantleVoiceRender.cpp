@@ -172,10 +172,11 @@ namespace
         v.glidedPitch = glided;
     }
 
-    // The width envelope's share of the filter envelope fe.
-    float widthEnvelope (const Controls& k, float fe)
+    // The width envelope's share of the filter envelope fe, for a float or a Float4.
+    template <typename T>
+    T widthEnvelope (const Controls& k, T fe)
     {
-        const float fi = 10.0f - fe;
+        const T fi = 10.0f - fe;
         return 0.1f * ((10.0f - k.widthEnv) * fe + k.widthEnv * fi);
     }
 
@@ -233,35 +234,60 @@ namespace
         v.ringPitch = ring;
     }
 
+    // Four refreshes' inputs from the chunk's samples at j0 and every fourth after it, none past
+    // last (the lanes beyond it repeat it); the offset is held where it does not move.
+    VantleFilterRows refreshRows (const Controls& k, const Chunk& c, float heldOffset, int j0, int last)
+    {
+        using namespace VantleVectorMath;
+        int j[4];
+        for (int i = 0; i < 4; ++i)
+            j[i] = std::min (j0 + 4 * i, last);
+        auto at = [&j] (const float* x) { return Float4 { x[j[0]], x[j[1]], x[j[2]], x[j[3]] }; };
+        const Float4 fe = k.filterScale * at (c.filter);
+        const Float4 fi = 10.0f - fe;
+        const Float4 spread = 0.18f * widthEnvelope (k, fe) + k.width + k.widthOffset;
+        const Float4 centre = ((10.0f - k.filterEnv) * fe + k.filterEnv * fi) * 0.1f * 0.8f + k.cutoff;
+        return { spread + centre, centre - spread, centre, at (c.lfo) * k.vibFilter * 0.1f,
+                 c.offsetMoving ? at (c.offset) : splat (heldOffset), splat (k.k) };
+    }
+
+    // Lanes of the rows that differ from the refresh before (lane 0 from last).
+    VantleVectorMath::Mask4 movedLanes (const VantleFilterRows& r, const VantleFilterInputs& last)
+    {
+        using VantleVectorMath::shiftIn;
+        return (r.upper != shiftIn (r.upper, last.upper)) | (r.lower != shiftIn (r.lower, last.lower))
+               | (r.centre != shiftIn (r.centre, last.centre)) | (r.vibrato != shiftIn (r.vibrato, last.vibratoOffset))
+               | (r.offset != shiftIn (r.offset, last.offset)) | (r.k != shiftIn (r.k, last.k));
+    }
+
     // The filter refreshes on every fourth sample of the voice's count: the coefficients
     // the same as the last ones where no input moved, else all of the chunk's computed.
     // Returns whether any were computed.
     bool refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c)
     {
-        VantleFilterInputs inputs[kChunk / 4 + 1];
-        bool moved = false;
         c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
-        c.refreshes = 0;
-        for (int j = c.first; j < c.n; j += 4)
-        {
-            const float fe = k.filterScale * c.filter[j];
-            const float fi = 10.0f - fe;
-            const float spread = 0.18f * widthEnvelope (k, fe) + k.width + k.widthOffset;
-            const float centre = ((10.0f - k.filterEnv) * fe + k.filterEnv * fi) * 0.1f * 0.8f + k.cutoff;
-            const VantleFilterInputs in { spread + centre, centre - spread, centre, c.lfo[j] * k.vibFilter * 0.1f,
-                                          c.offsetMoving ? c.offset[j] : v.filterOffset, k.k };
-            moved = moved || in != (c.refreshes > 0 ? inputs[c.refreshes - 1] : v.filterInputs);
-            inputs[c.refreshes++] = in;
-        }
+        c.refreshes = c.first < c.n ? (c.n - c.first + 3) / 4 : 0;
         v.sampleCounter += (std::uint32_t) c.n;
-        if (! moved)
+        if (c.refreshes == 0)
+            return false;
+        VantleFilterRows rows[kChunk / 16 + 1];
+        const int groups = (c.refreshes + 3) / 4, last = c.first + 4 * (c.refreshes - 1);
+        VantleFilterInputs before = v.filterInputs;
+        VantleVectorMath::Mask4 moved {};
+        for (int g = 0; g < groups; ++g)
+        {
+            const VantleFilterRows& r = rows[g] = refreshRows (k, c, v.filterOffset, c.first + 16 * g, last);
+            moved |= movedLanes (r, before);
+            before = { r.upper[3], r.lower[3], r.centre[3], r.vibrato[3], r.offset[3], r.k[3] };
+        }
+        if (! VantleVectorMath::anyLane (moved))
         {
             for (int r = 0; r < c.refreshes; ++r)
                 c.refresh[r] = v.filterCoefficients;
             return false;
         }
-        filterCoefficientsFor (inputs, c.refreshes, v.sampleRate, c.refresh);
-        v.filterInputs = inputs[c.refreshes - 1];
+        filterCoefficientsFor (rows, c.refreshes, v.sampleRate, c.refresh);
+        v.filterInputs = before;
         v.filterCoefficients = c.refresh[c.refreshes - 1];
         return true;
     }
