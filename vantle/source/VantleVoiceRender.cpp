@@ -667,9 +667,11 @@ namespace
                              Float4 { fa.upperCoefficient, fa.lowerCoefficient, fb.upperCoefficient, fb.lowerCoefficient } };
         Float8 ic1[2] { join (fa.ic1eq[0], fb.ic1eq[0]), join (fa.ic1eq[1], fb.ic1eq[1]) };
         Float8 ic2[2] { join (fa.ic2eq[0], fb.ic2eq[0]), join (fa.ic2eq[1], fb.ic2eq[1]) };
-        // The poles' states and coefficients: a's upper and lower, then b's.
+        // The poles' states and coefficients: a's upper and lower, then b's; the sign bits that
+        // turn their inputs where the peak is on.
         Float4 poles { fa.upperState, fa.lowerState, fb.upperState, fb.lowerState };
-        const bool peakA = a.controls.peakOn, peakB = b.controls.peakOn;
+        const std::int32_t signA = a.controls.peakOn ? INT32_MIN : 0, signB = b.controls.peakOn ? INT32_MIN : 0;
+        const Int4 peakSigns { signA, signA, signB, signB };
 
         const int n = ca.n;
         int nextA = ca.first, nextB = cb.first, setA = 0, setB = 0;
@@ -686,13 +688,12 @@ namespace
                 takePairRefresh (1, cb.refresh[setB++], fb, p);
                 nextB += 4;
             }
-            // runPoles' steps for both voices at once
+            // runPoles' steps for both voices at once (the sign flip being its negation)
             const float xa = ca.x[j], xb = cb.x[j];
-            const float wa = peakA ? -xa : xa, wb = peakB ? -xb : xb;
-            const Float4 w { wa, wa, wb, wb };
+            const Float4 w = (Float4) ((Int4) Float4 { xa, xa, xb, xb } ^ peakSigns);
             poles += (w - poles) * p.poleK;
-            const Float4 rest = w - poles;
-            const Float8 input = join (Float4 { poles[0], rest[1], xa, 0.0f }, Float4 { poles[2], rest[3], xb, 0.0f });
+            const Float4 sectionIns = evenOfAOddOfB (poles, w - poles), xs { xa, 0.0f, xb, 0.0f };
+            const Float8 input = join (lowPairs (sectionIns, xs), highPairs (sectionIns, xs));
             Float8 band0, band1, low0, y;
             runFilterSection (input, p.a1, p.a2, p.a3, ic1[0], ic2[0], band0, low0);
             runFilterSection (low0, p.a1, p.a2, p.a3, ic1[1], ic2[1], band1, y);
