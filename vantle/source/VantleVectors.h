@@ -86,6 +86,9 @@ namespace VantleVectorMath
     inline Float4 highPairs (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 2, 3, 6, 7 }); }
     inline Float4 evenOfAOddOfB (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 0, 5, 2, 7 }); }
 
+    // Lanes 0, 0, 2, 2.
+    inline Float4 evenLanesTwice (Float4 x) { return __builtin_shuffle (x, Int4 { 0, 0, 2, 2 }); }
+
     // Lanes 2, 3, 0, 1.
     inline Float4 swapHalves (Float4 x) { return (Float4) _mm_shuffle_ps ((__m128) x, (__m128) x, _MM_SHUFFLE (1, 0, 3, 2)); }
     // The 32-bit words 0 and 2 of a then of b (each double's low word, on this machine).

@@ -642,10 +642,9 @@ namespace
 
     // A refresh of voice a (half 0) or b (half 1) into its half of the pair's coefficients.
     __attribute__ ((target ("avx2"), always_inline)) inline void takePairRefresh (int half, const VantleFilterCoefficients& set,
-                                                                                  FilterLanes& f, PairCoefficients& p)
+                                                                                  PairCoefficients& p)
     {
         using namespace VantleVectorMath;
-        useRefresh (f, set);
         p.a1 = withHalf (p.a1, half, set.a1);
         p.a2 = withHalf (p.a2, half, set.a2);
         p.a3 = withHalf (p.a3, half, set.a3);
@@ -676,33 +675,38 @@ namespace
         const int n = ca.n;
         int nextA = ca.first, nextB = cb.first, setA = 0, setB = 0;
         Float8 ys[kChunk];
+        Float8 input, band0, band1, low0;
         for (int j = 0; j < n; ++j)
         {
             if (j == nextA)
             {
-                takePairRefresh (0, ca.refresh[setA++], fa, p);
+                takePairRefresh (0, ca.refresh[setA++], p);
                 nextA += 4;
             }
             if (j == nextB)
             {
-                takePairRefresh (1, cb.refresh[setB++], fb, p);
+                takePairRefresh (1, cb.refresh[setB++], p);
                 nextB += 4;
             }
             // runPoles' steps for both voices at once (the sign flip being its negation)
-            const float xa = ca.x[j], xb = cb.x[j];
-            const Float4 w = (Float4) ((Int4) Float4 { xa, xa, xb, xb } ^ peakSigns);
+            const Float4 xs { ca.x[j], 0.0f, cb.x[j], 0.0f };
+            const Float4 w = (Float4) ((Int4) evenLanesTwice (xs) ^ peakSigns);
             poles += (w - poles) * p.poleK;
-            const Float4 sectionIns = evenOfAOddOfB (poles, w - poles), xs { xa, 0.0f, xb, 0.0f };
-            const Float8 input = join (lowPairs (sectionIns, xs), highPairs (sectionIns, xs));
-            Float8 band0, band1, low0, y;
+            const Float4 sectionIns = evenOfAOddOfB (poles, w - poles);
+            input = join (lowPairs (sectionIns, xs), highPairs (sectionIns, xs));
             runFilterSection (input, p.a1, p.a2, p.a3, ic1[0], ic2[0], band0, low0);
-            runFilterSection (low0, p.a1, p.a2, p.a3, ic1[1], ic2[1], band1, y);
-            if (j == n - 1)
-            {
-                keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });
-                keepLast (fb, highHalf (input), { highHalf (band0), highHalf (low0), highHalf (band1), highHalf (y) });
-            }
-            ys[j] = y;
+            runFilterSection (low0, p.a1, p.a2, p.a3, ic1[1], ic2[1], band1, ys[j]);
+        }
+        // The last refreshes taken (the chunk's, or those before it where it has none).
+        if (setA > 0)
+            useRefresh (fa, ca.refresh[setA - 1]);
+        if (setB > 0)
+            useRefresh (fb, cb.refresh[setB - 1]);
+        if (n > 0)
+        {
+            const Float8 y = ys[n - 1];
+            keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });
+            keepLast (fb, highHalf (input), { highHalf (band0), highHalf (low0), highHalf (band1), highHalf (y) });
         }
         pairIntoMix (ys, a.controls, ca, b.controls, cb, mix);
         fa.upperState = poles[0];
