@@ -67,10 +67,11 @@ namespace
         return p;
     }
 
-    Progress runDecay (Progress p, float decayK, float level, float* out, int n)
+    // The decay's steps v = next (v) towards level.
+    template <typename Next>
+    Progress decaySteps (Progress p, Next&& next, float level, float* out, int n)
     {
         // Eight samples at a time while none of them reaches the sustain level.
-        auto next = [decayK, level] (float v) { return (v - level) * decayK + level; };
         for (; p.j + 8 <= n; p.j += 8)
         {
             const float v0 = next (p.v), v1 = next (v0), v2 = next (v1), v3 = next (v2);
@@ -95,6 +96,15 @@ namespace
             out[p.j] = p.v;
         }
         return p;
+    }
+
+    Progress runDecay (Progress p, float decayK, float level, float* out, int n)
+    {
+        // At a level of +0, v - 0 is v and t + 0 is t but where t is -0, which reaches the level
+        // and is replaced by it: the step is v * decayK.
+        if (level == 0.0f && ! std::signbit (level))
+            return decaySteps (p, [decayK] (float v) { return v * decayK; }, level, out, n);
+        return decaySteps (p, [decayK, level] (float v) { return (v - level) * decayK + level; }, level, out, n);
     }
 
     Progress runRelease (Progress p, float releaseK, float* out, int n)

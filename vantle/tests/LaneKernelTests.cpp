@@ -535,3 +535,37 @@ TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
             }
         }
 }
+
+// The decay to a sustain level of zero, of either sign, equals its ticks: values that fall,
+// rise from below, start at or near the level, are subnormal or not finite; coefficients
+// inside, at and beyond the unit range, negative and NaN.
+TEST (VantleLanes, EnvelopeDecayToZeroEqualsItsTicks)
+{
+    const float values[] = { 1.0f, 0.0006f, 0.00051f, -0.4f, 0.0f, -0.0f, 3.0e-39f, -3.0e-39f, kNaN, kInf, -kInf };
+    const float coefficients[] = { 0.999f, 0.9f, 0.0f, -0.0f, -0.5f, 1.0f, 1.001f, kNaN };
+    for (float level : { 0.0f, -0.0f })
+        for (float value : values)
+            for (float coefficient : coefficients)
+                for (int n : { 1, 7, 32 })
+                {
+                    SCOPED_TRACE (testing::Message() << "level " << level << " value " << value << " coefficient " << coefficient
+                                                     << " n " << n);
+                    VantleEnvelope run;
+                    run.stage = VantleEnvelope::decay;
+                    run.value = value;
+                    run.decayCoefficient = coefficient;
+                    run.sustainLevel = level;
+                    VantleEnvelope ticked = run;
+                    std::vector<float> out ((size_t) n);
+                    for (int block = 0; block < 30; ++block)
+                    {
+                        run.run (out.data(), n);
+                        for (int j = 0; j < n; ++j)
+                        {
+                            ticked.tick();
+                            ASSERT_TRUE (same (out[(size_t) j], ticked.value)) << "block " << block << " sample " << j;
+                        }
+                        ASSERT_EQ (run.stage, ticked.stage);
+                    }
+                }
+}
