@@ -118,8 +118,7 @@ namespace
     void runEnvelopes (VantleVoiceState& v, Chunk& c)
     {
         const int n = c.n;
-        v.ampEnvelope.run (c.amp, n);
-        v.filterEnvelope.run (c.filter, n);
+        VantleEnvelope::runTwo (v.ampEnvelope, c.amp, v.filterEnvelope, c.filter, n);
         // The pulse's countdown releases it after the tick that brings it to zero.
         if (v.pulseCount > 0)
         {

@@ -569,3 +569,53 @@ TEST (VantleLanes, EnvelopeDecayToZeroEqualsItsTicks)
                     }
                 }
 }
+
+// Two envelopes run together equal each run on its own: every pairing of decays that reach
+// their levels early, late or never, to levels of zero and not, with the other stages.
+TEST (VantleLanes, TwoEnvelopesRunTogetherAsEachOnItsOwn)
+{
+    struct Case
+    {
+        int stage;
+        float value, coefficient, level;
+    };
+    const Case cases[] = {
+        { VantleEnvelope::decay, 1.0f, 0.999f, 0.3f },   { VantleEnvelope::decay, 0.3009f, 0.9f, 0.3f },
+        { VantleEnvelope::decay, 1.0f, 0.99f, 0.0f },    { VantleEnvelope::decay, 0.0009f, 0.9f, 0.0f },
+        { VantleEnvelope::decay, 0.6f, 0.9995f, -0.0f }, { VantleEnvelope::decay, kNaN, 0.9f, 0.5f },
+        { VantleEnvelope::decay, 0.2f, 1.0f, 0.7f },     { VantleEnvelope::attack, 0.5f, 0.99f, 0.4f },
+        { VantleEnvelope::release, 0.8f, 0.99f, 0.4f },  { VantleEnvelope::sustain, 0.4f, 0.99f, 0.4f },
+        { VantleEnvelope::idle, 0.0f, 0.99f, 0.4f },
+    };
+    auto make = [] (const Case& c)
+    {
+        VantleEnvelope e;
+        e.stage = c.stage;
+        e.value = c.value;
+        e.attackIncrement = 0.02f;
+        e.decayCoefficient = e.releaseCoefficient = c.coefficient;
+        e.sustainLevel = c.level;
+        return e;
+    };
+    for (const auto& ca : cases)
+        for (const auto& cb : cases)
+            for (int n : { 5, 8, 32 })
+            {
+                SCOPED_TRACE (testing::Message() << "a " << ca.stage << " " << ca.value << ", b " << cb.stage << " " << cb.value
+                                                 << ", n " << n);
+                VantleEnvelope a = make (ca), b = make (cb);
+                VantleEnvelope aAlone = a, bAlone = b;
+                std::vector<float> outA ((size_t) n), outB ((size_t) n), aloneA ((size_t) n), aloneB ((size_t) n);
+                for (int block = 0; block < 40; ++block)
+                {
+                    VantleEnvelope::runTwo (a, outA.data(), b, outB.data(), n);
+                    aAlone.run (aloneA.data(), n);
+                    bAlone.run (aloneB.data(), n);
+                    for (int j = 0; j < n; ++j)
+                        ASSERT_TRUE (same (outA[(size_t) j], aloneA[(size_t) j]) && same (outB[(size_t) j], aloneB[(size_t) j]))
+                            << "block " << block << " sample " << j;
+                    ASSERT_TRUE (a.stage == aAlone.stage && b.stage == bAlone.stage && same (a.value, aAlone.value)
+                                 && same (b.value, bAlone.value));
+                }
+            }
+}
