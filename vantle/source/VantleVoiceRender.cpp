@@ -110,8 +110,11 @@ namespace
         alignas (16) float upperIn[kChunk], lowerIn[kChunk]; // the outer paths' section inputs
         alignas (16) double increment1[kChunk + 4], increment2[kChunk + 4];
         bool offsetMoving;
-        // The filter refreshes: the first on sample `first`, then every fourth.
+        // The filter refreshes: the first on sample `first`, then every fourth; their inputs,
+        // and whether their coefficients were computed from them.
         int first, refreshes;
+        VantleFilterRows rows[kChunk / 16 + 1];
+        bool computed;
         VantleFilterCoefficients refresh[kChunk / 4 + 1];
     };
 
@@ -259,23 +262,40 @@ namespace
                | (r.offset != shiftIn (r.offset, last.offset)) | (r.k != shiftIn (r.k, last.k));
     }
 
+    // Whether the partner's chunk computed its refreshes at the same samples from the same
+    // inputs, bit for bit (and so the same coefficients as these would give).
+    bool sameRefreshes (const Chunk& c, const Chunk* partner)
+    {
+        using namespace VantleVectorMath;
+        if (partner == nullptr || ! partner->computed || partner->first != c.first || partner->refreshes != c.refreshes)
+            return false;
+        Mask4 differ {};
+        for (int g = 0; g < (c.refreshes + 3) / 4; ++g)
+        {
+            const VantleFilterRows &r = c.rows[g], &o = partner->rows[g];
+            differ |= ((Int4) r.upper != (Int4) o.upper) | ((Int4) r.lower != (Int4) o.lower) | ((Int4) r.centre != (Int4) o.centre)
+                      | ((Int4) r.vibrato != (Int4) o.vibrato) | ((Int4) r.offset != (Int4) o.offset) | ((Int4) r.k != (Int4) o.k);
+        }
+        return ! anyLane (differ);
+    }
+
     // The filter refreshes on every fourth sample of the voice's count: the coefficients
-    // the same as the last ones where no input moved, else all of the chunk's computed.
-    // Returns whether any were computed.
-    bool refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c)
+    // the same as the last ones where no input moved, else all of the chunk's computed, or
+    // taken from the partner's chunk where it computed the same (null: none).
+    void refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c, const Chunk* partner)
     {
         c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
         c.refreshes = c.first < c.n ? (c.n - c.first + 3) / 4 : 0;
+        c.computed = false;
         v.sampleCounter += (std::uint32_t) c.n;
         if (c.refreshes == 0)
-            return false;
-        VantleFilterRows rows[kChunk / 16 + 1];
+            return;
         const int groups = (c.refreshes + 3) / 4, last = c.first + 4 * (c.refreshes - 1);
         VantleFilterInputs before = v.filterInputs;
         VantleVectorMath::Mask4 moved {};
         for (int g = 0; g < groups; ++g)
         {
-            const VantleFilterRows& r = rows[g] = refreshRows (k, c, v.filterOffset, c.first + 16 * g, last);
+            const VantleFilterRows& r = c.rows[g] = refreshRows (k, c, v.filterOffset, c.first + 16 * g, last);
             moved |= movedLanes (r, before);
             before = { r.upper[3], r.lower[3], r.centre[3], r.vibrato[3], r.offset[3], r.k[3] };
         }
@@ -283,12 +303,15 @@ namespace
         {
             for (int r = 0; r < c.refreshes; ++r)
                 c.refresh[r] = v.filterCoefficients;
-            return false;
+            return;
         }
-        filterCoefficientsFor (rows, c.refreshes, v.sampleRate, c.refresh);
+        if (sameRefreshes (c, partner))
+            std::copy (partner->refresh, partner->refresh + c.refreshes, c.refresh);
+        else
+            filterCoefficientsFor (c.rows, c.refreshes, v.sampleRate, c.refresh);
+        c.computed = true;
         v.filterInputs = before;
         v.filterCoefficients = c.refresh[c.refreshes - 1];
-        return true;
     }
 
     // The increments of n pitches through the memo's rule: a pitch equal to the last one
@@ -577,8 +600,9 @@ namespace
         return { v, controlsFor (v, s), packFilter (v) };
     }
 
-    // A chunk's steps up to the filter.
-    void chunkSteps (VoiceCall& call, Chunk& c)
+    // A chunk's steps up to the filter; partner, if not null, is another voice's chunk over the
+    // same samples, whose refreshes this one may share.
+    void chunkSteps (VoiceCall& call, Chunk& c, const Chunk* partner)
     {
         VantleVoiceState& v = call.v;
         runEnvelopes (v, c);
@@ -586,7 +610,8 @@ namespace
         glide (v, call.controls, c);
         pitchesAndGains (call.controls, c);
         smoothers (v, call.controls, c);
-        call.computed |= refreshFilter (v, call.controls, c);
+        refreshFilter (v, call.controls, c, partner);
+        call.computed |= c.computed;
         runOscillators (v, call.controls, c);
     }
 
@@ -729,7 +754,7 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     for (c.start = start; c.start < start + count; c.start += kChunk)
     {
         c.n = std::min (kChunk, start + count - c.start);
-        chunkSteps (call, c);
+        chunkSteps (call, c, nullptr);
         filterIntoMix (call.lanes, call.controls, c, mix + c.start);
     }
     endCall (call, count);
@@ -749,8 +774,8 @@ void VantleVoice::renderPair (VantleVoice& a, VantleVoice& b, float* mix, int st
     {
         ca.start = cb.start = at;
         ca.n = cb.n = std::min (kChunk, start + count - at);
-        chunkSteps (callA, ca);
-        chunkSteps (callB, cb);
+        chunkSteps (callA, ca, nullptr);
+        chunkSteps (callB, cb, &ca);
         filterPairIntoMix (callA, ca, callB, cb, mix + at);
     }
     endCall (callA, count);

@@ -484,6 +484,83 @@ TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
     }
 }
 
+// Two voices whose filters refresh on the same samples from the same inputs (struck together
+// at one velocity: the filter does not follow the note) share the coefficients in a pair and
+// render as the two in turn; so do pairs that part: a velocity apart, a sample apart, one
+// released early, one struck while the other has settled, one with a moving filter offset.
+TEST (VantleLanes, VoicePairSharingRefreshesRendersAsTheTwoVoicesInTurn)
+{
+    struct Case
+    {
+        float velocityB;
+        int skewB, releaseB, count, destination;
+    };
+    const Case cases[] = {
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::off },     { 8.0f, 0, -1, 29, (int) VantleSeqDestination::off },
+        { 8.0f, 0, 1000, 32, (int) VantleSeqDestination::off },   { 7.9f, 0, -1, 32, (int) VantleSeqDestination::off },
+        { 8.0f, 1, -1, 32, (int) VantleSeqDestination::off },     { 8.0f, 4, -1, 64, (int) VantleSeqDestination::off },
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::filter },  { 8.0f, 30000, -1, 32, (int) VantleSeqDestination::off },
+    };
+    std::vector<float> vibrato (40000);
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i] = 5.0f * (float) std::sin (0.003 * (double) i);
+    for (bool vibratoOn : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "velocity " << c.velocityB << " skew " << c.skewB << " release " << c.releaseB
+                                             << " count " << c.count << " vibrato " << vibratoOn);
+            VantleParameterSnapshot s;
+            s.sampleRate = 48000.0;
+            s.osc1Wave = (int) VantleWaveform::saw;
+            s.cutoff = 5.0f;
+            s.resonance = 6.0f;
+            s.filterAttack = 1.0f;
+            s.filterDecay = 3.0f;
+            s.filterSustain = 4.0f;
+            s.filterRelease = 2.0f;
+            s.vibFilter = 3.0f;
+            s.filterEnv = 8.0f;
+            s.widthEnv = 2.0f;
+            s.filterVelocity = 5.0f;
+            s.width = 1.0f;
+            s.volume = 5.0f;
+            s.seqDest = c.destination;
+            s.steps = { 0.5f, -0.3f, 0.9f, 0.0f, 0.2f, -0.7f, 0.4f, 0.1f };
+            s.vibrato = vibratoOn ? vibrato.data() : nullptr;
+            VantleVoice pairA, pairB, turnA, turnB;
+            for (VantleVoice* v : { &pairA, &pairB, &turnA, &turnB })
+                v->prepare (48000.0);
+            pairA.noteOn (48, 8.0f, true, s);
+            turnA.noteOn (48, 8.0f, true, s);
+            std::vector<float> pairMix (40000), turnMix (40000);
+            pairA.render (pairMix.data(), 0, c.skewB, s);
+            turnA.render (turnMix.data(), 0, c.skewB, s);
+            pairB.noteOn (55, c.velocityB, true, s);
+            turnB.noteOn (55, c.velocityB, true, s);
+            for (int start = c.skewB; start + c.count <= c.skewB + 8000; start += c.count)
+            {
+                if (start <= c.releaseB && c.releaseB < start + c.count)
+                {
+                    pairB.noteOff();
+                    turnB.noteOff();
+                }
+                VantleVoice::renderPair (pairA, pairB, pairMix.data(), start, c.count, s);
+                turnA.render (turnMix.data(), start, c.count, s);
+                turnB.render (turnMix.data(), start, c.count, s);
+                for (int j = start; j < start + c.count; ++j)
+                    ASSERT_TRUE (same (pairMix[(size_t) j], turnMix[(size_t) j])) << "sample " << j;
+            }
+            for (const auto& [pair, turn] : { std::pair { &pairA, &turnA }, std::pair { &pairB, &turnB } })
+                for (size_t i = 0; i < pair->sections.size(); ++i)
+                {
+                    const auto& p = pair->sections[i];
+                    const auto& t = turn->sections[i];
+                    EXPECT_TRUE (same (p.ic1eq, t.ic1eq) && same (p.ic2eq, t.ic2eq) && same (p.a1, t.a1) && same (p.a2, t.a2)
+                                 && same (p.a3, t.a3) && same (p.g, t.g)) << "section " << i;
+                }
+        }
+}
+
 // An envelope's run, its stages' formulas four samples at a time, equals its ticks: from
 // each stage, with values above, at and below its targets and coefficients and attack
 // increments at and beyond their usual range.
