@@ -747,6 +747,85 @@ namespace
     }
 }
 
+namespace
+{
+    // One voice's section outputs ys (lanes as in FilterLanes) into mix, four samples at a time
+    // through transposes, so that lanes are samples.
+    void voiceIntoMix (const Float4* ys, const Controls& k, const Chunk& c, float* mix)
+    {
+        using namespace VantleVectorMath;
+        int j = 0;
+        for (; j + 4 <= c.n; j += 4)
+        {
+            Float4 r[4] { ys[j], ys[j + 1], ys[j + 2], ys[j + 3] };
+            transpose4 (r[0], r[1], r[2], r[3]);
+            store (mix + j, load (mix + j) + voiceOutput (c, k.toRing, j, r[0], r[1], r[2]));
+        }
+        for (; j < c.n; ++j)
+            mix[j] += voiceOutput (c, k.toRing, j, ys[j][0], ys[j][1], ys[j][2]);
+    }
+
+    // One voice's filter over a chunk (the wide path of filterIntoMix, with its results): the
+    // poles first, then the two sections a sample apart in one register. Lane layout: the
+    // first section's paths (upper, lower, centre, idle) at sample j in lanes 0 to 3, the
+    // second's at sample j - 1 in lanes 4 to 7, each half with its sample's coefficients.
+    __attribute__ ((target ("avx2"))) void filterWideIntoMix (FilterLanes& lanes, const Controls& k, Chunk& c, float* mix)
+    {
+        using namespace VantleVectorMath;
+        using Float8 = VantleVectorMath::Float8;
+        FilterLanes f = lanes;
+        inRefreshRuns (f, c, [&c, &k] (FilterLanes& g, int from, int to) { runPoles (g, k.peakOn, c, from, to); });
+        const int n = c.n;
+        auto inputAt = [&c] (int j) { return Float4 { c.upperIn[j], c.lowerIn[j], c.x[j], 0.0f }; };
+        Float4 a1 = lanes.a1, a2 = lanes.a2, a3 = lanes.a3;
+        int set = 0;
+        if (c.first == 0)
+        {
+            const auto& r = c.refresh[set++];
+            a1 = r.a1, a2 = r.a2, a3 = r.a3;
+        }
+        // sample 0 through the first section alone
+        Float4 ic1First = lanes.ic1eq[0], ic2First = lanes.ic2eq[0], band0, low0;
+        Float4 input = inputAt (0);
+        runFilterSection (input, a1, a2, a3, ic1First, ic2First, band0, low0);
+        Float8 p1 = join (a1, a1), p2 = join (a2, a2), p3 = join (a3, a3);
+        Float8 ic1 = join (ic1First, lanes.ic1eq[1]), ic2 = join (ic2First, lanes.ic2eq[1]);
+        Float4 ys[kChunk];
+        int next = c.first == 0 ? 4 : c.first;
+        for (int j = 1; j < n; ++j)
+        {
+            if (j == next)
+            {
+                const auto& r = c.refresh[set++];
+                p1 = join (r.a1, highHalf (p1)), p2 = join (r.a2, highHalf (p2)), p3 = join (r.a3, highHalf (p3));
+                next += 4;
+            }
+            else if (j == next - 3 && set > 0) // the second section reaches the last refresh's sample
+            {
+                const auto& r = c.refresh[set - 1];
+                p1 = join (lowHalf (p1), r.a1), p2 = join (lowHalf (p2), r.a2), p3 = join (lowHalf (p3), r.a3);
+            }
+            input = inputAt (j);
+            Float8 band, low;
+            runFilterSection (join (input, low0), p1, p2, p3, ic1, ic2, band, low);
+            band0 = lowHalf (band);
+            low0 = lowHalf (low);
+            ys[j - 1] = highHalf (low);
+        }
+        // sample n - 1 through the second section alone, with its coefficients
+        Float4 ic1Second = highHalf (ic1), ic2Second = highHalf (ic2), band1, y;
+        runFilterSection (low0, lowHalf (p1), lowHalf (p2), lowHalf (p3), ic1Second, ic2Second, band1, y);
+        ys[n - 1] = y;
+        keepLast (f, input, { band0, low0, band1, y });
+        f.ic1eq[0] = lowHalf (ic1);
+        f.ic2eq[0] = lowHalf (ic2);
+        f.ic1eq[1] = ic1Second;
+        f.ic2eq[1] = ic2Second;
+        voiceIntoMix (ys, k, c, mix);
+        lanes = f;
+    }
+}
+
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 {
     VoiceCall call = beginCall (*this, s);
@@ -755,7 +834,10 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
     {
         c.n = std::min (kChunk, start + count - c.start);
         chunkSteps (call, c, nullptr);
-        filterIntoMix (call.lanes, call.controls, c, mix + c.start);
+        if (VantleVectorMath::hasWideVectors)
+            filterWideIntoMix (call.lanes, call.controls, c, mix + c.start);
+        else
+            filterIntoMix (call.lanes, call.controls, c, mix + c.start);
     }
     endCall (call, count);
 }
