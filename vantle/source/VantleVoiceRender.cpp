@@ -47,9 +47,10 @@ namespace
 
         const float sv = v.step >= 0 ? s.steps[(size_t) (v.step & 7)] : 0.0f;
         const auto dest = (Dest) s.seqDest;
-        const float semitoneStep = std::round (12.0f * sv) / 12.0f;
-        c.osc1Offset = (dest == Dest::osc1 || dest == Dest::bothOsc) ? semitoneStep : 0.0f;
-        c.osc2Offset = (dest == Dest::osc2 || dest == Dest::bothOsc) ? semitoneStep : 0.0f;
+        const bool toOsc1 = dest == Dest::osc1 || dest == Dest::bothOsc, toOsc2 = dest == Dest::osc2 || dest == Dest::bothOsc;
+        const float semitoneStep = toOsc1 || toOsc2 ? std::round (12.0f * sv) / 12.0f : 0.0f;
+        c.osc1Offset = toOsc1 ? semitoneStep : 0.0f;
+        c.osc2Offset = toOsc2 ? semitoneStep : 0.0f;
         c.pulseGain = sv + 2.0f;
         c.filterTarget = dest == Dest::filter ? 2.0f * sv : 0.0f;
         c.widthOffset = dest == Dest::width ? sv : 0.0f;
