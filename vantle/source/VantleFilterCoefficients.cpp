@@ -18,8 +18,8 @@ namespace
 
     struct WideKernels
     {
-        __attribute__ ((target ("avx2"), always_inline)) static Float4 exp2 (Float4 x) { return exp2FloatWide (x); }
-        __attribute__ ((target ("avx2"))) static Float4 exp (Float4 x) { return expFloatWide (x); }
+        __attribute__ ((target ("avx2,fma"), always_inline)) static Float4 exp2 (Float4 x) { return exp2FloatWide (x); }
+        __attribute__ ((target ("avx2,fma"))) static Float4 exp (Float4 x) { return expFloatWide (x); }
         __attribute__ ((target ("avx2"))) static Float4 tan (Float4 x) { return tanWide (x); }
     };
 
@@ -115,7 +115,7 @@ namespace
             fourWith<NarrowKernels> (rows[first / 4], first, count, sampleRate, out);
     }
 
-    __attribute__ ((target ("avx2"))) void coefficientsWide (const Rows* rows, int count, double sampleRate,
+    __attribute__ ((target ("avx2,fma"))) void coefficientsWide (const Rows* rows, int count, double sampleRate,
                                                              VantleFilterCoefficients* out)
     {
         for (int first = 0; first < count; first += 4)

@@ -98,8 +98,9 @@ namespace VantleVectorMath
     }
 
     //==============================================================================
-    // Whether this machine runs the wide (AVX2) paths; found once at start-up.
-    inline const bool hasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
+    // Whether this machine runs the wide (AVX2, with FMA) paths; found once at start-up.
+    inline const bool hasWideVectors =
+        (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0);
 
     // Eight floats to a register (AVX), for the wide paths only: two Float4 halves.
     using Float8 = float __attribute__ ((vector_size (32)));
@@ -141,6 +142,11 @@ namespace VantleVectorMath
         return (Double4) _mm256_min_pd ((__m256d) b, (__m256d) a);
     }
     __attribute__ ((target ("avx2"), always_inline)) inline void store (double* to, Double4 v) { std::memcpy (to, &v, sizeof (v)); }
+    // a * b + c rounded once.
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline Double4 fusedMultiplyAdd (Double4 a, Double4 b, Double4 c)
+    {
+        return (Double4) _mm256_fmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
+    }
 }
 
 // The names the engine's vector types had before, which its tests still use.
