@@ -99,6 +99,21 @@ namespace
         v.ringPitchCoefficient = call.ringPitch;
     }
 
+    // A voice's envelopes and the pulse's countdown.
+    struct EnvelopeStates
+    {
+        VantleEnvelope amp, filter, pulse;
+        int pulseCount;
+    };
+
+    static_assert (sizeof (EnvelopeStates) == 3 * sizeof (VantleEnvelope) + sizeof (int) && sizeof (VantleEnvelope) == 24,
+                   "no padding, so that equal bytes are equal states");
+
+    EnvelopeStates envelopesOf (const VantleVoiceState& v)
+    {
+        return { v.ampEnvelope, v.filterEnvelope, v.pulseEnvelope, v.pulseCount };
+    }
+
     // One chunk's values, sample by sample, as the passes leave them (uninitialised: each
     // pass writes what the next reads).
     struct Chunk
@@ -117,9 +132,11 @@ namespace
         VantleFilterRows rows[kChunk / 16 + 1];
         bool computed;
         VantleFilterCoefficients refresh[kChunk / 4 + 1];
+        // The envelopes before and after the chunk.
+        EnvelopeStates envelopesBefore, envelopesAfter;
     };
 
-    void runEnvelopes (VantleVoiceState& v, Chunk& c)
+    void runEnvelopeSteps (VantleVoiceState& v, Chunk& c)
     {
         const int n = c.n;
         VantleEnvelope::runTwo (v.ampEnvelope, c.amp, v.filterEnvelope, c.filter, n);
@@ -137,6 +154,29 @@ namespace
         {
             v.pulseEnvelope.run (c.pulse, n);
         }
+    }
+
+    // The envelopes over the chunk; where the partner's chunk (null: none) started from the
+    // same envelopes, bit for bit, its values and ends, as these would run the same.
+    void runEnvelopes (VantleVoiceState& v, Chunk& c, const Chunk* partner)
+    {
+        c.envelopesBefore = envelopesOf (v);
+        if (partner != nullptr && std::memcmp (&c.envelopesBefore, &partner->envelopesBefore, sizeof (EnvelopeStates)) == 0)
+        {
+            std::copy (partner->amp, partner->amp + c.n, c.amp);
+            std::copy (partner->filter, partner->filter + c.n, c.filter);
+            std::copy (partner->pulse, partner->pulse + c.n, c.pulse);
+            const EnvelopeStates& after = partner->envelopesAfter;
+            v.ampEnvelope = after.amp;
+            v.filterEnvelope = after.filter;
+            v.pulseEnvelope = after.pulse;
+            v.pulseCount = after.pulseCount;
+        }
+        else
+        {
+            runEnvelopeSteps (v, c);
+        }
+        c.envelopesAfter = envelopesOf (v);
     }
 
     void fillVibrato (VantleVoiceState& v, const Controls& k, Chunk& c)
@@ -606,7 +646,7 @@ namespace
     void chunkSteps (VoiceCall& call, Chunk& c, const Chunk* partner)
     {
         VantleVoiceState& v = call.v;
-        runEnvelopes (v, c);
+        runEnvelopes (v, c, partner);
         fillVibrato (v, call.controls, c);
         glide (v, call.controls, c);
         pitchesAndGains (call.controls, c);

@@ -485,21 +485,24 @@ TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
 }
 
 // Two voices whose filters refresh on the same samples from the same inputs (struck together
-// at one velocity: the filter does not follow the note) share the coefficients in a pair and
-// render as the two in turn; so do pairs that part: a velocity apart, a sample apart, one
-// released early, one struck while the other has settled, one with a moving filter offset.
+// at one velocity: the filter does not follow the note) share the coefficients in a pair, and
+// two that start a chunk with the same envelopes share their values; either way they render
+// as the two in turn, and so do pairs that part: a velocity apart, a sample apart, one
+// released early, one struck while the other has settled, pulses started apart or together.
 TEST (VantleLanes, VoicePairSharingRefreshesRendersAsTheTwoVoicesInTurn)
 {
     struct Case
     {
         float velocityB;
-        int skewB, releaseB, count, destination;
+        int skewB, releaseB, count, destination, pulseA = -1, pulseB = -1;
     };
     const Case cases[] = {
         { 8.0f, 0, -1, 32, (int) VantleSeqDestination::off },     { 8.0f, 0, -1, 29, (int) VantleSeqDestination::off },
         { 8.0f, 0, 1000, 32, (int) VantleSeqDestination::off },   { 7.9f, 0, -1, 32, (int) VantleSeqDestination::off },
         { 8.0f, 1, -1, 32, (int) VantleSeqDestination::off },     { 8.0f, 4, -1, 64, (int) VantleSeqDestination::off },
         { 8.0f, 0, -1, 32, (int) VantleSeqDestination::filter },  { 8.0f, 30000, -1, 32, (int) VantleSeqDestination::off },
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::amp, 3, 3 }, { 8.0f, 0, -1, 29, (int) VantleSeqDestination::amp, 3, 5 },
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::amp, -1, 2 },
     };
     std::vector<float> vibrato (40000);
     for (size_t i = 0; i < vibrato.size(); ++i)
@@ -524,6 +527,7 @@ TEST (VantleLanes, VoicePairSharingRefreshesRendersAsTheTwoVoicesInTurn)
             s.filterVelocity = 5.0f;
             s.width = 1.0f;
             s.volume = 5.0f;
+            s.pulseSeconds = 0.05f;
             s.seqDest = c.destination;
             s.steps = { 0.5f, -0.3f, 0.9f, 0.0f, 0.2f, -0.7f, 0.4f, 0.1f };
             s.vibrato = vibratoOn ? vibrato.data() : nullptr;
@@ -537,6 +541,10 @@ TEST (VantleLanes, VoicePairSharingRefreshesRendersAsTheTwoVoicesInTurn)
             turnA.render (turnMix.data(), 0, c.skewB, s);
             pairB.noteOn (55, c.velocityB, true, s);
             turnB.noteOn (55, c.velocityB, true, s);
+            for (const auto& [v, step] : { std::pair { &pairA, c.pulseA }, std::pair { &turnA, c.pulseA },
+                                           std::pair { &pairB, c.pulseB }, std::pair { &turnB, c.pulseB } })
+                if (step >= 0)
+                    v->startPulse (step, s);
             for (int start = c.skewB; start + c.count <= c.skewB + 8000; start += c.count)
             {
                 if (start <= c.releaseB && c.releaseB < start + c.count)
