@@ -807,30 +807,41 @@ namespace
     }
 
     // One voice's filter over a chunk (the wide path of filterIntoMix, with its results): the
-    // poles first, then the two sections a sample apart in one register. Lane layout: the
-    // first section's paths (upper, lower, centre, idle) at sample j in lanes 0 to 3, the
-    // second's at sample j - 1 in lanes 4 to 7, each half with its sample's coefficients.
+    // two sections a sample apart in one register. Lane layout: the first section's paths
+    // (upper, lower, centre, idle) at sample j in lanes 0 to 3, the second's at sample j - 1
+    // in lanes 4 to 7, each half with its sample's coefficients; the poles' states, upper and
+    // lower, in lanes 0 and 1 of a Float4 of their own.
     __attribute__ ((target ("avx2"))) void filterWideIntoMix (FilterLanes& lanes, const Controls& k, Chunk& c, float* mix)
     {
         using namespace VantleVectorMath;
         using Float8 = VantleVectorMath::Float8;
-        FilterLanes f = lanes;
-        inRefreshRuns (f, c, [&c, &k] (FilterLanes& g, int from, int to) { runPoles (g, k.peakOn, c, from, to); });
+        FilterLanes& f = lanes;
+        Float4 poles { f.upperState, f.lowerState, 0.0f, 0.0f }, poleK { f.upperCoefficient, f.lowerCoefficient, 0.0f, 0.0f };
+        const std::int32_t sign = k.peakOn ? INT32_MIN : 0;
+        const Int4 peakSigns { sign, sign, 0, 0 };
+        // runPoles' step on sample j (the sign flip being its negation), and the sections' input
+        auto sectionInput = [&c, &poles, &poleK, peakSigns] (int j)
+        {
+            const Float4 xs { c.x[j], 0.0f, 0.0f, 0.0f };
+            const Float4 w = (Float4) ((Int4) evenLanesTwice (xs) ^ peakSigns);
+            poles += (w - poles) * poleK;
+            return lowPairs (evenOfAOddOfB (poles, w - poles), xs);
+        };
         const int n = c.n;
-        auto inputAt = [&c] (int j) { return Float4 { c.upperIn[j], c.lowerIn[j], c.x[j], 0.0f }; };
-        Float4 a1 = lanes.a1, a2 = lanes.a2, a3 = lanes.a3;
+        Float4 a1 = f.a1, a2 = f.a2, a3 = f.a3;
         int set = 0;
         if (c.first == 0)
         {
             const auto& r = c.refresh[set++];
             a1 = r.a1, a2 = r.a2, a3 = r.a3;
+            poleK = Float4 { r.upperPole, r.lowerPole, 0.0f, 0.0f };
         }
         // sample 0 through the first section alone
-        Float4 ic1First = lanes.ic1eq[0], ic2First = lanes.ic2eq[0], band0, low0;
-        Float4 input = inputAt (0);
+        Float4 ic1First = f.ic1eq[0], ic2First = f.ic2eq[0], band0, low0;
+        Float4 input = sectionInput (0);
         runFilterSection (input, a1, a2, a3, ic1First, ic2First, band0, low0);
         Float8 p1 = join (a1, a1), p2 = join (a2, a2), p3 = join (a3, a3);
-        Float8 ic1 = join (ic1First, lanes.ic1eq[1]), ic2 = join (ic2First, lanes.ic2eq[1]);
+        Float8 ic1 = join (ic1First, f.ic1eq[1]), ic2 = join (ic2First, f.ic2eq[1]);
         Float4 ys[kChunk];
         int next = c.first == 0 ? 4 : c.first;
         for (int j = 1; j < n; ++j)
@@ -839,6 +850,7 @@ namespace
             {
                 const auto& r = c.refresh[set++];
                 p1 = join (r.a1, highHalf (p1)), p2 = join (r.a2, highHalf (p2)), p3 = join (r.a3, highHalf (p3));
+                poleK = Float4 { r.upperPole, r.lowerPole, 0.0f, 0.0f };
                 next += 4;
             }
             else if (j == next - 3 && set > 0) // the second section reaches the last refresh's sample
@@ -846,7 +858,7 @@ namespace
                 const auto& r = c.refresh[set - 1];
                 p1 = join (lowHalf (p1), r.a1), p2 = join (lowHalf (p2), r.a2), p3 = join (lowHalf (p3), r.a3);
             }
-            input = inputAt (j);
+            input = sectionInput (j);
             Float8 band, low;
             runFilterSection (join (input, low0), p1, p2, p3, ic1, ic2, band, low);
             band0 = lowHalf (band);
@@ -857,13 +869,16 @@ namespace
         Float4 ic1Second = highHalf (ic1), ic2Second = highHalf (ic2), band1, y;
         runFilterSection (low0, lowHalf (p1), lowHalf (p2), lowHalf (p3), ic1Second, ic2Second, band1, y);
         ys[n - 1] = y;
+        if (set > 0)
+            useRefresh (f, c.refresh[set - 1]);
+        f.upperState = poles[0];
+        f.lowerState = poles[1];
         keepLast (f, input, { band0, low0, band1, y });
         f.ic1eq[0] = lowHalf (ic1);
         f.ic2eq[0] = lowHalf (ic2);
         f.ic1eq[1] = ic1Second;
         f.ic2eq[1] = ic2Second;
         voiceIntoMix (ys, k, c, mix);
-        lanes = f;
     }
 }
 
