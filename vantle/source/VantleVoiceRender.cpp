@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 // The voice's render in chunks of up to 32 samples, each in passes of its own: the
 // envelopes, the vibrato, the glide, the pitches and levels, the smoothers, the filter
@@ -132,8 +133,9 @@ namespace
         VantleFilterRows rows[kChunk / 16 + 1];
         bool computed;
         VantleFilterCoefficients refresh[kChunk / 4 + 1];
-        // The envelopes before and after the chunk.
-        EnvelopeStates envelopesBefore, envelopesAfter;
+        // The envelopes before and after the chunk, as the bytes of EnvelopeStates (so that a
+        // chunk is left uninitialised).
+        unsigned char envelopesBefore[sizeof (EnvelopeStates)], envelopesAfter[sizeof (EnvelopeStates)];
     };
 
     void runEnvelopeSteps (VantleVoiceState& v, Chunk& c)
@@ -156,17 +158,19 @@ namespace
         }
     }
 
-    // The envelopes over the chunk; where the partner's chunk (null: none) started from the
-    // same envelopes, bit for bit, its values and ends, as these would run the same.
+    // The envelopes over the chunk; where the partner's chunk (null: none) of as many samples
+    // started from the same envelopes, bit for bit, its values and ends, as these would run the same.
     void runEnvelopes (VantleVoiceState& v, Chunk& c, const Chunk* partner)
     {
-        c.envelopesBefore = envelopesOf (v);
-        if (partner != nullptr && std::memcmp (&c.envelopesBefore, &partner->envelopesBefore, sizeof (EnvelopeStates)) == 0)
+        const EnvelopeStates before = envelopesOf (v);
+        std::memcpy (c.envelopesBefore, &before, sizeof (before));
+        if (partner != nullptr && partner->n == c.n && std::memcmp (c.envelopesBefore, partner->envelopesBefore, sizeof (before)) == 0)
         {
             std::copy (partner->amp, partner->amp + c.n, c.amp);
             std::copy (partner->filter, partner->filter + c.n, c.filter);
             std::copy (partner->pulse, partner->pulse + c.n, c.pulse);
-            const EnvelopeStates& after = partner->envelopesAfter;
+            EnvelopeStates after;
+            std::memcpy (&after, partner->envelopesAfter, sizeof (after));
             v.ampEnvelope = after.amp;
             v.filterEnvelope = after.filter;
             v.pulseEnvelope = after.pulse;
@@ -176,7 +180,8 @@ namespace
         {
             runEnvelopeSteps (v, c);
         }
-        c.envelopesAfter = envelopesOf (v);
+        const EnvelopeStates after = envelopesOf (v);
+        std::memcpy (c.envelopesAfter, &after, sizeof (after));
     }
 
     void fillVibrato (VantleVoiceState& v, const Controls& k, Chunk& c)
@@ -646,14 +651,15 @@ namespace
     void chunkSteps (VoiceCall& call, Chunk& c, const Chunk* partner)
     {
         VantleVoiceState& v = call.v;
+        const Controls k = call.controls; // a local, which the chunk's stores may not alias
         runEnvelopes (v, c, partner);
-        fillVibrato (v, call.controls, c);
-        glide (v, call.controls, c);
-        pitchesAndGains (call.controls, c);
-        smoothers (v, call.controls, c);
-        refreshFilter (v, call.controls, c, partner);
+        fillVibrato (v, k, c);
+        glide (v, k, c);
+        pitchesAndGains (k, c);
+        smoothers (v, k, c);
+        refreshFilter (v, k, c, partner);
         call.computed |= c.computed;
-        runOscillators (v, call.controls, c);
+        runOscillators (v, k, c);
     }
 
     void endCall (VoiceCall& call, int count)
@@ -900,22 +906,41 @@ void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 
 void VantleVoice::renderPair (VantleVoice& a, VantleVoice& b, float* mix, int start, int count, const Snapshot& s)
 {
-    if (! VantleVectorMath::hasWideVectors)
+    VantleVoice* const pair[2] { &a, &b };
+    renderVoices (pair, 2, mix, start, count, s);
+}
+
+void VantleVoice::renderVoices (VantleVoice* const* voices, int count, float* mix, int start, int length, const Snapshot& s)
+{
+    if (! VantleVectorMath::hasWideVectors || count == 1 || count > kMostVoices)
     {
-        a.render (mix, start, count, s);
-        b.render (mix, start, count, s);
+        for (int i = 0; i < count; ++i)
+            voices[i]->render (mix, start, length, s);
         return;
     }
-    VoiceCall callA = beginCall (a, s), callB = beginCall (b, s);
-    Chunk ca, cb;
-    for (int at = start; at < start + count; at += kChunk)
-    {
-        ca.start = cb.start = at;
-        ca.n = cb.n = std::min (kChunk, start + count - at);
-        chunkSteps (callA, ca, nullptr);
-        chunkSteps (callB, cb, &ca);
-        filterPairIntoMix (callA, ca, callB, cb, mix + at);
-    }
-    endCall (callA, count);
-    endCall (callB, count);
+    std::optional<VoiceCall> calls[kMostVoices];
+    Chunk chunks[kMostVoices];
+    for (int i = 0; i < count; ++i)
+        calls[i].emplace (beginCall (*voices[i], s));
+    // Each chunk's voices in turn, each taking what it may share from the one before it.
+    for (int at = start; at < start + length; at += kChunk)
+        for (int i = 0; i < count; i += 2)
+        {
+            Chunk& c = chunks[i];
+            c.start = at;
+            c.n = std::min (kChunk, start + length - at);
+            chunkSteps (*calls[i], c, i > 0 ? &chunks[i - 1] : nullptr);
+            if (i + 1 == count)
+            {
+                filterWideIntoMix (calls[i]->lanes, calls[i]->controls, c, mix + at);
+                continue;
+            }
+            Chunk& d = chunks[i + 1];
+            d.start = at;
+            d.n = c.n;
+            chunkSteps (*calls[i + 1], d, &c);
+            filterPairIntoMix (*calls[i], c, *calls[i + 1], d, mix + at);
+        }
+    for (int i = 0; i < count; ++i)
+        endCall (*calls[i], length);
 }

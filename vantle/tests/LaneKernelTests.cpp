@@ -569,6 +569,71 @@ TEST (VantleLanes, VoicePairSharingRefreshesRendersAsTheTwoVoicesInTurn)
         }
 }
 
+// Voices rendered together, two at a time and each chunk's voices in turn, add the same
+// samples as each rendered on its own in index order: counts from one to six, with voices
+// struck together (which share envelopes and coefficients across pairs), a sample apart, at
+// another velocity, released early, and an odd one out that renders alone.
+TEST (VantleLanes, VoicesRenderedTogetherAsEachInTurn)
+{
+    struct Strike
+    {
+        int note, skew, release;
+        float velocity;
+    };
+    const Strike strikes[] = { { 48, 0, -1, 8.0f }, { 55, 0, -1, 8.0f }, { 60, 0, 1500, 8.0f },
+                               { 64, 0, -1, 8.0f }, { 67, 1, -1, 8.0f }, { 72, 0, -1, 6.5f } };
+    std::vector<float> vibrato (8192);
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i] = 5.0f * (float) std::sin (0.003 * (double) i);
+    for (int count = 1; count <= 6; ++count)
+        for (int length : { 32, 29 })
+        {
+            SCOPED_TRACE (testing::Message() << count << " voices, calls of " << length);
+            VantleParameterSnapshot s;
+            s.sampleRate = 48000.0;
+            s.osc1Wave = (int) VantleWaveform::saw;
+            s.cutoff = 5.0f;
+            s.resonance = 6.0f;
+            s.filterEnv = 8.0f;
+            s.widthEnv = 2.0f;
+            s.filterAttack = 1.0f;
+            s.filterDecay = 3.0f;
+            s.filterSustain = 4.0f;
+            s.filterVelocity = 5.0f;
+            s.vibFilter = 3.0f;
+            s.width = 1.0f;
+            s.volume = 5.0f;
+            s.vibrato = vibrato.data();
+            std::vector<VantleVoice> together ((size_t) count), alone ((size_t) count);
+            std::vector<VantleVoice*> pointers;
+            for (int i = 0; i < count; ++i)
+            {
+                for (VantleVoice* v : { &together[(size_t) i], &alone[(size_t) i] })
+                {
+                    v->prepare (48000.0);
+                    v->sampleCounter = (std::uint32_t) strikes[i].skew;
+                    v->noteOn (strikes[i].note, strikes[i].velocity, true, s);
+                }
+                pointers.push_back (&together[(size_t) i]);
+            }
+            std::vector<float> mixTogether (8192), mixAlone (8192);
+            for (int start = 0; start + length <= 6000; start += length)
+            {
+                for (int i = 0; i < count; ++i)
+                    if (start <= strikes[i].release && strikes[i].release < start + length)
+                    {
+                        together[(size_t) i].noteOff();
+                        alone[(size_t) i].noteOff();
+                    }
+                VantleVoice::renderVoices (pointers.data(), count, mixTogether.data(), start, length, s);
+                for (auto& v : alone)
+                    v.render (mixAlone.data(), start, length, s);
+                for (int j = start; j < start + length; ++j)
+                    ASSERT_TRUE (same (mixTogether[(size_t) j], mixAlone[(size_t) j])) << "sample " << j;
+            }
+        }
+}
+
 // An envelope's run, its stages' formulas four samples at a time, equals its ticks: from
 // each stage, with values above, at and below its targets and coefficients and attack
 // increments at and beyond their usual range.
