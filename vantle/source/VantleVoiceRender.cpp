@@ -638,13 +638,14 @@ namespace
         Controls controls;
         FilterLanes lanes;
         bool computed = false;
-    };
 
-    VoiceCall beginCall (VantleVoiceState& v, const VantleParameterSnapshot& s)
-    {
-        applySettings (v, v.callSettings (s, v.sampleRate));
-        return { v, controlsFor (v, s), packFilter (v) };
-    }
+        // The call's begin: the settings applied, the controls read and the filter packed.
+        VoiceCall (VantleVoiceState& state, const VantleParameterSnapshot& s)
+            : v (state), controls (controlsFor (state, s)), lanes (packFilter (state))
+        {
+            applySettings (state, state.callSettings (s, state.sampleRate));
+        }
+    };
 
     // A chunk's steps up to the filter; partner, if not null, is another voice's chunk over the
     // same samples, whose refreshes this one may share.
@@ -890,7 +891,7 @@ namespace
 
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 {
-    VoiceCall call = beginCall (*this, s);
+    VoiceCall call (*this, s);
     Chunk c;
     for (c.start = start; c.start < start + count; c.start += kChunk)
     {
@@ -921,7 +922,7 @@ void VantleVoice::renderVoices (VantleVoice* const* voices, int count, float* mi
     std::optional<VoiceCall> calls[kMostVoices];
     Chunk chunks[kMostVoices];
     for (int i = 0; i < count; ++i)
-        calls[i].emplace (beginCall (*voices[i], s));
+        calls[i].emplace (*voices[i], s);
     // Each chunk's voices in turn, each taking what it may share from the one before it.
     for (int at = start; at < start + length; at += kChunk)
         for (int i = 0; i < count; i += 2)
