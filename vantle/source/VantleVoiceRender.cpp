@@ -120,7 +120,9 @@ namespace
     struct Chunk
     {
         int start, n;
-        alignas (16) float amp[kChunk], filter[kChunk], pulse[kChunk], lfo[kChunk];
+        alignas (16) float ampValues[kChunk], filterValues[kChunk], pulseValues[kChunk], lfo[kChunk];
+        // The envelopes' values: the chunk's own, or its partner's where it shares them.
+        const float *amp, *filter, *pulse;
         alignas (16) float voicePitch[kChunk], offset[kChunk], ringFactor[kChunk];
         alignas (16) float pitch1[kChunk + 4], pitch2[kChunk + 4], gain[kChunk];
         alignas (16) float out1[kChunk], out2[kChunk], wraps[kChunk], x[kChunk];
@@ -132,7 +134,8 @@ namespace
         int first, refreshes;
         VantleFilterRows rows[kChunk / 16 + 1];
         bool computed;
-        VantleFilterCoefficients refresh[kChunk / 4 + 1];
+        VantleFilterCoefficients refreshValues[kChunk / 4 + 1];
+        const VantleFilterCoefficients* refresh; // refreshValues, or the partner's where it shares them
         // The envelopes before and after the chunk, as the bytes of EnvelopeStates (so that a
         // chunk is left uninitialised).
         unsigned char envelopesBefore[sizeof (EnvelopeStates)], envelopesAfter[sizeof (EnvelopeStates)];
@@ -141,20 +144,20 @@ namespace
     void runEnvelopeSteps (VantleVoiceState& v, Chunk& c)
     {
         const int n = c.n;
-        VantleEnvelope::runTwo (v.ampEnvelope, c.amp, v.filterEnvelope, c.filter, n);
+        VantleEnvelope::runTwo (v.ampEnvelope, c.ampValues, v.filterEnvelope, c.filterValues, n);
         // The pulse's countdown releases it after the tick that brings it to zero.
         if (v.pulseCount > 0)
         {
             const int m = std::min (n, v.pulseCount);
-            v.pulseEnvelope.run (c.pulse, m);
+            v.pulseEnvelope.run (c.pulseValues, m);
             v.pulseCount -= m;
             if (v.pulseCount == 0 && v.pulseEnvelope.stage != VantleEnvelope::idle)
                 v.pulseEnvelope.stage = VantleEnvelope::release;
-            v.pulseEnvelope.run (c.pulse + m, n - m);
+            v.pulseEnvelope.run (c.pulseValues + m, n - m);
         }
         else
         {
-            v.pulseEnvelope.run (c.pulse, n);
+            v.pulseEnvelope.run (c.pulseValues, n);
         }
     }
 
@@ -166,9 +169,9 @@ namespace
         std::memcpy (c.envelopesBefore, &before, sizeof (before));
         if (partner != nullptr && partner->n == c.n && std::memcmp (c.envelopesBefore, partner->envelopesBefore, sizeof (before)) == 0)
         {
-            std::copy (partner->amp, partner->amp + c.n, c.amp);
-            std::copy (partner->filter, partner->filter + c.n, c.filter);
-            std::copy (partner->pulse, partner->pulse + c.n, c.pulse);
+            c.amp = partner->amp;
+            c.filter = partner->filter;
+            c.pulse = partner->pulse;
             EnvelopeStates after;
             std::memcpy (&after, partner->envelopesAfter, sizeof (after));
             v.ampEnvelope = after.amp;
@@ -179,6 +182,9 @@ namespace
         else
         {
             runEnvelopeSteps (v, c);
+            c.amp = c.ampValues;
+            c.filter = c.filterValues;
+            c.pulse = c.pulseValues;
         }
         const EnvelopeStates after = envelopesOf (v);
         std::memcpy (c.envelopesAfter, &after, sizeof (after));
@@ -230,16 +236,20 @@ namespace
 
     void pitchesAndGains (const Controls& k, Chunk& c)
     {
+        // The envelopes' values lie apart from the arrays written here.
+        const float* __restrict const amp = c.amp;
+        const float* __restrict const filter = c.filter;
+        const float* __restrict const pulse = c.pulse;
         for (int j = 0; j < c.n; ++j)
         {
-            const float fe = k.filterScale * c.filter[j];
+            const float fe = k.filterScale * filter[j];
             const float we = widthEnvelope (k, fe);
             const float vib = c.lfo[j] * k.vibAmount * 0.1f;
             c.pitch1[j] = c.voicePitch[j] + k.osc1Octave + vib + k.osc1Offset;
             const float sweep = k.syncOn ? we * k.syncSweep * 0.1f : 0.0f;
             c.pitch2[j] = c.voicePitch[j] + k.osc2Octave + k.osc2Detune + vib + k.osc2Offset + sweep;
-            const float a = k.ampScale * c.amp[j];
-            c.gain[j] = k.toAmp ? (c.pulse[j] * k.pulseGain * 2.5f + k.volume) * a * 0.1f : k.volume * a * 0.1f;
+            const float a = k.ampScale * amp[j];
+            c.gain[j] = k.toAmp ? (pulse[j] * k.pulseGain * 2.5f + k.volume) * a * 0.1f : k.volume * a * 0.1f;
         }
     }
 
@@ -333,6 +343,7 @@ namespace
         c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
         c.refreshes = c.first < c.n ? (c.n - c.first + 3) / 4 : 0;
         c.computed = false;
+        c.refresh = c.refreshValues;
         v.sampleCounter += (std::uint32_t) c.n;
         if (c.refreshes == 0)
             return;
@@ -348,13 +359,13 @@ namespace
         if (! VantleVectorMath::anyLane (moved))
         {
             for (int r = 0; r < c.refreshes; ++r)
-                c.refresh[r] = v.filterCoefficients;
+                c.refreshValues[r] = v.filterCoefficients;
             return;
         }
         if (sameRefreshes (c, partner))
-            std::copy (partner->refresh, partner->refresh + c.refreshes, c.refresh);
+            c.refresh = partner->refresh;
         else
-            filterCoefficientsFor (c.rows, c.refreshes, v.sampleRate, c.refresh);
+            filterCoefficientsFor (c.rows, c.refreshes, v.sampleRate, c.refreshValues);
         c.computed = true;
         v.filterInputs = before;
         v.filterCoefficients = c.refresh[c.refreshes - 1];
