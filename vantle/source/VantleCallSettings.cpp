@@ -20,7 +20,10 @@ const VantleCallSettings& VantleCallMemo::operator() (const VantleParameterSnaps
     const std::array<float, 10> now { s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease,
                                       s.filterAttack, s.filterDecay, s.filterSustain, s.filterRelease,
                                       s.seqDecay, s.glideRate };
-    if (now != inputs || newRate != rate)
+    using namespace VantleVectorMath;
+    // now != inputs, four floats at a time
+    const Mask4 moved = (load (now.data()) != load (inputs.data())) | (load (now.data() + 4) != load (inputs.data() + 4));
+    if (anyLane (moved) || now[8] != inputs[8] || now[9] != inputs[9] || newRate != rate)
     {
         inputs = now;
         rate = newRate;

@@ -44,7 +44,7 @@ namespace VantleDsp
     // Cycles per sample of a pitch, limited to 0.45.
     double pitchToIncrement (float pitch, double sampleRate);
     // amount * level * 1.5 / 10 + (10 - amount), both on the 0 to 10 scale.
-    float velocityScale (float amount, float level);
+    inline float velocityScale (float amount, float level) { return amount * level * 1.5f / 10.0f + (10.0f - amount); }
     // MIDI velocity on the 0 to 10 scale.
     float velocityToLevel (int velocity);
 }

@@ -67,10 +67,11 @@ namespace
         return p;
     }
 
-    Progress runDecay (Progress p, float decayK, float level, float* out, int n)
+    // The decay's steps v = next (v) towards level.
+    template <typename Next>
+    Progress decaySteps (Progress p, Next&& next, float level, float* out, int n)
     {
         // Eight samples at a time while none of them reaches the sustain level.
-        auto next = [decayK, level] (float v) { return (v - level) * decayK + level; };
         for (; p.j + 8 <= n; p.j += 8)
         {
             const float v0 = next (p.v), v1 = next (v0), v2 = next (v1), v3 = next (v2);
@@ -95,6 +96,56 @@ namespace
             out[p.j] = p.v;
         }
         return p;
+    }
+
+    // f (next) with the decay's step towards level.
+    template <typename F>
+    auto withDecayStep (float decayK, float level, F&& f)
+    {
+        // At a level of +0, v - 0 is v and t + 0 is t but where t is -0, which reaches the level
+        // and is replaced by it: the step is v * decayK.
+        if (level == 0.0f && ! std::signbit (level))
+            return f ([decayK] (float v) { return v * decayK; });
+        return f ([decayK, level] (float v) { return (v - level) * decayK + level; });
+    }
+
+    Progress runDecay (Progress p, float decayK, float level, float* out, int n)
+    {
+        return withDecayStep (decayK, level, [&] (auto next) { return decaySteps (p, next, level, out, n); });
+    }
+
+    // Two decays eight samples at a time while neither reaches its level, the two chains
+    // side by side; returns the samples done.
+    template <typename NextA, typename NextB>
+    int decayTogether (VantleEnvelope& a, NextA&& nextA, float* outA, VantleEnvelope& b, NextB&& nextB, float* outB, int n)
+    {
+        float va = a.value, vb = b.value;
+        const float levelA = a.sustainLevel, levelB = b.sustainLevel;
+        int j = 0;
+        for (; j + 8 <= n; j += 8)
+        {
+            float x[8], y[8];
+            x[0] = nextA (va);
+            y[0] = nextB (vb);
+            for (int i = 1; i < 8; ++i)
+            {
+                x[i] = nextA (x[i - 1]);
+                y[i] = nextB (y[i - 1]);
+            }
+            const Float4 lowA = load (x), highA = load (x + 4), lowB = load (y), highB = load (y + 4);
+            if (anyLane ((abs (lowA - levelA) < 0.0005f) | (abs (highA - levelA) < 0.0005f) | (abs (lowB - levelB) < 0.0005f)
+                         | (abs (highB - levelB) < 0.0005f)))
+                break;
+            store (outA + j, lowA);
+            store (outA + j + 4, highA);
+            store (outB + j, lowB);
+            store (outB + j + 4, highB);
+            va = x[7];
+            vb = y[7];
+        }
+        a.value = va;
+        b.value = vb;
+        return j;
     }
 
     Progress runRelease (Progress p, float releaseK, float* out, int n)
@@ -160,4 +211,17 @@ void VantleEnvelope::run (float* out, int n)
     }
     stage = p.stage;
     value = p.v;
+}
+
+void VantleEnvelope::runTwo (VantleEnvelope& a, float* outA, VantleEnvelope& b, float* outB, int n)
+{
+    int j = 0;
+    if (a.stage == decay && b.stage == decay)
+        j = withDecayStep (a.decayCoefficient, a.sustainLevel, [&] (auto nextA)
+        {
+            return withDecayStep (b.decayCoefficient, b.sustainLevel, [&] (auto nextB)
+                                  { return decayTogether (a, nextA, outA, b, nextB, outB, n); });
+        });
+    a.run (outA + j, n - j);
+    b.run (outB + j, n - j);
 }

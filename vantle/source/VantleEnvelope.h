@@ -18,6 +18,8 @@ struct VantleEnvelope
     // n ticks, each value after its tick written to out: the stage's formula in a loop of its
     // own until the stage changes.
     void run (float* out, int n);
+    // a.run (outA, n) and b.run (outB, n), their decays' steps side by side where both decay.
+    static void runTwo (VantleEnvelope& a, float* outA, VantleEnvelope& b, float* outB, int n);
     void tick()
     {
         switch (stage)

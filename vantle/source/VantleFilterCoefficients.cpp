@@ -18,16 +18,12 @@ namespace
 
     struct WideKernels
     {
-        __attribute__ ((target ("avx2"), always_inline)) static Float4 exp2 (Float4 x) { return exp2FloatWide (x); }
-        __attribute__ ((target ("avx2"))) static Float4 exp (Float4 x) { return expFloatWide (x); }
+        __attribute__ ((target ("avx2,fma"), always_inline)) static Float4 exp2 (Float4 x) { return exp2FloatWide (x); }
+        __attribute__ ((target ("avx2,fma"))) static Float4 exp (Float4 x) { return expFloatWide (x); }
         __attribute__ ((target ("avx2"))) static Float4 tan (Float4 x) { return tanWide (x); }
     };
 
-    // Four refreshes' inputs. Lane layout: lane i of every row is refresh i of the four.
-    struct Rows
-    {
-        Float4 upper, lower, centre, vibrato, offset, k;
-    };
+    using Rows = VantleFilterRows;
 
     // Inputs first to first + 3, the last of count repeated where they run out.
     Rows rowsOf (const VantleFilterInputs* in, int first, int count)
@@ -77,16 +73,16 @@ namespace
     // rows, the poles' exp equal to the library's, then transposed into each refresh's lanes
     // (upper, lower, centre, and lane 3 zero).
     template <typename Kernels>
-    __attribute__ ((always_inline)) inline void fourWith (const VantleFilterInputs* in, int first, int count, double sampleRate,
+    __attribute__ ((always_inline)) inline void fourWith (const Rows& r, int first, int count, double sampleRate,
                                                           VantleFilterCoefficients* out)
     {
         const float sr = (float) sampleRate;
         const Float4 nyq = splat (0.45f * sr);
-        const Rows r = rowsOf (in, first, count);
         const Mask4 shifted = (r.vibrato != 0.0f) | (r.offset != 0.0f);
         const Float4 upperHz = VantleDsp::hz (r.upper, Kernels::exp2);
         const Float4 lowerHz = VantleDsp::hz (r.lower, Kernels::exp2);
-        const Float4 centreHz = VantleDsp::hz (r.centre, Kernels::exp2);
+        // The centre has no pole: its unshifted Hz only serves the lanes without a shift.
+        const Float4 centreHz = laneBits (shifted) == 15 ? Float4 {} : VantleDsp::hz (r.centre, Kernels::exp2);
         const Float4 upperPoles = 1.0f - Kernels::exp (-VantleDsp::twoPi * VantleDsp::clampPoleHz (upperHz, nyq) / sr);
         const Float4 lowerPoles = 1.0f - Kernels::exp (-VantleDsp::twoPi * VantleDsp::clampPoleHz (lowerHz, nyq) / sr);
         PathRows upper = sectionRows<Kernels> (r, r.upper, upperHz, shifted, sr);
@@ -113,26 +109,43 @@ namespace
         }
     }
 
-    void coefficientsNarrow (const VantleFilterInputs* in, int count, double sampleRate, VantleFilterCoefficients* out)
+    void coefficientsNarrow (const Rows* rows, int count, double sampleRate, VantleFilterCoefficients* out)
     {
         for (int first = 0; first < count; first += 4)
-            fourWith<NarrowKernels> (in, first, count, sampleRate, out);
+            fourWith<NarrowKernels> (rows[first / 4], first, count, sampleRate, out);
     }
 
-    __attribute__ ((target ("avx2"))) void coefficientsWide (const VantleFilterInputs* in, int count, double sampleRate,
+    __attribute__ ((target ("avx2,fma"))) void coefficientsWide (const Rows* rows, int count, double sampleRate,
                                                              VantleFilterCoefficients* out)
     {
         for (int first = 0; first < count; first += 4)
-            fourWith<WideKernels> (in, first, count, sampleRate, out);
+            fourWith<WideKernels> (rows[first / 4], first, count, sampleRate, out);
     }
+
+    // Four refreshes at a time from inputs, as rows.
+    template <typename Coefficients>
+    void fromInputs (const VantleFilterInputs* in, int count, double sampleRate, VantleFilterCoefficients* out, Coefficients&& f)
+    {
+        for (int first = 0; first < count; first += 4)
+        {
+            const Rows r = rowsOf (in, first, count);
+            f (&r, std::min (4, count - first), sampleRate, out + first);
+        }
+    }
+}
+
+void filterCoefficientsFor (const VantleFilterRows* rows, int count, double sampleRate, VantleFilterCoefficients* out)
+{
+    if (hasWideVectors)
+        coefficientsWide (rows, count, sampleRate, out);
+    else
+        coefficientsNarrow (rows, count, sampleRate, out);
 }
 
 void filterCoefficientsFor (const VantleFilterInputs* in, int count, double sampleRate, VantleFilterCoefficients* out)
 {
-    if (hasWideVectors)
-        coefficientsWide (in, count, sampleRate, out);
-    else
-        coefficientsNarrow (in, count, sampleRate, out);
+    fromInputs (in, count, sampleRate, out, [] (const Rows* r, int n, double rate, VantleFilterCoefficients* o)
+                { filterCoefficientsFor (r, n, rate, o); });
 }
 
 VantleFilterCoefficients filterCoefficientsFor (const VantleFilterInputs& in, double sampleRate)
@@ -145,6 +158,6 @@ VantleFilterCoefficients filterCoefficientsFor (const VantleFilterInputs& in, do
 VantleFilterCoefficients filterCoefficientsNarrowFor (const VantleFilterInputs& in, double sampleRate)
 {
     VantleFilterCoefficients c;
-    coefficientsNarrow (&in, 1, sampleRate, &c);
+    fromInputs (&in, 1, sampleRate, &c, coefficientsNarrow);
     return c;
 }

@@ -18,6 +18,13 @@ struct VantleFilterInputs
     bool operator!= (const VantleFilterInputs& other) const { return ! (*this == other); }
 };
 
+// Four refreshes' inputs, as VantleFilterInputs. Lane layout: lane i of every row is refresh
+// i of the four.
+struct VantleFilterRows
+{
+    VantleVectorMath::Float4 upper, lower, centre, vibrato, offset, k;
+};
+
 // The coefficients of one filter refresh. Lane layout: the three paths (upper, lower,
 // centre) in lanes 0 to 2 of a1, a2, a3 and g (both sections of a path share them); lane
 // 3 idles on zeros in a1, a2, a3. k is the paths' damping, upperPole and lowerPole the
@@ -36,3 +43,5 @@ VantleFilterCoefficients filterCoefficientsFor (const VantleFilterInputs& in, do
 VantleFilterCoefficients filterCoefficientsNarrowFor (const VantleFilterInputs& in, double sampleRate);
 // out[i] = filterCoefficientsFor (in[i], sampleRate) for count inputs, four at a time.
 void filterCoefficientsFor (const VantleFilterInputs* in, int count, double sampleRate, VantleFilterCoefficients* out);
+// The same for count inputs in rows, lane i % 4 of rows[i / 4] (lanes past count unused).
+void filterCoefficientsFor (const VantleFilterRows* rows, int count, double sampleRate, VantleFilterCoefficients* out);

@@ -136,21 +136,46 @@ namespace VantleVectorMath
     // degree 8 on [-0.5, 0.5], enough to tell how the true value rounds to float (below).
     // Double is a vector of doubles, Long the vector of 64-bit integers of the same size.
     // Always inlined, and by reference, so a wide vector never crosses a call.
+    constexpr double exp2Coefficients[9] { 1.0, 0.69314718054593349, 0.24022650695812986,
+                                           0.055504109412059369, 0.0096181291594028308, 0.0013333450567997208,
+                                           0.00015403455852319725, 1.5310079403030308e-05, 1.3255224898811591e-06 };
+
+    // x = n + f with f in [-0.5, 0.5], and 2^n.
     template <typename Double, typename Long>
-    __attribute__ ((always_inline)) inline void exp2Kernel (const Double& x, Double& result)
+    __attribute__ ((always_inline)) inline void exp2Reduce (const Double& x, Double& f, Double& scale)
     {
         constexpr double shift = 6755399441055744.0;
         constexpr long long shiftBits = 0x4338000000000000LL;
         const Double biased = x + shift;
-        const Double f = x - (biased - shift);
-        constexpr double c[9] { 1.0, 0.69314718054593349, 0.24022650695812986,
-                                0.055504109412059369, 0.0096181291594028308, 0.0013333450567997208,
-                                0.00015403455852319725, 1.5310079403030308e-05, 1.3255224898811591e-06 };
+        f = x - (biased - shift);
+        const Long n = (Long) biased - shiftBits;
+        scale = (Double) ((n + 1023) << 52);
+    }
+
+    template <typename Double, typename Long>
+    __attribute__ ((always_inline)) inline void exp2Kernel (const Double& x, Double& result)
+    {
+        Double f, scale;
+        exp2Reduce<Double, Long> (x, f, scale);
+        const auto& c = exp2Coefficients;
         Double p = f * c[8] + c[7];
         for (int i = 7; i-- > 0;)
             p = p * f + c[i];
-        const Long n = (Long) biased - shiftBits;
-        result = p * (Double) ((n + 1023) << 52);
+        result = p * scale;
+    }
+
+    // exp2Kernel with four doubles to a register (AVX2) and each step of the polynomial one
+    // fused multiply-add, which rounds once where a product and a sum round twice: a result
+    // as near, so as far from a float midpoint where the margin below holds.
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline void exp2KernelFused (const Double4& x, Double4& result)
+    {
+        Double4 f, scale;
+        exp2Reduce<Double4, Long4> (x, f, scale);
+        const auto& c = exp2Coefficients;
+        Double4 p = fusedMultiplyAdd (f, Double4 {} + c[8], Double4 {} + c[7]);
+        for (int i = 7; i-- > 0;)
+            p = fusedMultiplyAdd (p, f, Double4 {} + c[i]);
+        result = p * scale;
     }
 
     inline Double2 exp2ForFloat (Double2 x)
@@ -242,14 +267,14 @@ namespace VantleVectorMath
         return redoExp2 (toFloat (low, high), x, nearFloatMidpoint (low, high) | ~usable);
     }
 
-    // exp2Float and tan with the four lanes in one register of doubles (AVX2): the same
-    // operations lane by lane, so the same results.
-    __attribute__ ((target ("avx2"))) inline Float4 exp2FloatWide (Float4 x)
+    // exp2Float with the four lanes in one register of doubles (AVX2) and the kernel fused:
+    // each lane the library's, so the same results; tan the same operations lane by lane.
+    __attribute__ ((target ("avx2,fma"))) inline Float4 exp2FloatWide (Float4 x)
     {
         Int4 usable;
         const Float4 clean = keepInRange (x, 100.0f, usable);
         Double4 y;
-        exp2Kernel<Double4, Long4> (toDouble4 (clean), y);
+        exp2KernelFused (toDouble4 (clean), y);
         return redoExp2 (toFloat (y), x, nearFloatMidpoint (lowWords (y)) | ~usable);
     }
 
@@ -274,12 +299,12 @@ namespace VantleVectorMath
         return redoExp (toFloat (low, high), x, nearFloatMidpoint (low, high) | ~usable);
     }
 
-    __attribute__ ((target ("avx2"))) inline Float4 expFloatWide (Float4 x)
+    __attribute__ ((target ("avx2,fma"))) inline Float4 expFloatWide (Float4 x)
     {
         Int4 usable;
         const Float4 clean = keepInRange (x, 80.0f, usable);
         Double4 y;
-        exp2Kernel<Double4, Long4> (toDouble4 (clean) * 1.4426950408889634, y);
+        exp2KernelFused (toDouble4 (clean) * 1.4426950408889634, y);
         return redoExp (toFloat (y), x, nearFloatMidpoint (lowWords (y)) | ~usable);
     }
 
@@ -355,8 +380,8 @@ namespace VantleVectorMath
 
     // out[i] = pitchIncrement (pitch[i], rate) for n pitches, n a multiple of 4 up to 64: four
     // at a time through exp2Kernel; the lanes near a midpoint or out of range are redone with
-    // the library at the end. Wide is the same with four doubles to a vector (AVX2): the
-    // same operations lane by lane, so the same results.
+    // the library at the end. Wide is the same with four doubles to a vector (AVX2) and the
+    // kernel fused: each lane the library's, so the same results.
     inline void redoIncrements (const float* pitch, double* out, const int* redo, int groups, double rate)
     {
         for (int g = 0; g < groups; ++g)
@@ -395,7 +420,7 @@ namespace VantleVectorMath
             redoIncrements (pitch, out, redo, n / 4, rate);
     }
 
-    __attribute__ ((target ("avx2"))) inline void pitchIncrementsWide (const float* pitch, double* out, int n, double rate)
+    __attribute__ ((target ("avx2,fma"))) inline void pitchIncrementsWide (const float* pitch, double* out, int n, double rate)
     {
         int redo[16];
         int anyRedo = 0;
@@ -404,7 +429,7 @@ namespace VantleVectorMath
             Int4 usable;
             const Float4 clean = pitchExponents (pitch + 4 * g, usable);
             Double4 y;
-            exp2Kernel<Double4, Long4> (toDouble4 (clean), y);
+            exp2KernelFused (toDouble4 (clean), y);
             redo[g] = laneBits (nearFloatMidpoint (lowWords (y)) | ~usable);
             anyRedo |= redo[g];
 

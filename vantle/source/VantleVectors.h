@@ -81,6 +81,14 @@ namespace VantleVectorMath
         return (Float4) _mm_move_ss (_mm_shuffle_ps ((__m128) x, (__m128) x, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (first));
     }
 
+    // Lanes 0 and 1 of a then of b; lanes 2 and 3 of a then of b; lanes 0 and 2 of a with 1 and 3 of b.
+    inline Float4 lowPairs (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 0, 1, 4, 5 }); }
+    inline Float4 highPairs (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 2, 3, 6, 7 }); }
+    inline Float4 evenOfAOddOfB (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 0, 5, 2, 7 }); }
+
+    // Lanes 0, 0, 2, 2.
+    inline Float4 evenLanesTwice (Float4 x) { return __builtin_shuffle (x, Int4 { 0, 0, 2, 2 }); }
+
     // Lanes 2, 3, 0, 1.
     inline Float4 swapHalves (Float4 x) { return (Float4) _mm_shuffle_ps ((__m128) x, (__m128) x, _MM_SHUFFLE (1, 0, 3, 2)); }
     // The 32-bit words 0 and 2 of a then of b (each double's low word, on this machine).
@@ -90,8 +98,9 @@ namespace VantleVectorMath
     }
 
     //==============================================================================
-    // Whether this machine runs the wide (AVX2) paths; found once at start-up.
-    inline const bool hasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
+    // Whether this machine runs the wide (AVX2, with FMA) paths; found once at start-up.
+    inline const bool hasWideVectors =
+        (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0);
 
     // Eight floats to a register (AVX), for the wide paths only: two Float4 halves.
     using Float8 = float __attribute__ ((vector_size (32)));
@@ -133,6 +142,11 @@ namespace VantleVectorMath
         return (Double4) _mm256_min_pd ((__m256d) b, (__m256d) a);
     }
     __attribute__ ((target ("avx2"), always_inline)) inline void store (double* to, Double4 v) { std::memcpy (to, &v, sizeof (v)); }
+    // a * b + c rounded once.
+    __attribute__ ((target ("avx2,fma"), always_inline)) inline Double4 fusedMultiplyAdd (Double4 a, Double4 b, Double4 c)
+    {
+        return (Double4) _mm256_fmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
+    }
 }
 
 // The names the engine's vector types had before, which its tests still use.

@@ -10,11 +10,6 @@ double VantleDsp::pitchToIncrement (float pitch, double sampleRate)
     return std::min ((double) hz (pitch) / sampleRate, 0.45);
 }
 
-float VantleDsp::velocityScale (float amount, float level)
-{
-    return amount * level * 1.5f / 10.0f + (10.0f - amount);
-}
-
 float VantleDsp::velocityToLevel (int velocity)
 {
     return (float) velocity / 127.0f * 10.0f;

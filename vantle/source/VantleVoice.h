@@ -22,6 +22,11 @@ struct VantleVoice : VantleVoiceState
     // a.render, then b.render, with the same results; where the machine has AVX2 the two
     // voices' filters run in one register.
     static void renderPair (VantleVoice& a, VantleVoice& b, float* mix, int start, int count, const Snapshot& s);
+    // Each voice's render in turn, with the same results; where the machine has AVX2 they run
+    // two at a time as renderPair, chunk by chunk, so that a voice can take what it shares with
+    // the one before it (at most kMostVoices; more render one after another).
+    static constexpr int kMostVoices = 6;
+    static void renderVoices (VantleVoice* const* voices, int count, float* mix, int start, int length, const Snapshot& s);
 
     bool isSounding() const { return gate || ampEnvelope.stage != VantleEnvelope::idle; }
 };

@@ -151,20 +151,12 @@ void VantleVoiceBank::noteOff (int note, const Snapshot& s)
 
 void VantleVoiceBank::render (float* mix, int start, int length, const Snapshot& s)
 {
-    // The sounding voices in index order, two at a time.
-    VantleVoice* waiting = nullptr;
+    // The sounding voices in index order.
+    static_assert (numVoices <= VantleVoice::kMostVoices);
+    VantleVoice* sounding[numVoices];
+    int count = 0;
     for (auto& voice : voices)
-    {
-        if (! voice.isSounding())
-            continue;
-        if (waiting == nullptr)
-        {
-            waiting = &voice;
-            continue;
-        }
-        VantleVoice::renderPair (*waiting, voice, mix, start, length, s);
-        waiting = nullptr;
-    }
-    if (waiting != nullptr)
-        waiting->render (mix, start, length, s);
+        if (voice.isSounding())
+            sounding[count++] = &voice;
+    VantleVoice::renderVoices (sounding, count, mix, start, length, s);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 // The voice's render in chunks of up to 32 samples, each in passes of its own: the
 // envelopes, the vibrato, the glide, the pitches and levels, the smoothers, the filter
@@ -47,9 +48,10 @@ namespace
 
         const float sv = v.step >= 0 ? s.steps[(size_t) (v.step & 7)] : 0.0f;
         const auto dest = (Dest) s.seqDest;
-        const float semitoneStep = std::round (12.0f * sv) / 12.0f;
-        c.osc1Offset = (dest == Dest::osc1 || dest == Dest::bothOsc) ? semitoneStep : 0.0f;
-        c.osc2Offset = (dest == Dest::osc2 || dest == Dest::bothOsc) ? semitoneStep : 0.0f;
+        const bool toOsc1 = dest == Dest::osc1 || dest == Dest::bothOsc, toOsc2 = dest == Dest::osc2 || dest == Dest::bothOsc;
+        const float semitoneStep = toOsc1 || toOsc2 ? std::round (12.0f * sv) / 12.0f : 0.0f;
+        c.osc1Offset = toOsc1 ? semitoneStep : 0.0f;
+        c.osc2Offset = toOsc2 ? semitoneStep : 0.0f;
         c.pulseGain = sv + 2.0f;
         c.filterTarget = dest == Dest::filter ? 2.0f * sv : 0.0f;
         c.widthOffset = dest == Dest::width ? sv : 0.0f;
@@ -98,42 +100,94 @@ namespace
         v.ringPitchCoefficient = call.ringPitch;
     }
 
+    // A voice's envelopes and the pulse's countdown.
+    struct EnvelopeStates
+    {
+        VantleEnvelope amp, filter, pulse;
+        int pulseCount;
+    };
+
+    static_assert (sizeof (EnvelopeStates) == 3 * sizeof (VantleEnvelope) + sizeof (int) && sizeof (VantleEnvelope) == 24,
+                   "no padding, so that equal bytes are equal states");
+
+    EnvelopeStates envelopesOf (const VantleVoiceState& v)
+    {
+        return { v.ampEnvelope, v.filterEnvelope, v.pulseEnvelope, v.pulseCount };
+    }
+
     // One chunk's values, sample by sample, as the passes leave them (uninitialised: each
     // pass writes what the next reads).
     struct Chunk
     {
         int start, n;
-        alignas (16) float amp[kChunk], filter[kChunk], pulse[kChunk], lfo[kChunk];
+        alignas (16) float ampValues[kChunk], filterValues[kChunk], pulseValues[kChunk], lfo[kChunk];
+        // The envelopes' values: the chunk's own, or its partner's where it shares them.
+        const float *amp, *filter, *pulse;
         alignas (16) float voicePitch[kChunk], offset[kChunk], ringFactor[kChunk];
         alignas (16) float pitch1[kChunk + 4], pitch2[kChunk + 4], gain[kChunk];
         alignas (16) float out1[kChunk], out2[kChunk], wraps[kChunk], x[kChunk];
         alignas (16) float upperIn[kChunk], lowerIn[kChunk]; // the outer paths' section inputs
         alignas (16) double increment1[kChunk + 4], increment2[kChunk + 4];
         bool offsetMoving;
-        // The filter refreshes: the first on sample `first`, then every fourth.
+        // The filter refreshes: the first on sample `first`, then every fourth; their inputs,
+        // and whether their coefficients were computed from them.
         int first, refreshes;
-        VantleFilterCoefficients refresh[kChunk / 4 + 1];
+        VantleFilterRows rows[kChunk / 16 + 1];
+        bool computed;
+        VantleFilterCoefficients refreshValues[kChunk / 4 + 1];
+        const VantleFilterCoefficients* refresh; // refreshValues, or the partner's where it shares them
+        // The envelopes before and after the chunk, as the bytes of EnvelopeStates (so that a
+        // chunk is left uninitialised).
+        unsigned char envelopesBefore[sizeof (EnvelopeStates)], envelopesAfter[sizeof (EnvelopeStates)];
     };
 
-    void runEnvelopes (VantleVoiceState& v, Chunk& c)
+    void runEnvelopeSteps (VantleVoiceState& v, Chunk& c)
     {
         const int n = c.n;
-        v.ampEnvelope.run (c.amp, n);
-        v.filterEnvelope.run (c.filter, n);
+        VantleEnvelope::runTwo (v.ampEnvelope, c.ampValues, v.filterEnvelope, c.filterValues, n);
         // The pulse's countdown releases it after the tick that brings it to zero.
         if (v.pulseCount > 0)
         {
             const int m = std::min (n, v.pulseCount);
-            v.pulseEnvelope.run (c.pulse, m);
+            v.pulseEnvelope.run (c.pulseValues, m);
             v.pulseCount -= m;
             if (v.pulseCount == 0 && v.pulseEnvelope.stage != VantleEnvelope::idle)
                 v.pulseEnvelope.stage = VantleEnvelope::release;
-            v.pulseEnvelope.run (c.pulse + m, n - m);
+            v.pulseEnvelope.run (c.pulseValues + m, n - m);
         }
         else
         {
-            v.pulseEnvelope.run (c.pulse, n);
+            v.pulseEnvelope.run (c.pulseValues, n);
         }
+    }
+
+    // The envelopes over the chunk; where the partner's chunk (null: none) of as many samples
+    // started from the same envelopes, bit for bit, its values and ends, as these would run the same.
+    void runEnvelopes (VantleVoiceState& v, Chunk& c, const Chunk* partner)
+    {
+        const EnvelopeStates before = envelopesOf (v);
+        std::memcpy (c.envelopesBefore, &before, sizeof (before));
+        if (partner != nullptr && partner->n == c.n && std::memcmp (c.envelopesBefore, partner->envelopesBefore, sizeof (before)) == 0)
+        {
+            c.amp = partner->amp;
+            c.filter = partner->filter;
+            c.pulse = partner->pulse;
+            EnvelopeStates after;
+            std::memcpy (&after, partner->envelopesAfter, sizeof (after));
+            v.ampEnvelope = after.amp;
+            v.filterEnvelope = after.filter;
+            v.pulseEnvelope = after.pulse;
+            v.pulseCount = after.pulseCount;
+        }
+        else
+        {
+            runEnvelopeSteps (v, c);
+            c.amp = c.ampValues;
+            c.filter = c.filterValues;
+            c.pulse = c.pulseValues;
+        }
+        const EnvelopeStates after = envelopesOf (v);
+        std::memcpy (c.envelopesAfter, &after, sizeof (after));
     }
 
     void fillVibrato (VantleVoiceState& v, const Controls& k, Chunk& c)
@@ -172,25 +226,30 @@ namespace
         v.glidedPitch = glided;
     }
 
-    // The width envelope's share of the filter envelope fe.
-    float widthEnvelope (const Controls& k, float fe)
+    // The width envelope's share of the filter envelope fe, for a float or a Float4.
+    template <typename T>
+    T widthEnvelope (const Controls& k, T fe)
     {
-        const float fi = 10.0f - fe;
+        const T fi = 10.0f - fe;
         return 0.1f * ((10.0f - k.widthEnv) * fe + k.widthEnv * fi);
     }
 
     void pitchesAndGains (const Controls& k, Chunk& c)
     {
+        // The envelopes' values lie apart from the arrays written here.
+        const float* __restrict const amp = c.amp;
+        const float* __restrict const filter = c.filter;
+        const float* __restrict const pulse = c.pulse;
         for (int j = 0; j < c.n; ++j)
         {
-            const float fe = k.filterScale * c.filter[j];
+            const float fe = k.filterScale * filter[j];
             const float we = widthEnvelope (k, fe);
             const float vib = c.lfo[j] * k.vibAmount * 0.1f;
             c.pitch1[j] = c.voicePitch[j] + k.osc1Octave + vib + k.osc1Offset;
             const float sweep = k.syncOn ? we * k.syncSweep * 0.1f : 0.0f;
             c.pitch2[j] = c.voicePitch[j] + k.osc2Octave + k.osc2Detune + vib + k.osc2Offset + sweep;
-            const float a = k.ampScale * c.amp[j];
-            c.gain[j] = k.toAmp ? (c.pulse[j] * k.pulseGain * 2.5f + k.volume) * a * 0.1f : k.volume * a * 0.1f;
+            const float a = k.ampScale * amp[j];
+            c.gain[j] = k.toAmp ? (pulse[j] * k.pulseGain * 2.5f + k.volume) * a * 0.1f : k.volume * a * 0.1f;
         }
     }
 
@@ -233,37 +292,83 @@ namespace
         v.ringPitch = ring;
     }
 
-    // The filter refreshes on every fourth sample of the voice's count: the coefficients
-    // the same as the last ones where no input moved, else all of the chunk's computed.
-    // Returns whether any were computed.
-    bool refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c)
+    // Four refreshes' inputs from the chunk's samples at j0 and every fourth after it, none past
+    // last (the lanes beyond it repeat it); the offset is held where it does not move.
+    VantleFilterRows refreshRows (const Controls& k, const Chunk& c, float heldOffset, int j0, int last)
     {
-        VantleFilterInputs inputs[kChunk / 4 + 1];
-        bool moved = false;
-        c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
-        c.refreshes = 0;
-        for (int j = c.first; j < c.n; j += 4)
+        using namespace VantleVectorMath;
+        int j[4];
+        for (int i = 0; i < 4; ++i)
+            j[i] = std::min (j0 + 4 * i, last);
+        auto at = [&j] (const float* x) { return Float4 { x[j[0]], x[j[1]], x[j[2]], x[j[3]] }; };
+        const Float4 fe = k.filterScale * at (c.filter);
+        const Float4 fi = 10.0f - fe;
+        const Float4 spread = 0.18f * widthEnvelope (k, fe) + k.width + k.widthOffset;
+        const Float4 centre = ((10.0f - k.filterEnv) * fe + k.filterEnv * fi) * 0.1f * 0.8f + k.cutoff;
+        return { spread + centre, centre - spread, centre, at (c.lfo) * k.vibFilter * 0.1f,
+                 c.offsetMoving ? at (c.offset) : splat (heldOffset), splat (k.k) };
+    }
+
+    // Lanes of the rows that differ from the refresh before (lane 0 from last).
+    VantleVectorMath::Mask4 movedLanes (const VantleFilterRows& r, const VantleFilterInputs& last)
+    {
+        using VantleVectorMath::shiftIn;
+        return (r.upper != shiftIn (r.upper, last.upper)) | (r.lower != shiftIn (r.lower, last.lower))
+               | (r.centre != shiftIn (r.centre, last.centre)) | (r.vibrato != shiftIn (r.vibrato, last.vibratoOffset))
+               | (r.offset != shiftIn (r.offset, last.offset)) | (r.k != shiftIn (r.k, last.k));
+    }
+
+    // Whether the partner's chunk computed its refreshes at the same samples from the same
+    // inputs, bit for bit (and so the same coefficients as these would give).
+    bool sameRefreshes (const Chunk& c, const Chunk* partner)
+    {
+        using namespace VantleVectorMath;
+        if (partner == nullptr || ! partner->computed || partner->first != c.first || partner->refreshes != c.refreshes)
+            return false;
+        Mask4 differ {};
+        for (int g = 0; g < (c.refreshes + 3) / 4; ++g)
         {
-            const float fe = k.filterScale * c.filter[j];
-            const float fi = 10.0f - fe;
-            const float spread = 0.18f * widthEnvelope (k, fe) + k.width + k.widthOffset;
-            const float centre = ((10.0f - k.filterEnv) * fe + k.filterEnv * fi) * 0.1f * 0.8f + k.cutoff;
-            const VantleFilterInputs in { spread + centre, centre - spread, centre, c.lfo[j] * k.vibFilter * 0.1f,
-                                          c.offsetMoving ? c.offset[j] : v.filterOffset, k.k };
-            moved = moved || in != (c.refreshes > 0 ? inputs[c.refreshes - 1] : v.filterInputs);
-            inputs[c.refreshes++] = in;
+            const VantleFilterRows &r = c.rows[g], &o = partner->rows[g];
+            differ |= ((Int4) r.upper != (Int4) o.upper) | ((Int4) r.lower != (Int4) o.lower) | ((Int4) r.centre != (Int4) o.centre)
+                      | ((Int4) r.vibrato != (Int4) o.vibrato) | ((Int4) r.offset != (Int4) o.offset) | ((Int4) r.k != (Int4) o.k);
         }
+        return ! anyLane (differ);
+    }
+
+    // The filter refreshes on every fourth sample of the voice's count: the coefficients
+    // the same as the last ones where no input moved, else all of the chunk's computed, or
+    // taken from the partner's chunk where it computed the same (null: none).
+    void refreshFilter (VantleVoiceState& v, const Controls& k, Chunk& c, const Chunk* partner)
+    {
+        c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
+        c.refreshes = c.first < c.n ? (c.n - c.first + 3) / 4 : 0;
+        c.computed = false;
+        c.refresh = c.refreshValues;
         v.sampleCounter += (std::uint32_t) c.n;
-        if (! moved)
+        if (c.refreshes == 0)
+            return;
+        const int groups = (c.refreshes + 3) / 4, last = c.first + 4 * (c.refreshes - 1);
+        VantleFilterInputs before = v.filterInputs;
+        VantleVectorMath::Mask4 moved {};
+        for (int g = 0; g < groups; ++g)
+        {
+            const VantleFilterRows& r = c.rows[g] = refreshRows (k, c, v.filterOffset, c.first + 16 * g, last);
+            moved |= movedLanes (r, before);
+            before = { r.upper[3], r.lower[3], r.centre[3], r.vibrato[3], r.offset[3], r.k[3] };
+        }
+        if (! VantleVectorMath::anyLane (moved))
         {
             for (int r = 0; r < c.refreshes; ++r)
-                c.refresh[r] = v.filterCoefficients;
-            return false;
+                c.refreshValues[r] = v.filterCoefficients;
+            return;
         }
-        filterCoefficientsFor (inputs, c.refreshes, v.sampleRate, c.refresh);
-        v.filterInputs = inputs[c.refreshes - 1];
+        if (sameRefreshes (c, partner))
+            c.refresh = partner->refresh;
+        else
+            filterCoefficientsFor (c.rows, c.refreshes, v.sampleRate, c.refreshValues);
+        c.computed = true;
+        v.filterInputs = before;
         v.filterCoefficients = c.refresh[c.refreshes - 1];
-        return true;
     }
 
     // The increments of n pitches through the memo's rule: a pitch equal to the last one
@@ -544,25 +649,29 @@ namespace
         Controls controls;
         FilterLanes lanes;
         bool computed = false;
+
+        // The call's begin: the settings applied, the controls read and the filter packed.
+        VoiceCall (VantleVoiceState& state, const VantleParameterSnapshot& s)
+            : v (state), controls (controlsFor (state, s)), lanes (packFilter (state))
+        {
+            applySettings (state, state.callSettings (s, state.sampleRate));
+        }
     };
 
-    VoiceCall beginCall (VantleVoiceState& v, const VantleParameterSnapshot& s)
-    {
-        applySettings (v, v.callSettings (s, v.sampleRate));
-        return { v, controlsFor (v, s), packFilter (v) };
-    }
-
-    // A chunk's steps up to the filter.
-    void chunkSteps (VoiceCall& call, Chunk& c)
+    // A chunk's steps up to the filter; partner, if not null, is another voice's chunk over the
+    // same samples, whose refreshes this one may share.
+    void chunkSteps (VoiceCall& call, Chunk& c, const Chunk* partner)
     {
         VantleVoiceState& v = call.v;
-        runEnvelopes (v, c);
-        fillVibrato (v, call.controls, c);
-        glide (v, call.controls, c);
-        pitchesAndGains (call.controls, c);
-        smoothers (v, call.controls, c);
-        call.computed |= refreshFilter (v, call.controls, c);
-        runOscillators (v, call.controls, c);
+        const Controls k = call.controls; // a local, which the chunk's stores may not alias
+        runEnvelopes (v, c, partner);
+        fillVibrato (v, k, c);
+        glide (v, k, c);
+        pitchesAndGains (k, c);
+        smoothers (v, k, c);
+        refreshFilter (v, k, c, partner);
+        call.computed |= c.computed;
+        runOscillators (v, k, c);
     }
 
     void endCall (VoiceCall& call, int count)
@@ -616,10 +725,9 @@ namespace
 
     // A refresh of voice a (half 0) or b (half 1) into its half of the pair's coefficients.
     __attribute__ ((target ("avx2"), always_inline)) inline void takePairRefresh (int half, const VantleFilterCoefficients& set,
-                                                                                  FilterLanes& f, PairCoefficients& p)
+                                                                                  PairCoefficients& p)
     {
         using namespace VantleVectorMath;
-        useRefresh (f, set);
         p.a1 = withHalf (p.a1, half, set.a1);
         p.a2 = withHalf (p.a2, half, set.a2);
         p.a3 = withHalf (p.a3, half, set.a3);
@@ -641,41 +749,47 @@ namespace
                              Float4 { fa.upperCoefficient, fa.lowerCoefficient, fb.upperCoefficient, fb.lowerCoefficient } };
         Float8 ic1[2] { join (fa.ic1eq[0], fb.ic1eq[0]), join (fa.ic1eq[1], fb.ic1eq[1]) };
         Float8 ic2[2] { join (fa.ic2eq[0], fb.ic2eq[0]), join (fa.ic2eq[1], fb.ic2eq[1]) };
-        // The poles' states and coefficients: a's upper and lower, then b's.
+        // The poles' states and coefficients: a's upper and lower, then b's; the sign bits that
+        // turn their inputs where the peak is on.
         Float4 poles { fa.upperState, fa.lowerState, fb.upperState, fb.lowerState };
-        const bool peakA = a.controls.peakOn, peakB = b.controls.peakOn;
+        const std::int32_t signA = a.controls.peakOn ? INT32_MIN : 0, signB = b.controls.peakOn ? INT32_MIN : 0;
+        const Int4 peakSigns { signA, signA, signB, signB };
 
         const int n = ca.n;
         int nextA = ca.first, nextB = cb.first, setA = 0, setB = 0;
         Float8 ys[kChunk];
+        Float8 input, band0, band1, low0;
         for (int j = 0; j < n; ++j)
         {
             if (j == nextA)
             {
-                takePairRefresh (0, ca.refresh[setA++], fa, p);
+                takePairRefresh (0, ca.refresh[setA++], p);
                 nextA += 4;
             }
             if (j == nextB)
             {
-                takePairRefresh (1, cb.refresh[setB++], fb, p);
+                takePairRefresh (1, cb.refresh[setB++], p);
                 nextB += 4;
             }
-            // runPoles' steps for both voices at once
-            const float xa = ca.x[j], xb = cb.x[j];
-            const float wa = peakA ? -xa : xa, wb = peakB ? -xb : xb;
-            const Float4 w { wa, wa, wb, wb };
+            // runPoles' steps for both voices at once (the sign flip being its negation)
+            const Float4 xs { ca.x[j], 0.0f, cb.x[j], 0.0f };
+            const Float4 w = (Float4) ((Int4) evenLanesTwice (xs) ^ peakSigns);
             poles += (w - poles) * p.poleK;
-            const Float4 rest = w - poles;
-            const Float8 input = join (Float4 { poles[0], rest[1], xa, 0.0f }, Float4 { poles[2], rest[3], xb, 0.0f });
-            Float8 band0, band1, low0, y;
+            const Float4 sectionIns = evenOfAOddOfB (poles, w - poles);
+            input = join (lowPairs (sectionIns, xs), highPairs (sectionIns, xs));
             runFilterSection (input, p.a1, p.a2, p.a3, ic1[0], ic2[0], band0, low0);
-            runFilterSection (low0, p.a1, p.a2, p.a3, ic1[1], ic2[1], band1, y);
-            if (j == n - 1)
-            {
-                keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });
-                keepLast (fb, highHalf (input), { highHalf (band0), highHalf (low0), highHalf (band1), highHalf (y) });
-            }
-            ys[j] = y;
+            runFilterSection (low0, p.a1, p.a2, p.a3, ic1[1], ic2[1], band1, ys[j]);
+        }
+        // The last refreshes taken (the chunk's, or those before it where it has none).
+        if (setA > 0)
+            useRefresh (fa, ca.refresh[setA - 1]);
+        if (setB > 0)
+            useRefresh (fb, cb.refresh[setB - 1]);
+        if (n > 0)
+        {
+            const Float8 y = ys[n - 1];
+            keepLast (fa, lowHalf (input), { lowHalf (band0), lowHalf (low0), lowHalf (band1), lowHalf (y) });
+            keepLast (fb, highHalf (input), { highHalf (band0), highHalf (low0), highHalf (band1), highHalf (y) });
         }
         pairIntoMix (ys, a.controls, ca, b.controls, cb, mix);
         fa.upperState = poles[0];
@@ -692,37 +806,153 @@ namespace
     }
 }
 
+namespace
+{
+    // One voice's section outputs ys (lanes as in FilterLanes) into mix, four samples at a time
+    // through transposes, so that lanes are samples.
+    void voiceIntoMix (const Float4* ys, const Controls& k, const Chunk& c, float* mix)
+    {
+        using namespace VantleVectorMath;
+        int j = 0;
+        for (; j + 4 <= c.n; j += 4)
+        {
+            Float4 r[4] { ys[j], ys[j + 1], ys[j + 2], ys[j + 3] };
+            transpose4 (r[0], r[1], r[2], r[3]);
+            store (mix + j, load (mix + j) + voiceOutput (c, k.toRing, j, r[0], r[1], r[2]));
+        }
+        for (; j < c.n; ++j)
+            mix[j] += voiceOutput (c, k.toRing, j, ys[j][0], ys[j][1], ys[j][2]);
+    }
+
+    // One voice's filter over a chunk (the wide path of filterIntoMix, with its results): the
+    // two sections a sample apart in one register. Lane layout: the first section's paths
+    // (upper, lower, centre, idle) at sample j in lanes 0 to 3, the second's at sample j - 1
+    // in lanes 4 to 7, each half with its sample's coefficients; the poles' states, upper and
+    // lower, in lanes 0 and 1 of a Float4 of their own.
+    __attribute__ ((target ("avx2"))) void filterWideIntoMix (FilterLanes& lanes, const Controls& k, Chunk& c, float* mix)
+    {
+        using namespace VantleVectorMath;
+        using Float8 = VantleVectorMath::Float8;
+        FilterLanes& f = lanes;
+        Float4 poles { f.upperState, f.lowerState, 0.0f, 0.0f }, poleK { f.upperCoefficient, f.lowerCoefficient, 0.0f, 0.0f };
+        const std::int32_t sign = k.peakOn ? INT32_MIN : 0;
+        const Int4 peakSigns { sign, sign, 0, 0 };
+        // runPoles' step on sample j (the sign flip being its negation), and the sections' input
+        auto sectionInput = [&c, &poles, &poleK, peakSigns] (int j)
+        {
+            const Float4 xs { c.x[j], 0.0f, 0.0f, 0.0f };
+            const Float4 w = (Float4) ((Int4) evenLanesTwice (xs) ^ peakSigns);
+            poles += (w - poles) * poleK;
+            return lowPairs (evenOfAOddOfB (poles, w - poles), xs);
+        };
+        const int n = c.n;
+        Float4 a1 = f.a1, a2 = f.a2, a3 = f.a3;
+        int set = 0;
+        if (c.first == 0)
+        {
+            const auto& r = c.refresh[set++];
+            a1 = r.a1, a2 = r.a2, a3 = r.a3;
+            poleK = Float4 { r.upperPole, r.lowerPole, 0.0f, 0.0f };
+        }
+        // sample 0 through the first section alone
+        Float4 ic1First = f.ic1eq[0], ic2First = f.ic2eq[0], band0, low0;
+        Float4 input = sectionInput (0);
+        runFilterSection (input, a1, a2, a3, ic1First, ic2First, band0, low0);
+        Float8 p1 = join (a1, a1), p2 = join (a2, a2), p3 = join (a3, a3);
+        Float8 ic1 = join (ic1First, f.ic1eq[1]), ic2 = join (ic2First, f.ic2eq[1]);
+        Float4 ys[kChunk];
+        int next = c.first == 0 ? 4 : c.first;
+        for (int j = 1; j < n; ++j)
+        {
+            if (j == next)
+            {
+                const auto& r = c.refresh[set++];
+                p1 = join (r.a1, highHalf (p1)), p2 = join (r.a2, highHalf (p2)), p3 = join (r.a3, highHalf (p3));
+                poleK = Float4 { r.upperPole, r.lowerPole, 0.0f, 0.0f };
+                next += 4;
+            }
+            else if (j == next - 3 && set > 0) // the second section reaches the last refresh's sample
+            {
+                const auto& r = c.refresh[set - 1];
+                p1 = join (lowHalf (p1), r.a1), p2 = join (lowHalf (p2), r.a2), p3 = join (lowHalf (p3), r.a3);
+            }
+            input = sectionInput (j);
+            Float8 band, low;
+            runFilterSection (join (input, low0), p1, p2, p3, ic1, ic2, band, low);
+            band0 = lowHalf (band);
+            low0 = lowHalf (low);
+            ys[j - 1] = highHalf (low);
+        }
+        // sample n - 1 through the second section alone, with its coefficients
+        Float4 ic1Second = highHalf (ic1), ic2Second = highHalf (ic2), band1, y;
+        runFilterSection (low0, lowHalf (p1), lowHalf (p2), lowHalf (p3), ic1Second, ic2Second, band1, y);
+        ys[n - 1] = y;
+        if (set > 0)
+            useRefresh (f, c.refresh[set - 1]);
+        f.upperState = poles[0];
+        f.lowerState = poles[1];
+        keepLast (f, input, { band0, low0, band1, y });
+        f.ic1eq[0] = lowHalf (ic1);
+        f.ic2eq[0] = lowHalf (ic2);
+        f.ic1eq[1] = ic1Second;
+        f.ic2eq[1] = ic2Second;
+        voiceIntoMix (ys, k, c, mix);
+    }
+}
+
 void VantleVoice::render (float* mix, int start, int count, const Snapshot& s)
 {
-    VoiceCall call = beginCall (*this, s);
+    VoiceCall call (*this, s);
     Chunk c;
     for (c.start = start; c.start < start + count; c.start += kChunk)
     {
         c.n = std::min (kChunk, start + count - c.start);
-        chunkSteps (call, c);
-        filterIntoMix (call.lanes, call.controls, c, mix + c.start);
+        chunkSteps (call, c, nullptr);
+        if (VantleVectorMath::hasWideVectors)
+            filterWideIntoMix (call.lanes, call.controls, c, mix + c.start);
+        else
+            filterIntoMix (call.lanes, call.controls, c, mix + c.start);
     }
     endCall (call, count);
 }
 
 void VantleVoice::renderPair (VantleVoice& a, VantleVoice& b, float* mix, int start, int count, const Snapshot& s)
 {
-    if (! VantleVectorMath::hasWideVectors)
+    VantleVoice* const pair[2] { &a, &b };
+    renderVoices (pair, 2, mix, start, count, s);
+}
+
+void VantleVoice::renderVoices (VantleVoice* const* voices, int count, float* mix, int start, int length, const Snapshot& s)
+{
+    if (! VantleVectorMath::hasWideVectors || count == 1 || count > kMostVoices)
     {
-        a.render (mix, start, count, s);
-        b.render (mix, start, count, s);
+        for (int i = 0; i < count; ++i)
+            voices[i]->render (mix, start, length, s);
         return;
     }
-    VoiceCall callA = beginCall (a, s), callB = beginCall (b, s);
-    Chunk ca, cb;
-    for (int at = start; at < start + count; at += kChunk)
-    {
-        ca.start = cb.start = at;
-        ca.n = cb.n = std::min (kChunk, start + count - at);
-        chunkSteps (callA, ca);
-        chunkSteps (callB, cb);
-        filterPairIntoMix (callA, ca, callB, cb, mix + at);
-    }
-    endCall (callA, count);
-    endCall (callB, count);
+    std::optional<VoiceCall> calls[kMostVoices];
+    Chunk chunks[kMostVoices];
+    for (int i = 0; i < count; ++i)
+        calls[i].emplace (*voices[i], s);
+    // Each chunk's voices in turn, each taking what it may share from the one before it.
+    for (int at = start; at < start + length; at += kChunk)
+        for (int i = 0; i < count; i += 2)
+        {
+            Chunk& c = chunks[i];
+            c.start = at;
+            c.n = std::min (kChunk, start + length - at);
+            chunkSteps (*calls[i], c, i > 0 ? &chunks[i - 1] : nullptr);
+            if (i + 1 == count)
+            {
+                filterWideIntoMix (calls[i]->lanes, calls[i]->controls, c, mix + at);
+                continue;
+            }
+            Chunk& d = chunks[i + 1];
+            d.start = at;
+            d.n = c.n;
+            chunkSteps (*calls[i + 1], d, &c);
+            filterPairIntoMix (*calls[i], c, *calls[i + 1], d, mix + at);
+        }
+    for (int i = 0; i < count; ++i)
+        endCall (*calls[i], length);
 }

@@ -484,6 +484,156 @@ TEST (VantleLanes, VoicePairRendersAsTheTwoVoicesInTurn)
     }
 }
 
+// Two voices whose filters refresh on the same samples from the same inputs (struck together
+// at one velocity: the filter does not follow the note) share the coefficients in a pair, and
+// two that start a chunk with the same envelopes share their values; either way they render
+// as the two in turn, and so do pairs that part: a velocity apart, a sample apart, one
+// released early, one struck while the other has settled, pulses started apart or together.
+TEST (VantleLanes, VoicePairSharingRefreshesRendersAsTheTwoVoicesInTurn)
+{
+    struct Case
+    {
+        float velocityB;
+        int skewB, releaseB, count, destination, pulseA = -1, pulseB = -1;
+    };
+    const Case cases[] = {
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::off },     { 8.0f, 0, -1, 29, (int) VantleSeqDestination::off },
+        { 8.0f, 0, 1000, 32, (int) VantleSeqDestination::off },   { 7.9f, 0, -1, 32, (int) VantleSeqDestination::off },
+        { 8.0f, 1, -1, 32, (int) VantleSeqDestination::off },     { 8.0f, 4, -1, 64, (int) VantleSeqDestination::off },
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::filter },  { 8.0f, 30000, -1, 32, (int) VantleSeqDestination::off },
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::amp, 3, 3 }, { 8.0f, 0, -1, 29, (int) VantleSeqDestination::amp, 3, 5 },
+        { 8.0f, 0, -1, 32, (int) VantleSeqDestination::amp, -1, 2 },
+    };
+    std::vector<float> vibrato (40000);
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i] = 5.0f * (float) std::sin (0.003 * (double) i);
+    for (bool vibratoOn : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "velocity " << c.velocityB << " skew " << c.skewB << " release " << c.releaseB
+                                             << " count " << c.count << " vibrato " << vibratoOn);
+            VantleParameterSnapshot s;
+            s.sampleRate = 48000.0;
+            s.osc1Wave = (int) VantleWaveform::saw;
+            s.cutoff = 5.0f;
+            s.resonance = 6.0f;
+            s.filterAttack = 1.0f;
+            s.filterDecay = 3.0f;
+            s.filterSustain = 4.0f;
+            s.filterRelease = 2.0f;
+            s.vibFilter = 3.0f;
+            s.filterEnv = 8.0f;
+            s.widthEnv = 2.0f;
+            s.filterVelocity = 5.0f;
+            s.width = 1.0f;
+            s.volume = 5.0f;
+            s.pulseSeconds = 0.05f;
+            s.seqDest = c.destination;
+            s.steps = { 0.5f, -0.3f, 0.9f, 0.0f, 0.2f, -0.7f, 0.4f, 0.1f };
+            s.vibrato = vibratoOn ? vibrato.data() : nullptr;
+            VantleVoice pairA, pairB, turnA, turnB;
+            for (VantleVoice* v : { &pairA, &pairB, &turnA, &turnB })
+                v->prepare (48000.0);
+            pairA.noteOn (48, 8.0f, true, s);
+            turnA.noteOn (48, 8.0f, true, s);
+            std::vector<float> pairMix (40000), turnMix (40000);
+            pairA.render (pairMix.data(), 0, c.skewB, s);
+            turnA.render (turnMix.data(), 0, c.skewB, s);
+            pairB.noteOn (55, c.velocityB, true, s);
+            turnB.noteOn (55, c.velocityB, true, s);
+            for (const auto& [v, step] : { std::pair { &pairA, c.pulseA }, std::pair { &turnA, c.pulseA },
+                                           std::pair { &pairB, c.pulseB }, std::pair { &turnB, c.pulseB } })
+                if (step >= 0)
+                    v->startPulse (step, s);
+            for (int start = c.skewB; start + c.count <= c.skewB + 8000; start += c.count)
+            {
+                if (start <= c.releaseB && c.releaseB < start + c.count)
+                {
+                    pairB.noteOff();
+                    turnB.noteOff();
+                }
+                VantleVoice::renderPair (pairA, pairB, pairMix.data(), start, c.count, s);
+                turnA.render (turnMix.data(), start, c.count, s);
+                turnB.render (turnMix.data(), start, c.count, s);
+                for (int j = start; j < start + c.count; ++j)
+                    ASSERT_TRUE (same (pairMix[(size_t) j], turnMix[(size_t) j])) << "sample " << j;
+            }
+            for (const auto& [pair, turn] : { std::pair { &pairA, &turnA }, std::pair { &pairB, &turnB } })
+                for (size_t i = 0; i < pair->sections.size(); ++i)
+                {
+                    const auto& p = pair->sections[i];
+                    const auto& t = turn->sections[i];
+                    EXPECT_TRUE (same (p.ic1eq, t.ic1eq) && same (p.ic2eq, t.ic2eq) && same (p.a1, t.a1) && same (p.a2, t.a2)
+                                 && same (p.a3, t.a3) && same (p.g, t.g)) << "section " << i;
+                }
+        }
+}
+
+// Voices rendered together, two at a time and each chunk's voices in turn, add the same
+// samples as each rendered on its own in index order: counts from one to six, with voices
+// struck together (which share envelopes and coefficients across pairs), a sample apart, at
+// another velocity, released early, and an odd one out that renders alone.
+TEST (VantleLanes, VoicesRenderedTogetherAsEachInTurn)
+{
+    struct Strike
+    {
+        int note, skew, release;
+        float velocity;
+    };
+    const Strike strikes[] = { { 48, 0, -1, 8.0f }, { 55, 0, -1, 8.0f }, { 60, 0, 1500, 8.0f },
+                               { 64, 0, -1, 8.0f }, { 67, 1, -1, 8.0f }, { 72, 0, -1, 6.5f } };
+    std::vector<float> vibrato (8192);
+    for (size_t i = 0; i < vibrato.size(); ++i)
+        vibrato[i] = 5.0f * (float) std::sin (0.003 * (double) i);
+    for (int count = 1; count <= 6; ++count)
+        for (int length : { 32, 29 })
+        {
+            SCOPED_TRACE (testing::Message() << count << " voices, calls of " << length);
+            VantleParameterSnapshot s;
+            s.sampleRate = 48000.0;
+            s.osc1Wave = (int) VantleWaveform::saw;
+            s.cutoff = 5.0f;
+            s.resonance = 6.0f;
+            s.filterEnv = 8.0f;
+            s.widthEnv = 2.0f;
+            s.filterAttack = 1.0f;
+            s.filterDecay = 3.0f;
+            s.filterSustain = 4.0f;
+            s.filterVelocity = 5.0f;
+            s.vibFilter = 3.0f;
+            s.width = 1.0f;
+            s.volume = 5.0f;
+            s.vibrato = vibrato.data();
+            std::vector<VantleVoice> together ((size_t) count), alone ((size_t) count);
+            std::vector<VantleVoice*> pointers;
+            for (int i = 0; i < count; ++i)
+            {
+                for (VantleVoice* v : { &together[(size_t) i], &alone[(size_t) i] })
+                {
+                    v->prepare (48000.0);
+                    v->sampleCounter = (std::uint32_t) strikes[i].skew;
+                    v->noteOn (strikes[i].note, strikes[i].velocity, true, s);
+                }
+                pointers.push_back (&together[(size_t) i]);
+            }
+            std::vector<float> mixTogether (8192), mixAlone (8192);
+            for (int start = 0; start + length <= 6000; start += length)
+            {
+                for (int i = 0; i < count; ++i)
+                    if (start <= strikes[i].release && strikes[i].release < start + length)
+                    {
+                        together[(size_t) i].noteOff();
+                        alone[(size_t) i].noteOff();
+                    }
+                VantleVoice::renderVoices (pointers.data(), count, mixTogether.data(), start, length, s);
+                for (auto& v : alone)
+                    v.render (mixAlone.data(), start, length, s);
+                for (int j = start; j < start + length; ++j)
+                    ASSERT_TRUE (same (mixTogether[(size_t) j], mixAlone[(size_t) j])) << "sample " << j;
+            }
+        }
+}
+
 // An envelope's run, its stages' formulas four samples at a time, equals its ticks: from
 // each stage, with values above, at and below its targets and coefficients and attack
 // increments at and beyond their usual range.
@@ -534,4 +684,88 @@ TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
                 ASSERT_EQ (run.stage, ticked.stage);
             }
         }
+}
+
+// The decay to a sustain level of zero, of either sign, equals its ticks: values that fall,
+// rise from below, start at or near the level, are subnormal or not finite; coefficients
+// inside, at and beyond the unit range, negative and NaN.
+TEST (VantleLanes, EnvelopeDecayToZeroEqualsItsTicks)
+{
+    const float values[] = { 1.0f, 0.0006f, 0.00051f, -0.4f, 0.0f, -0.0f, 3.0e-39f, -3.0e-39f, kNaN, kInf, -kInf };
+    const float coefficients[] = { 0.999f, 0.9f, 0.0f, -0.0f, -0.5f, 1.0f, 1.001f, kNaN };
+    for (float level : { 0.0f, -0.0f })
+        for (float value : values)
+            for (float coefficient : coefficients)
+                for (int n : { 1, 7, 32 })
+                {
+                    SCOPED_TRACE (testing::Message() << "level " << level << " value " << value << " coefficient " << coefficient
+                                                     << " n " << n);
+                    VantleEnvelope run;
+                    run.stage = VantleEnvelope::decay;
+                    run.value = value;
+                    run.decayCoefficient = coefficient;
+                    run.sustainLevel = level;
+                    VantleEnvelope ticked = run;
+                    std::vector<float> out ((size_t) n);
+                    for (int block = 0; block < 30; ++block)
+                    {
+                        run.run (out.data(), n);
+                        for (int j = 0; j < n; ++j)
+                        {
+                            ticked.tick();
+                            ASSERT_TRUE (same (out[(size_t) j], ticked.value)) << "block " << block << " sample " << j;
+                        }
+                        ASSERT_EQ (run.stage, ticked.stage);
+                    }
+                }
+}
+
+// Two envelopes run together equal each run on its own: every pairing of decays that reach
+// their levels early, late or never, to levels of zero and not, with the other stages.
+TEST (VantleLanes, TwoEnvelopesRunTogetherAsEachOnItsOwn)
+{
+    struct Case
+    {
+        int stage;
+        float value, coefficient, level;
+    };
+    const Case cases[] = {
+        { VantleEnvelope::decay, 1.0f, 0.999f, 0.3f },   { VantleEnvelope::decay, 0.3009f, 0.9f, 0.3f },
+        { VantleEnvelope::decay, 1.0f, 0.99f, 0.0f },    { VantleEnvelope::decay, 0.0009f, 0.9f, 0.0f },
+        { VantleEnvelope::decay, 0.6f, 0.9995f, -0.0f }, { VantleEnvelope::decay, kNaN, 0.9f, 0.5f },
+        { VantleEnvelope::decay, 0.2f, 1.0f, 0.7f },     { VantleEnvelope::attack, 0.5f, 0.99f, 0.4f },
+        { VantleEnvelope::release, 0.8f, 0.99f, 0.4f },  { VantleEnvelope::sustain, 0.4f, 0.99f, 0.4f },
+        { VantleEnvelope::idle, 0.0f, 0.99f, 0.4f },
+    };
+    auto make = [] (const Case& c)
+    {
+        VantleEnvelope e;
+        e.stage = c.stage;
+        e.value = c.value;
+        e.attackIncrement = 0.02f;
+        e.decayCoefficient = e.releaseCoefficient = c.coefficient;
+        e.sustainLevel = c.level;
+        return e;
+    };
+    for (const auto& ca : cases)
+        for (const auto& cb : cases)
+            for (int n : { 5, 8, 32 })
+            {
+                SCOPED_TRACE (testing::Message() << "a " << ca.stage << " " << ca.value << ", b " << cb.stage << " " << cb.value
+                                                 << ", n " << n);
+                VantleEnvelope a = make (ca), b = make (cb);
+                VantleEnvelope aAlone = a, bAlone = b;
+                std::vector<float> outA ((size_t) n), outB ((size_t) n), aloneA ((size_t) n), aloneB ((size_t) n);
+                for (int block = 0; block < 40; ++block)
+                {
+                    VantleEnvelope::runTwo (a, outA.data(), b, outB.data(), n);
+                    aAlone.run (aloneA.data(), n);
+                    bAlone.run (aloneB.data(), n);
+                    for (int j = 0; j < n; ++j)
+                        ASSERT_TRUE (same (outA[(size_t) j], aloneA[(size_t) j]) && same (outB[(size_t) j], aloneB[(size_t) j]))
+                            << "block " << block << " sample " << j;
+                    ASSERT_TRUE (a.stage == aAlone.stage && b.stage == bAlone.stage && same (a.value, aAlone.value)
+                                 && same (b.value, bAlone.value));
+                }
+            }
 }
