@@ -31,7 +31,7 @@ void FilterLanes::run (const float* inLeft, const float* inRight, float* outLeft
         integrate (xb, 1, s1b, s2b, lpB, bpB);
         if constexpr (mixed)
         {
-            const Float4 highA = filterCellHigh (xa, k[0], lpA, bpA), highB = filterCellHigh (xb, k[1], lpB, bpB);
+            const Float4 highA = filterCellHigh (xa, coefficients.k[0], lpA, bpA), highB = filterCellHigh (xb, coefficients.k[1], lpB, bpB);
             outLeft[i] = mixFilterOutput (lpA[0], highA[1], bpA[2], mix2, mix3);
             outRight[i] = mixFilterOutput (lpA[3], highB[0], bpB[1], mix2, mix3);
         }
@@ -43,8 +43,8 @@ void FilterLanes::run (const float* inLeft, const float* inRight, float* outLeft
     }
     ic1eq[0] = s1a, ic1eq[1] = s1b, ic2eq[0] = s2a, ic2eq[1] = s2b;
     low[0] = lpA, low[1] = lpB, band[0] = bpA, band[1] = bpB;
-    high[0] = filterCellHigh (xa, k[0], lpA, bpA);
-    high[1] = filterCellHigh (xb, k[1], lpB, bpB);
+    high[0] = filterCellHigh (xa, coefficients.k[0], lpA, bpA);
+    high[1] = filterCellHigh (xb, coefficients.k[1], lpB, bpB);
 }
 
 float filterCellFrequency (float cutoffPlusModulation, float rate) noexcept

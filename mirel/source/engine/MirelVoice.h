@@ -132,8 +132,9 @@ private:
     static inline void mixChannel (Slice& s, const VoiceParams& p, int j) noexcept;
     inline void runEnsemble (Slice& s, const VoiceParams& p) noexcept;
     inline void runPhaser (Slice& s, const VoiceParams& p) noexcept;
+    inline void tuneFilters (Slice& s, const VoiceParams& p) noexcept;
     inline void runFilters (Slice& s, const VoiceParams& p) noexcept;
-    inline void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept;
+    inline void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to, const FilterLaneCoefficients& c) noexcept;
     inline void runAmplifier (Slice& s, const VoiceParams& p, float* left, float* right) noexcept;
 };
 }

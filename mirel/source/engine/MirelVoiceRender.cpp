@@ -77,6 +77,7 @@ MIREL_WIDE_PATH void Voice::renderSlice (float* left, float* right, int start, i
         mixChannel (s, p, s.channels[c]);
     runEnsemble (s, p);
     runPhaser (s, p);
+    tuneFilters (s, p);
     runFilters (s, p);
     runAmplifier (s, p, left, right);
     if (ampEnvelope.isIdle())
@@ -559,6 +560,25 @@ void Voice::runPhaser (Slice& s, const VoiceParams& p) noexcept
             s.sums[p.phaserRoute][side][k] += returned[side][k] * p.phaserReturn * 0.1f;
 }
 
+// The filters' coefficients for every run of the slice, all worked out before the filters
+// run, so that the computations of one refresh do not wait for the run before it.
+void Voice::tuneFilters (Slice& s, const VoiceParams& p) noexcept
+{
+    const auto keep = [&] (FilterLaneCoefficients (&to)[2])
+    {
+        for (int f = 0; f < 2; ++f)
+            to[f].gather (filters[(size_t) f][0], filters[(size_t) f][1]);
+    };
+    if (s.refreshes == 0 || s.refreshAt[0] > 0)
+        keep (s.tuned[0]);
+    for (int r = 0; r < s.refreshes; ++r)
+    {
+        const int at = s.refreshAt[r];
+        updateFilterCoefficients (p, s.mainAt (Destination::filter1, at), s.mainAt (Destination::filter2, at));
+        keep (s.tuned[r + 1]);
+    }
+}
+
 // Filters in series or parallel, in runs between coefficient refreshes: Filter 1 over the
 // run, its output into Filter 2's input or the direct sum, then Filter 2 over the run.
 void Voice::runFilters (Slice& s, const VoiceParams& p) noexcept
@@ -567,21 +587,15 @@ void Voice::runFilters (Slice& s, const VoiceParams& p) noexcept
     for (int from = 0, r = 0; from < s.length;)
     {
         if (r < s.refreshes && s.refreshAt[r] == from)
-        {
-            updateFilterCoefficients (p, s.mainAt (Destination::filter1, from), s.mainAt (Destination::filter2, from));
-            for (int f = 0; f < 2; ++f)
-                if (s.loaded[f])
-                    s.pairs[f].loadCoefficients (filters[(size_t) f][0], filters[(size_t) f][1]);
             ++r;
-        }
         const int to = r < s.refreshes ? s.refreshAt[r] : s.length;
 
-        runFilter (s, p, 0, from, to);
+        runFilter (s, p, 0, from, to, s.tuned[r][0]);
         if (! s.atRest[0])
             for (int side = 0; side < 2; ++side)
                 for (int k = from; k < to; ++k)
                     s.sums[f1Target][side][k] += s.filtered[0][side][k];
-        runFilter (s, p, 1, from, to);
+        runFilter (s, p, 1, from, to, s.tuned[r][1]);
         from = to;
     }
     if (s.atRest[1]) // Filter 2 gave 0 throughout (Filter 1's output is read only where it ran)
@@ -593,7 +607,7 @@ void Voice::runFilters (Slice& s, const VoiceParams& p) noexcept
 // stays at rest and gives 0 (an input nothing routes to is silence); once it moves it runs
 // to the end of the slice (a state that has decayed to rest gives the same zeros). Its
 // output before that is 0.
-void Voice::runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept
+void Voice::runFilter (Slice& s, const VoiceParams& p, int f, int from, int to, const FilterLaneCoefficients& c) noexcept
 {
     const float* inLeft = s.sums[Route::filter1 + f][0];
     const float* inRight = s.sums[Route::filter1 + f][1];
@@ -611,9 +625,10 @@ void Voice::runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) 
     }
     if (! s.loaded[f])
     {
-        s.pairs[f].load (filters[(size_t) f][0], filters[(size_t) f][1]);
+        s.pairs[f].loadState (filters[(size_t) f][0], filters[(size_t) f][1]);
         s.loaded[f] = true;
     }
+    s.pairs[f].coefficients = c;
     const auto& settings = p.filter[(size_t) f];
     s.pairs[f].process (inLeft + from, inRight + from, outLeft + from, outRight + from, to - from, settings.mix2, settings.mix3);
 }
