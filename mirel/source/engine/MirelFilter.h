@@ -193,18 +193,16 @@ struct FilterLanes
     // FilterChannel::processMoving on both channels, sample by sample over n samples.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                   float mix2, float mix3) noexcept;
+    // The same over samples at[0] .. to - 1 in runs, run j from sample at[j] with the
+    // coefficients sets[j]; the coefficients are the last run's after.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, const int* at,
+                  const FilterLaneCoefficients* const* sets, int runs, int to, float mix2, float mix3) noexcept;
 
-    // The run with the state in registers. A cell's `high` is an output only: without the
+    // The runs with the state in registers. A cell's `high` is an output only: without the
     // mixes it is needed after the last sample alone, and is worked out there.
     template <bool mixed>
-    void run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-              float mix2, float mix3) noexcept;
-
-    // FilterCell::process in each lane of one register, but for `high`.
-    void integrate (Float4 x, int g, Float4& s1, Float4& s2, Float4& lp, Float4& bp) const noexcept
-    {
-        stepFilterCell (x, coefficients.a1[g], coefficients.a2[g], coefficients.a3[g], s1, s2, lp, bp);
-    }
+    void run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, const int* at,
+              const FilterLaneCoefficients* const* sets, int runs, int to, float mix2, float mix3) noexcept;
 };
 
 // One filter's settings as the voice reads them (0..10 cutoffs on the pitch scale).

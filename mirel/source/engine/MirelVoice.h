@@ -134,7 +134,7 @@ private:
     inline void runPhaser (Slice& s, const VoiceParams& p) noexcept;
     inline void tuneFilters (Slice& s, const VoiceParams& p) noexcept;
     inline void runFilters (Slice& s, const VoiceParams& p) noexcept;
-    inline void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to, const FilterLaneCoefficients& c) noexcept;
+    inline int runFilter (Slice& s, const VoiceParams& p, int f) noexcept;
     inline void runAmplifier (Slice& s, const VoiceParams& p, float* left, float* right) noexcept;
 };
 }

@@ -579,58 +579,71 @@ void Voice::tuneFilters (Slice& s, const VoiceParams& p) noexcept
     }
 }
 
-// Filters in series or parallel, in runs between coefficient refreshes: Filter 1 over the
-// run, its output into Filter 2's input or the direct sum, then Filter 2 over the run.
+// Filters in series or parallel: Filter 1 over the slice, its output into Filter 2's input or
+// the direct sum, then Filter 2. (Each sample of Filter 2 reads only samples of Filter 1 up
+// to it: this is what running the two run by run gives.)
 void Voice::runFilters (Slice& s, const VoiceParams& p) noexcept
 {
     const int f1Target = p.series ? Route::filter2 : Route::direct;
-    for (int from = 0, r = 0; from < s.length;)
-    {
-        if (r < s.refreshes && s.refreshAt[r] == from)
-            ++r;
-        const int to = r < s.refreshes ? s.refreshAt[r] : s.length;
-
-        runFilter (s, p, 0, from, to, s.tuned[r][0]);
-        if (! s.atRest[0])
-            for (int side = 0; side < 2; ++side)
-                for (int k = from; k < to; ++k)
-                    s.sums[f1Target][side][k] += s.filtered[0][side][k];
-        runFilter (s, p, 1, from, to, s.tuned[r][1]);
-        from = to;
-    }
+    const int movedAt = runFilter (s, p, 0);
+    if (! s.atRest[0])
+        for (int side = 0; side < 2; ++side)
+            for (int k = movedAt; k < s.length; ++k)
+                s.sums[f1Target][side][k] += s.filtered[0][side][k];
+    runFilter (s, p, 1);
     if (s.atRest[1]) // Filter 2 gave 0 throughout (Filter 1's output is read only where it ran)
         for (int side = 0; side < 2; ++side)
             clearRow (s.filtered[1][side]);
 }
 
-// One filter over samples from .. to - 1 of its input sums. A filter at rest fed silence
-// stays at rest and gives 0 (an input nothing routes to is silence); once it moves it runs
-// to the end of the slice (a state that has decayed to rest gives the same zeros). Its
-// output before that is 0.
-void Voice::runFilter (Slice& s, const VoiceParams& p, int f, int from, int to, const FilterLaneCoefficients& c) noexcept
+// One filter over its input sums, in runs between coefficient refreshes; returns the first
+// sample it ran (the slice's length if none). A filter at rest fed silence stays at rest and
+// gives 0 (an input nothing routes to is silence); once a run of it moves it runs to the end
+// of the slice (a state that has decayed to rest gives the same zeros). Its output before
+// that is 0.
+int Voice::runFilter (Slice& s, const VoiceParams& p, int f) noexcept
 {
     const float* inLeft = s.sums[Route::filter1 + f][0];
     const float* inRight = s.sums[Route::filter1 + f][1];
     float* outLeft = s.filtered[f][0];
     float* outRight = s.filtered[f][1];
+    int at[kSlice / 8 + 2];
+    const FilterLaneCoefficients* sets[kSlice / 8 + 2];
+    int runs = 0;
+    if (s.refreshes == 0 || s.refreshAt[0] > 0)
+    {
+        at[runs] = 0;
+        sets[runs++] = &s.tuned[0][f];
+    }
+    for (int r = 0; r < s.refreshes; ++r)
+    {
+        at[runs] = s.refreshAt[r];
+        sets[runs++] = &s.tuned[r + 1][f];
+    }
+    int first = 0;
     if (s.atRest[f])
     {
+        if (! s.routeFed[Route::filter1 + f])
+            return s.length;
         const auto silent = [] (float x) { return x == 0.0f; };
-        if (! s.routeFed[Route::filter1 + f]
-            || (std::all_of (inLeft + from, inLeft + to, silent) && std::all_of (inRight + from, inRight + to, silent)))
-            return;
-        std::fill (outLeft, outLeft + from, 0.0f);
-        std::fill (outRight, outRight + from, 0.0f);
+        for (; first < runs; ++first)
+        {
+            const int from = at[first], to = first + 1 < runs ? at[first + 1] : s.length;
+            if (! (std::all_of (inLeft + from, inLeft + to, silent) && std::all_of (inRight + from, inRight + to, silent)))
+                break;
+        }
+        if (first == runs)
+            return s.length;
+        std::fill (outLeft, outLeft + at[first], 0.0f);
+        std::fill (outRight, outRight + at[first], 0.0f);
         s.atRest[f] = false;
     }
-    if (! s.loaded[f])
-    {
-        s.pairs[f].loadState (filters[(size_t) f][0], filters[(size_t) f][1]);
-        s.loaded[f] = true;
-    }
-    s.pairs[f].coefficients = c;
+    s.pairs[f].loadState (filters[(size_t) f][0], filters[(size_t) f][1]);
+    s.loaded[f] = true;
     const auto& settings = p.filter[(size_t) f];
-    s.pairs[f].process (inLeft + from, inRight + from, outLeft + from, outRight + from, to - from, settings.mix2, settings.mix3);
+    s.pairs[f].process (inLeft, inRight, outLeft, outRight, at + first, sets + first, runs - first, s.length,
+                        settings.mix2, settings.mix3);
+    return at[first];
 }
 
 // The amplifier: Filter 2's output and the direct sum into the block; the filters' lanes
