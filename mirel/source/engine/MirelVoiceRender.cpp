@@ -561,13 +561,19 @@ void Voice::runPhaser (Slice& s, const VoiceParams& p) noexcept
 }
 
 // The filters' coefficients for every run of the slice, all worked out before the filters
-// run, so that the computations of one refresh do not wait for the run before it.
+// run, so that the computations of one refresh do not wait for the run before it. A filter at
+// rest that nothing feeds does not run (runFilter): its channels keep their coefficients,
+// but the slice does not take them.
 void Voice::tuneFilters (Slice& s, const VoiceParams& p) noexcept
 {
+    bool runs[2];
+    for (int f = 0; f < 2; ++f)
+        runs[f] = ! s.atRest[f] || s.routeFed[Route::filter1 + f];
     const auto keep = [&] (FilterLaneCoefficients (&to)[2])
     {
         for (int f = 0; f < 2; ++f)
-            to[f].gather (filters[(size_t) f][0], filters[(size_t) f][1]);
+            if (runs[f])
+                to[f].gather (filters[(size_t) f][0], filters[(size_t) f][1]);
     };
     if (s.refreshes == 0 || s.refreshAt[0] > 0)
         keep (s.tuned[0]);
