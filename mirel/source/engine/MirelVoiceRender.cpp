@@ -1,4 +1,5 @@
 #include "MirelVoiceSlice.h"
+#include "MirelExp2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,7 +262,25 @@ void Voice::runMatrices (Slice& s, const VoiceParams& p) noexcept
     }
 }
 
-// Pitch and increments in cycles per sample; an exponent that stays the same keeps its
+// The increment in cycles per sample of 2^exponent, at most 0.45 where clamped (Osc 3 drops
+// aliasing harmonics itself).
+static float cyclesPerSample (float power, bool clamped, float rate) noexcept
+{
+    const float cycles = 440.0f * power / rate;
+    return clamped ? std::min (cycles, 0.45f) : cycles;
+}
+
+// The increments of a row of exponents (padded to a multiple of four), 2^exponent over the
+// row first.
+static void followRow (const float* exponent, float* row, int length, int padded, bool clamped, float rate) noexcept
+{
+    float power[kSlice];
+    exp2Row (exponent, power, padded);
+    for (int k = 0; k < length; ++k)
+        row[k] = cyclesPerSample (power[k], clamped, rate);
+}
+
+// Pitch and increments in cycles per sample; a held exponent that stays the same keeps its
 // increment.
 void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
 {
@@ -290,8 +309,7 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
             if (! (exponent == last))
             {
                 last = exponent;
-                const float cycles = 440.0f * std::exp2 (exponent) / rate;
-                value = o < 2 ? std::min (cycles, 0.45f) : cycles; // Osc 3 drops aliasing harmonics itself
+                value = cyclesPerSample (std::exp2 (exponent), o < 2, rate);
             }
             return value;
         };
@@ -300,7 +318,7 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
             row[0] = follow (heldQ + bases[o] + 0.0f - 5.0f);
         else
         {
-            // The exponents four at a time, then the increments where they change.
+            // The exponents four at a time, then the increments.
             const float* modulation = moves ? s.mainSum[Destination::osc1Pitch + o] : kSilence;
             float exponent[kSlice];
             for (int k = 0; k < padded; k += 4)
@@ -308,8 +326,9 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
                 const Float4 pitchNow = glides ? load (q + k) : Float4 {} + heldQ;
                 store (exponent + k, pitchNow + bases[o] + load (modulation + k) - 5.0f);
             }
-            for (int k = 0; k < length; ++k)
-                row[k] = follow (exponent[k]);
+            followRow (exponent, row, length, padded, o < 2, rate);
+            last = exponent[length - 1];
+            value = row[length - 1];
         }
         incrementExponent[(size_t) o] = last;
         increment[(size_t) o] = value;
