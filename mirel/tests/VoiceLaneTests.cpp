@@ -118,6 +118,78 @@ TEST (MirelFilterLanes, MatchTwoFilterChannelsSampleBySample)
     }
 }
 
+// A slice's runs in one call, each with its own coefficient set, against two filter channels
+// whose coefficients are set before each run; the call may start past sample 0, as a filter
+// that starts to move in a later run does.
+TEST (MirelFilterLanes, RunsWithTheirOwnCoefficientsMatchRunByRun)
+{
+    struct RunsCase
+    {
+        const char* name;
+        FilterSettings settings;
+        std::vector<float> modulations; // the cell 1 modulation of each run
+        std::vector<int> at;            // each run's first sample
+        int to;
+        Input input;
+    };
+    const Input noise = [] (int n, int c) { return 4.0f * hash (3 * n + c); };
+    const Input loud = [] (int n, int c) { return c == 0 ? 30.0f * hash (n) : -20.0f * hash (n + 7); };
+    const RunsCase cases[] = {
+        { "four runs of eight", { 6.0f, 6.0f, 6.0f, 2.0f, 0.0f, 0.0f }, { 0.0f, 0.5f, -1.0f, 2.0f }, { 0, 8, 16, 24 }, 32, noise },
+        { "runs off the slice's start", { 5.5f, 7.0f, 4.0f, 6.0f, 0.0f, 0.0f }, { 1.0f, 1.0f, -3.0f }, { 3, 11, 19 }, 27, noise },
+        { "one run, mixed", { 7.0f, 8.5f, 3.0f, 9.0f, 10.0f, 4.0f }, { -2.0f }, { 5 }, 32, loud },
+        { "mixed, later start", { 3.0f, 2.0f, 9.0f, 9.5f, 0.0f, 5.0f }, { 0.0f, 4.0f, -4.0f }, { 8, 16, 24 }, 31, loud },
+    };
+    constexpr float rate = 48000.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FilterChannel left, right;
+        setFilterCoefficients (left, right, c.settings, 0.25f, rate);
+        for (int k = 0; k < 40; ++k) // a state of its own before the slice
+        {
+            left.processMoving (c.input (k + 100, 0), c.settings.mix2, c.settings.mix3);
+            right.processMoving (c.input (k + 100, 1), c.settings.mix2, c.settings.mix3);
+        }
+        FilterChannel scalarLeft = left, scalarRight = right;
+        const int runs = (int) c.at.size();
+        std::vector<FilterLaneCoefficients> sets ((size_t) runs);
+        std::vector<const FilterLaneCoefficients*> setOf;
+        for (int j = 0; j < runs; ++j)
+        {
+            setFilterCoefficients (left, right, c.settings, c.modulations[(size_t) j], rate);
+            sets[(size_t) j].gather (left, right);
+        }
+        for (const auto& set : sets)
+            setOf.push_back (&set);
+        std::vector<float> inLeft (32), inRight (32), outLeft (32, 0.0f), outRight (32, 0.0f);
+        for (int k = 0; k < 32; ++k)
+        {
+            inLeft[(size_t) k] = c.input (k, 0);
+            inRight[(size_t) k] = c.input (k, 1);
+        }
+        FilterLanes lanes;
+        lanes.loadState (left, right);
+        lanes.process (inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), c.at.data(), setOf.data(), runs,
+                       c.to, c.settings.mix2, c.settings.mix3);
+        for (int j = 0; j < runs; ++j)
+        {
+            setFilterCoefficients (scalarLeft, scalarRight, c.settings, c.modulations[(size_t) j], rate);
+            const int end = j + 1 < runs ? c.at[(size_t) j + 1] : c.to;
+            for (int k = c.at[(size_t) j]; k < end; ++k)
+            {
+                const float l = scalarLeft.processMoving (inLeft[(size_t) k], c.settings.mix2, c.settings.mix3);
+                const float r = scalarRight.processMoving (inRight[(size_t) k], c.settings.mix2, c.settings.mix3);
+                ASSERT_TRUE (sameBits (outLeft[(size_t) k], l)) << "left, sample " << k << ": " << outLeft[(size_t) k] << " against " << l;
+                ASSERT_TRUE (sameBits (outRight[(size_t) k], r)) << "right, sample " << k << ": " << outRight[(size_t) k] << " against " << r;
+            }
+        }
+        lanes.store (left, right);
+        expectSameCells (left, scalarLeft, "left");
+        expectSameCells (right, scalarRight, "right");
+    }
+}
+
 namespace
 {
 struct UnisonCase

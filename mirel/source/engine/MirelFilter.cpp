@@ -8,43 +8,58 @@ namespace mirel
 MIREL_WIDE_PATH void FilterLanes::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                            float mix2, float mix3) noexcept
 {
+    const int from = 0;
+    const FilterLaneCoefficients* const set = &coefficients;
+    process (inLeft, inRight, outLeft, outRight, &from, &set, 1, n, mix2, mix3);
+}
+
+MIREL_WIDE_PATH void FilterLanes::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                           const int* at, const FilterLaneCoefficients* const* sets, int runs, int to,
+                                           float mix2, float mix3) noexcept
+{
     if (mix2 == 0.0f && mix3 == 0.0f)
-        run<false> (inLeft, inRight, outLeft, outRight, n, mix2, mix3);
+        run<false> (inLeft, inRight, outLeft, outRight, at, sets, runs, to, mix2, mix3);
     else
-        run<true> (inLeft, inRight, outLeft, outRight, n, mix2, mix3);
+        run<true> (inLeft, inRight, outLeft, outRight, at, sets, runs, to, mix2, mix3);
 }
 
 template <bool mixed>
-void FilterLanes::run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-                       float mix2, float mix3) noexcept
+void FilterLanes::run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, const int* at,
+                       const FilterLaneCoefficients* const* sets, int runs, int to, float mix2, float mix3) noexcept
 {
-    if (n <= 0)
+    if (runs <= 0 || at[0] >= to)
         return;
     Float4 s1a = ic1eq[0], s1b = ic1eq[1], s2a = ic2eq[0], s2b = ic2eq[1];
     Float4 xa {}, xb {}, lpA {}, lpB {}, bpA {}, bpB {};
-    for (int i = 0; i < n; ++i)
+    for (int j = 0; j < runs; ++j)
     {
-        const float l = inLeft[i], r = inRight[i];
-        xa = Float4 { l, l, l, r };
-        xb = Float4 { r, r, 0.0f, 0.0f };
-        integrate (xa, 0, s1a, s2a, lpA, bpA);
-        integrate (xb, 1, s1b, s2b, lpB, bpB);
-        if constexpr (mixed)
+        const FilterLaneCoefficients c = *sets[j];
+        coefficients = c;
+        const int end = j + 1 < runs ? at[j + 1] : to;
+        for (int i = at[j]; i < end; ++i)
         {
-            const Float4 highA = filterCellHigh (xa, k[0], lpA, bpA), highB = filterCellHigh (xb, k[1], lpB, bpB);
-            outLeft[i] = mixFilterOutput (lpA[0], highA[1], bpA[2], mix2, mix3);
-            outRight[i] = mixFilterOutput (lpA[3], highB[0], bpB[1], mix2, mix3);
-        }
-        else
-        {
-            outLeft[i] = lpA[0];
-            outRight[i] = lpA[3];
+            const float l = inLeft[i], r = inRight[i];
+            xa = Float4 { l, l, l, r };
+            xb = Float4 { r, r, 0.0f, 0.0f };
+            stepFilterCell (xa, c.a1[0], c.a2[0], c.a3[0], s1a, s2a, lpA, bpA);
+            stepFilterCell (xb, c.a1[1], c.a2[1], c.a3[1], s1b, s2b, lpB, bpB);
+            if constexpr (mixed)
+            {
+                const Float4 highA = filterCellHigh (xa, c.k[0], lpA, bpA), highB = filterCellHigh (xb, c.k[1], lpB, bpB);
+                outLeft[i] = mixFilterOutput (lpA[0], highA[1], bpA[2], mix2, mix3);
+                outRight[i] = mixFilterOutput (lpA[3], highB[0], bpB[1], mix2, mix3);
+            }
+            else
+            {
+                outLeft[i] = lpA[0];
+                outRight[i] = lpA[3];
+            }
         }
     }
     ic1eq[0] = s1a, ic1eq[1] = s1b, ic2eq[0] = s2a, ic2eq[1] = s2b;
     low[0] = lpA, low[1] = lpB, band[0] = bpA, band[1] = bpB;
-    high[0] = filterCellHigh (xa, k[0], lpA, bpA);
-    high[1] = filterCellHigh (xb, k[1], lpB, bpB);
+    high[0] = filterCellHigh (xa, coefficients.k[0], lpA, bpA);
+    high[1] = filterCellHigh (xb, coefficients.k[1], lpB, bpB);
 }
 
 float filterCellFrequency (float cutoffPlusModulation, float rate) noexcept

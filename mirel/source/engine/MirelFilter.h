@@ -120,22 +120,38 @@ struct FilterChannel
     }
 };
 
-// One filter's left and right channel side by side for a slice: the six cells in two
-// registers, lanes { left 1, left 2, left 3, right 1 } and { right 2, right 3, -, - }. Each
+// Lane layout of a filter's left and right channel side by side: the six cells in two
+// registers, lanes { left 1, left 2, left 3, right 1 } and { right 2, right 3, -, - }.
+template <typename Field>
+inline void gatherFilterCells (Float4 (&lanes)[2], const FilterChannel& left, const FilterChannel& right, Field field) noexcept
+{
+    lanes[0] = Float4 { left.cells[0].*field, left.cells[1].*field, left.cells[2].*field, right.cells[0].*field };
+    lanes[1] = Float4 { right.cells[1].*field, right.cells[2].*field, 0.0f, 0.0f };
+}
+
+// One filter's coefficients in that layout.
+struct FilterLaneCoefficients
+{
+    Float4 a1[2], a2[2], a3[2], k[2]; // unset until gather
+
+    void gather (const FilterChannel& left, const FilterChannel& right) noexcept
+    {
+        gatherFilterCells (a1, left, right, &FilterCell::a1);
+        gatherFilterCells (a2, left, right, &FilterCell::a2);
+        gatherFilterCells (a3, left, right, &FilterCell::a3);
+        gatherFilterCells (k, left, right, &FilterCell::k);
+    }
+};
+
+// One filter's left and right channel side by side for a slice, in the layout above. Each
 // lane does what FilterCell::process does; the states are taken from the channels (load)
 // and handed back (store), the coefficients again after every refresh.
 struct FilterLanes
 {
     // Unset until load.
     Float4 ic1eq[2], ic2eq[2], low[2], band[2], high[2];
-    Float4 a1[2], a2[2], a3[2], k[2];
+    FilterLaneCoefficients coefficients;
 
-    template <typename Field>
-    static void gather (Float4 (&lanes)[2], const FilterChannel& left, const FilterChannel& right, Field field) noexcept
-    {
-        lanes[0] = Float4 { left.cells[0].*field, left.cells[1].*field, left.cells[2].*field, right.cells[0].*field };
-        lanes[1] = Float4 { right.cells[1].*field, right.cells[2].*field, 0.0f, 0.0f };
-    }
     template <typename Field>
     static void scatter (const Float4 (&lanes)[2], FilterChannel& left, FilterChannel& right, Field field) noexcept
     {
@@ -149,19 +165,21 @@ struct FilterLanes
 
     void loadCoefficients (const FilterChannel& left, const FilterChannel& right) noexcept
     {
-        gather (a1, left, right, &FilterCell::a1);
-        gather (a2, left, right, &FilterCell::a2);
-        gather (a3, left, right, &FilterCell::a3);
-        gather (k, left, right, &FilterCell::k);
+        coefficients.gather (left, right);
+    }
+    // The states alone; the coefficients are set apart.
+    void loadState (const FilterChannel& left, const FilterChannel& right) noexcept
+    {
+        gatherFilterCells (ic1eq, left, right, &FilterCell::ic1eq);
+        gatherFilterCells (ic2eq, left, right, &FilterCell::ic2eq);
+        gatherFilterCells (low, left, right, &FilterCell::low);
+        gatherFilterCells (band, left, right, &FilterCell::band);
+        gatherFilterCells (high, left, right, &FilterCell::high);
     }
     void load (const FilterChannel& left, const FilterChannel& right) noexcept
     {
         loadCoefficients (left, right);
-        gather (ic1eq, left, right, &FilterCell::ic1eq);
-        gather (ic2eq, left, right, &FilterCell::ic2eq);
-        gather (low, left, right, &FilterCell::low);
-        gather (band, left, right, &FilterCell::band);
-        gather (high, left, right, &FilterCell::high);
+        loadState (left, right);
     }
     void store (FilterChannel& left, FilterChannel& right) const noexcept
     {
@@ -175,18 +193,16 @@ struct FilterLanes
     // FilterChannel::processMoving on both channels, sample by sample over n samples.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                   float mix2, float mix3) noexcept;
+    // The same over samples at[0] .. to - 1 in runs, run j from sample at[j] with the
+    // coefficients sets[j]; the coefficients are the last run's after.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, const int* at,
+                  const FilterLaneCoefficients* const* sets, int runs, int to, float mix2, float mix3) noexcept;
 
-    // The run with the state in registers. A cell's `high` is an output only: without the
+    // The runs with the state in registers. A cell's `high` is an output only: without the
     // mixes it is needed after the last sample alone, and is worked out there.
     template <bool mixed>
-    void run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
-              float mix2, float mix3) noexcept;
-
-    // FilterCell::process in each lane of one register, but for `high`.
-    void integrate (Float4 x, int g, Float4& s1, Float4& s2, Float4& lp, Float4& bp) const noexcept
-    {
-        stepFilterCell (x, a1[g], a2[g], a3[g], s1, s2, lp, bp);
-    }
+    void run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, const int* at,
+              const FilterLaneCoefficients* const* sets, int runs, int to, float mix2, float mix3) noexcept;
 };
 
 // One filter's settings as the voice reads them (0..10 cutoffs on the pitch scale).

@@ -83,12 +83,15 @@ struct Voice
     // The same, but the pink noise steps of the slices that do not hear it are left owed, for
     // the caller to take with those of other voices (VoiceBank::render).
     void renderOwingNoise (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
-    // Takes the owed pink noise steps.
-    void settleNoise() noexcept
+    // The owed pink noise steps, which the caller then takes; none are owed after.
+    int takeOwedNoise() noexcept
     {
-        noise.advance (noiseOwed);
+        const int owed = noiseOwed;
         noiseOwed = 0;
+        return owed;
     }
+    // Takes the owed pink noise steps.
+    void settleNoise() noexcept { noise.advance (takeOwedNoise()); }
     void updateFilterCoefficients (const VoiceParams& p, float modulation1, float modulation2) noexcept;
     // Up to kSliceLength samples of renderOwingNoise.
     void renderSlice (float* left, float* right, int start, int count, const VoiceParams& p) noexcept;
@@ -129,8 +132,9 @@ private:
     static inline void mixChannel (Slice& s, const VoiceParams& p, int j) noexcept;
     inline void runEnsemble (Slice& s, const VoiceParams& p) noexcept;
     inline void runPhaser (Slice& s, const VoiceParams& p) noexcept;
+    inline void tuneFilters (Slice& s, const VoiceParams& p) noexcept;
     inline void runFilters (Slice& s, const VoiceParams& p) noexcept;
-    inline void runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept;
+    inline int runFilter (Slice& s, const VoiceParams& p, int f) noexcept;
     inline void runAmplifier (Slice& s, const VoiceParams& p, float* left, float* right) noexcept;
 };
 }

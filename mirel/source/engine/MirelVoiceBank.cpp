@@ -135,11 +135,10 @@ void VoiceBank::render (float* left, float* right, int start, int count, const V
     int steps[kNumVoices];
     int n = 0;
     for (auto& voice : voices)
-        if (voice.noiseOwed > 0)
+        if (const int owed = voice.takeOwedNoise(); owed > 0)
         {
             owing[n] = &voice.noise;
-            steps[n++] = voice.noiseOwed;
-            voice.noiseOwed = 0;
+            steps[n++] = owed;
         }
     advancePinkNoises (owing, steps, n);
 }

@@ -1,4 +1,5 @@
 #include "MirelVoiceSlice.h"
+#include "MirelExp2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,7 @@ MIREL_WIDE_PATH void Voice::renderSlice (float* left, float* right, int start, i
         mixChannel (s, p, s.channels[c]);
     runEnsemble (s, p);
     runPhaser (s, p);
+    tuneFilters (s, p);
     runFilters (s, p);
     runAmplifier (s, p, left, right);
     if (ampEnvelope.isIdle())
@@ -260,7 +262,25 @@ void Voice::runMatrices (Slice& s, const VoiceParams& p) noexcept
     }
 }
 
-// Pitch and increments in cycles per sample; an exponent that stays the same keeps its
+// The increment in cycles per sample of 2^exponent, at most 0.45 where clamped (Osc 3 drops
+// aliasing harmonics itself).
+static float cyclesPerSample (float power, bool clamped, float rate) noexcept
+{
+    const float cycles = 440.0f * power / rate;
+    return clamped ? std::min (cycles, 0.45f) : cycles;
+}
+
+// The increments of a row of exponents (padded to a multiple of four), 2^exponent over the
+// row first.
+static void followRow (const float* exponent, float* row, int length, int padded, bool clamped, float rate) noexcept
+{
+    float power[kSlice];
+    exp2Row (exponent, power, padded);
+    for (int k = 0; k < length; ++k)
+        row[k] = cyclesPerSample (power[k], clamped, rate);
+}
+
+// Pitch and increments in cycles per sample; a held exponent that stays the same keeps its
 // increment.
 void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
 {
@@ -289,8 +309,7 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
             if (! (exponent == last))
             {
                 last = exponent;
-                const float cycles = 440.0f * std::exp2 (exponent) / rate;
-                value = o < 2 ? std::min (cycles, 0.45f) : cycles; // Osc 3 drops aliasing harmonics itself
+                value = cyclesPerSample (std::exp2 (exponent), o < 2, rate);
             }
             return value;
         };
@@ -299,7 +318,7 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
             row[0] = follow (heldQ + bases[o] + 0.0f - 5.0f);
         else
         {
-            // The exponents four at a time, then the increments where they change.
+            // The exponents four at a time, then the increments.
             const float* modulation = moves ? s.mainSum[Destination::osc1Pitch + o] : kSilence;
             float exponent[kSlice];
             for (int k = 0; k < padded; k += 4)
@@ -307,8 +326,9 @@ void Voice::followPitch (Slice& s, const VoiceParams& p) noexcept
                 const Float4 pitchNow = glides ? load (q + k) : Float4 {} + heldQ;
                 store (exponent + k, pitchNow + bases[o] + load (modulation + k) - 5.0f);
             }
-            for (int k = 0; k < length; ++k)
-                row[k] = follow (exponent[k]);
+            followRow (exponent, row, length, padded, o < 2, rate);
+            last = exponent[length - 1];
+            value = row[length - 1];
         }
         incrementExponent[(size_t) o] = last;
         increment[(size_t) o] = value;
@@ -559,63 +579,96 @@ void Voice::runPhaser (Slice& s, const VoiceParams& p) noexcept
             s.sums[p.phaserRoute][side][k] += returned[side][k] * p.phaserReturn * 0.1f;
 }
 
-// Filters in series or parallel, in runs between coefficient refreshes: Filter 1 over the
-// run, its output into Filter 2's input or the direct sum, then Filter 2 over the run.
+// The filters' coefficients for every run of the slice, all worked out before the filters
+// run, so that the computations of one refresh do not wait for the run before it. A filter at
+// rest that nothing feeds does not run (runFilter): its channels keep their coefficients,
+// but the slice does not take them.
+void Voice::tuneFilters (Slice& s, const VoiceParams& p) noexcept
+{
+    bool runs[2];
+    for (int f = 0; f < 2; ++f)
+        runs[f] = ! s.atRest[f] || s.routeFed[Route::filter1 + f];
+    const auto keep = [&] (FilterLaneCoefficients (&to)[2])
+    {
+        for (int f = 0; f < 2; ++f)
+            if (runs[f])
+                to[f].gather (filters[(size_t) f][0], filters[(size_t) f][1]);
+    };
+    if (s.refreshes == 0 || s.refreshAt[0] > 0)
+        keep (s.tuned[0]);
+    for (int r = 0; r < s.refreshes; ++r)
+    {
+        const int at = s.refreshAt[r];
+        updateFilterCoefficients (p, s.mainAt (Destination::filter1, at), s.mainAt (Destination::filter2, at));
+        keep (s.tuned[r + 1]);
+    }
+}
+
+// Filters in series or parallel: Filter 1 over the slice, its output into Filter 2's input or
+// the direct sum, then Filter 2. (Each sample of Filter 2 reads only samples of Filter 1 up
+// to it: this is what running the two run by run gives.)
 void Voice::runFilters (Slice& s, const VoiceParams& p) noexcept
 {
     const int f1Target = p.series ? Route::filter2 : Route::direct;
-    for (int from = 0, r = 0; from < s.length;)
-    {
-        if (r < s.refreshes && s.refreshAt[r] == from)
-        {
-            updateFilterCoefficients (p, s.mainAt (Destination::filter1, from), s.mainAt (Destination::filter2, from));
-            for (int f = 0; f < 2; ++f)
-                if (s.loaded[f])
-                    s.pairs[f].loadCoefficients (filters[(size_t) f][0], filters[(size_t) f][1]);
-            ++r;
-        }
-        const int to = r < s.refreshes ? s.refreshAt[r] : s.length;
-
-        runFilter (s, p, 0, from, to);
-        if (! s.atRest[0])
-            for (int side = 0; side < 2; ++side)
-                for (int k = from; k < to; ++k)
-                    s.sums[f1Target][side][k] += s.filtered[0][side][k];
-        runFilter (s, p, 1, from, to);
-        from = to;
-    }
+    const int movedAt = runFilter (s, p, 0);
+    if (! s.atRest[0])
+        for (int side = 0; side < 2; ++side)
+            for (int k = movedAt; k < s.length; ++k)
+                s.sums[f1Target][side][k] += s.filtered[0][side][k];
+    runFilter (s, p, 1);
     if (s.atRest[1]) // Filter 2 gave 0 throughout (Filter 1's output is read only where it ran)
         for (int side = 0; side < 2; ++side)
             clearRow (s.filtered[1][side]);
 }
 
-// One filter over samples from .. to - 1 of its input sums. A filter at rest fed silence
-// stays at rest and gives 0 (an input nothing routes to is silence); once it moves it runs
-// to the end of the slice (a state that has decayed to rest gives the same zeros). Its
-// output before that is 0.
-void Voice::runFilter (Slice& s, const VoiceParams& p, int f, int from, int to) noexcept
+// One filter over its input sums, in runs between coefficient refreshes; returns the first
+// sample it ran (the slice's length if none). A filter at rest fed silence stays at rest and
+// gives 0 (an input nothing routes to is silence); once a run of it moves it runs to the end
+// of the slice (a state that has decayed to rest gives the same zeros). Its output before
+// that is 0.
+int Voice::runFilter (Slice& s, const VoiceParams& p, int f) noexcept
 {
     const float* inLeft = s.sums[Route::filter1 + f][0];
     const float* inRight = s.sums[Route::filter1 + f][1];
     float* outLeft = s.filtered[f][0];
     float* outRight = s.filtered[f][1];
+    int at[kSlice / 8 + 2];
+    const FilterLaneCoefficients* sets[kSlice / 8 + 2];
+    int runs = 0;
+    if (s.refreshes == 0 || s.refreshAt[0] > 0)
+    {
+        at[runs] = 0;
+        sets[runs++] = &s.tuned[0][f];
+    }
+    for (int r = 0; r < s.refreshes; ++r)
+    {
+        at[runs] = s.refreshAt[r];
+        sets[runs++] = &s.tuned[r + 1][f];
+    }
+    int first = 0;
     if (s.atRest[f])
     {
+        if (! s.routeFed[Route::filter1 + f])
+            return s.length;
         const auto silent = [] (float x) { return x == 0.0f; };
-        if (! s.routeFed[Route::filter1 + f]
-            || (std::all_of (inLeft + from, inLeft + to, silent) && std::all_of (inRight + from, inRight + to, silent)))
-            return;
-        std::fill (outLeft, outLeft + from, 0.0f);
-        std::fill (outRight, outRight + from, 0.0f);
+        for (; first < runs; ++first)
+        {
+            const int from = at[first], to = first + 1 < runs ? at[first + 1] : s.length;
+            if (! (std::all_of (inLeft + from, inLeft + to, silent) && std::all_of (inRight + from, inRight + to, silent)))
+                break;
+        }
+        if (first == runs)
+            return s.length;
+        std::fill (outLeft, outLeft + at[first], 0.0f);
+        std::fill (outRight, outRight + at[first], 0.0f);
         s.atRest[f] = false;
     }
-    if (! s.loaded[f])
-    {
-        s.pairs[f].load (filters[(size_t) f][0], filters[(size_t) f][1]);
-        s.loaded[f] = true;
-    }
+    s.pairs[f].loadState (filters[(size_t) f][0], filters[(size_t) f][1]);
+    s.loaded[f] = true;
     const auto& settings = p.filter[(size_t) f];
-    s.pairs[f].process (inLeft + from, inRight + from, outLeft + from, outRight + from, to - from, settings.mix2, settings.mix3);
+    s.pairs[f].process (inLeft, inRight, outLeft, outRight, at + first, sets + first, runs - first, s.length,
+                        settings.mix2, settings.mix3);
+    return at[first];
 }
 
 // The amplifier: Filter 2's output and the direct sum into the block; the filters' lanes

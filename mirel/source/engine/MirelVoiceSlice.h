@@ -47,6 +47,9 @@ struct Voice::Slice
     bool routeFed[3] = { true, false, false };  // the sums something adds into (direct always)
     bool atRest[2] = { true, true };          // a filter that neither moved nor was fed yet
 
+    // The filters' coefficients in force in each run: [0] those at the slice's start (set
+    // where a run starts before the first refresh), [r + 1] those from refresh r on.
+    FilterLaneCoefficients tuned[kLength / 8 + 2][2];
     // The filters' lanes, taken from their channels when a filter first runs in the slice.
     FilterLanes pairs[2];
     bool loaded[2] = { false, false };
