@@ -136,7 +136,7 @@ LANES_AVX_KERNEL void Voice::coefficientsAvx (const Float4* volts, const int* up
 }
 
 void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerms& t,
-                                BandPassBank::Coefficients* coefficients, bool* changed)
+                                BandPassBank::Coefficients* coefficients, bool* changed, const PieceInput* leader)
 {
     Float4 lastVolts = Float4::load (coefficientVolts);
     Float4 lastDamping = Float4::load (coefficientDamping);
@@ -150,7 +150,10 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
         {
             lastVolts = volts[j];
             lastDamping = t.damping;
-            updates[numUpdates++] = j;
+            if (leader != nullptr && leader->changed[j])
+                coefficients[j] = leader->coefficients[j];
+            else
+                updates[numUpdates++] = j;
         }
     }
 
@@ -424,7 +427,42 @@ void Voice::pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, 
 {
     Float4 volts[piece / 2];
     const int updates = pieceCutoffVolts (pass, frames, n, first, volts);
-    filterCoefficients (volts, updates, pass.terms, input.coefficients, input.changed);
+    filterCoefficients (volts, updates, pass.terms, input.coefficients, input.changed, nullptr);
+}
+
+void Voice::findLeaders (Voice* const* voices, const RenderPass* passes, int count, int* leaders)
+{
+    for (int v = 0; v < count; ++v)
+    {
+        leaders[v] = v;
+        for (int u = 0; u < v; ++u)
+            if (((voices[u]->sampleCount ^ voices[v]->sampleCount) & 1u) == 0 && voices[u]->sampleRate == voices[v]->sampleRate
+                && std::memcmp (&passes[u].envelopes, &passes[v].envelopes, sizeof (EnvelopeLanes)) == 0)
+            {
+                leaders[v] = u;
+                break;
+            }
+    }
+}
+
+void Voice::groupCoefficients (Voice* const* voices, RenderPass* passes, const int* leaders, int count,
+                               const ModFrame* frames, int n, bool first, PieceInput* inputs)
+{
+    Float4 volts[groupSize][piece / 2];
+    int updates[groupSize];
+    for (int v = 0; v < count; ++v)
+    {
+        const int u = leaders[v];
+        if (u == v)
+            updates[v] = voices[v]->pieceCutoffVolts (passes[v], frames, n, first, volts[v]);
+        else
+        {
+            updates[v] = updates[u];
+            passes[v].envelopes = passes[u].envelopes;
+        }
+        voices[v]->filterCoefficients (volts[u], updates[v], passes[v].terms, inputs[v].coefficients, inputs[v].changed,
+                                       u == v ? nullptr : &inputs[u]);
+    }
 }
 
 void Voice::pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& s,
@@ -535,12 +573,13 @@ void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModF
     RenderPass passes[groupSize];
     for (int v = 0; v < count; ++v)
         passes[v] = voices[v]->beginRender (s, samples);
+    int leaders[groupSize];
+    findLeaders (voices, passes, count, leaders);
     for (int done = 0; done < samples; done += piece)
     {
         const int n = std::min (piece, samples - done);
         PieceInput inputs[groupSize];
-        for (int v = 0; v < count; ++v)
-            voices[v]->pieceCoefficients (passes[v], frames + done, n, done == 0, inputs[v]);
+        groupCoefficients (voices, passes, leaders, count, frames + done, n, done == 0, inputs);
         oscillatorLanes (voices, passes, count, frames + done, n, s, inputs);
         int v = 0;
         for (; v + 1 < count; v += 2)
@@ -574,15 +613,19 @@ void Voice::renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, 
         b.render (mix, frames, start, count, s);
         return;
     }
-    RenderPass passA = a.beginRender (s, count), passB = b.beginRender (s, count);
+    Voice* const voices[2] { &a, &b };
+    RenderPass passes[2] { a.beginRender (s, count), b.beginRender (s, count) };
+    int leaders[2];
+    findLeaders (voices, passes, 2, leaders);
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);
-        PieceInput inputA, inputB;
-        a.pieceInput (passA, frames + done, n, done == 0, s, inputA);
-        b.pieceInput (passB, frames + done, n, done == 0, s, inputB);
-        filterAndAmplitudePair (a, passA, inputA, b, passB, inputB, n, s, mix + start + done);
+        PieceInput inputs[2];
+        groupCoefficients (voices, passes, leaders, 2, frames + done, n, done == 0, inputs);
+        a.oscillatorPiece (passes[0].pitches, frames + done, n, s, inputs[0].signal);
+        b.oscillatorPiece (passes[1].pitches, frames + done, n, s, inputs[1].signal);
+        filterAndAmplitudePair (a, passes[0], inputs[0], b, passes[1], inputs[1], n, s, mix + start + done);
     }
-    a.endRender (passA);
-    b.endRender (passB);
+    a.endRender (passes[0]);
+    b.endRender (passes[1]);
 }

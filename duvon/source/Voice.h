@@ -148,9 +148,19 @@ private:
 
     static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
     // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the
-    // damping are those the cores' coefficients were last set from.
+    // damping are those the cores' coefficients were last set from. Where leader (a voice
+    // with the same volts and terms) has worked out update j, its coefficients are copied.
     void filterCoefficients (const Float4* volts, int count, const CutoffTerms& terms,
-                             BandPassBank::Coefficients* coefficients, bool* changed);
+                             BandPassBank::Coefficients* coefficients, bool* changed, const PieceInput* leader);
+
+    // For each of count voices, the first voice of the group (itself, if none earlier) whose
+    // filter envelopes, sample parity and rate match its own bit for bit: the two then have
+    // the same cutoff volts and coefficients, through any number of pieces.
+    static void findLeaders (Voice* const* voices, const RenderPass* passes, int count, int* leaders);
+    // pieceCoefficients of count voices of a group; a voice led by an earlier one takes its
+    // cutoff volts, filter envelopes and coefficients.
+    static void groupCoefficients (Voice* const* voices, RenderPass* passes, const int* leaders, int count,
+                                   const ModFrame* frames, int n, bool first, PieceInput* inputs);
     // The coefficients of the updates listed in updates[0 .. count - 1]: Math works the
     // pitch conversions and tangents; coefficientsAvx does so at AVX width.
     template <typename Math>
