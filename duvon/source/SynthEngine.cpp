@@ -302,14 +302,13 @@ void SynthEngine::render (float* mix, int start, int count, const ParameterSnaps
         const int chunk = std::min (maxFrames, count - offset);
         generateModulation (chunk, snapshot);
 
-        // The sounding voices in index order, in groups.
+        // The sounding voices in index order.
+        static_assert (numVoices <= Voice::maxGroup);
         Voice* sounding[numVoices];
         int numSounding = 0;
         for (auto& voice : voices)
             if (voice.isSounding())
                 sounding[numSounding++] = &voice;
-        for (int v = 0; v < numSounding; v += Voice::groupSize)
-            Voice::renderGroup (sounding + v, std::min (Voice::groupSize, numSounding - v), mix, frames.data(), start + offset,
-                                chunk, snapshot);
+        Voice::renderGroup (sounding, numSounding, mix, frames.data(), start + offset, chunk, snapshot);
     }
 }

@@ -448,8 +448,8 @@ void Voice::findLeaders (Voice* const* voices, const RenderPass* passes, int cou
 void Voice::groupCoefficients (Voice* const* voices, RenderPass* passes, const int* leaders, int count,
                                const ModFrame* frames, int n, bool first, PieceInput* inputs)
 {
-    Float4 volts[groupSize][piece / 2];
-    int updates[groupSize];
+    Float4 volts[maxGroup][piece / 2];
+    int updates[maxGroup];
     for (int v = 0; v < count; ++v)
     {
         const int u = leaders[v];
@@ -555,38 +555,53 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
     }
 }
 
+void Voice::groupOscillators (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
+                              const ParameterSnapshot& s, PieceInput* inputs)
+{
+    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece).
+    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
+    for (int v = 0; v < count; v += laneGroup)
+    {
+        const int m = std::min (laneGroup, count - v);
+        if (sinesPerVoice || m == 1)
+            for (int u = v; u < v + m; ++u)
+                voices[u]->oscillatorPiece (passes[u].pitches, frames, n, s, inputs[u].signal);
+        else
+            oscillatorLanes (voices + v, passes + v, m, frames, n, s, inputs + v);
+    }
+}
+
+void Voice::groupFilters (Voice* const* voices, RenderPass* passes, int count, const PieceInput* inputs, int n,
+                          const ParameterSnapshot& s, float* out)
+{
+    int v = 0;
+    for (; v + 1 < count; v += 2)
+        filterAndAmplitudePair (*voices[v], passes[v], inputs[v], *voices[v + 1], passes[v + 1], inputs[v + 1], n, s, out);
+    if (v < count)
+        voices[v]->filterAndAmplitudePiece (passes[v], n, inputs[v], s, out);
+}
+
 void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
                          const ParameterSnapshot& s)
 {
-    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece):
-    // then the voices go in pairs.
-    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
-    if (! hasAvx() || count < 2 || sinesPerVoice)
+    if (! hasAvx() || count < 2)
     {
-        int v = 0;
-        for (; v + 1 < count; v += 2)
-            renderPair (*voices[v], *voices[v + 1], mix, frames, start, samples, s);
-        if (v < count)
+        for (int v = 0; v < count; ++v)
             voices[v]->render (mix, frames, start, samples, s);
         return;
     }
-    RenderPass passes[groupSize];
+    RenderPass passes[maxGroup];
     for (int v = 0; v < count; ++v)
         passes[v] = voices[v]->beginRender (s, samples);
-    int leaders[groupSize];
+    int leaders[maxGroup];
     findLeaders (voices, passes, count, leaders);
     for (int done = 0; done < samples; done += piece)
     {
         const int n = std::min (piece, samples - done);
-        PieceInput inputs[groupSize];
+        PieceInput inputs[maxGroup];
         groupCoefficients (voices, passes, leaders, count, frames + done, n, done == 0, inputs);
-        oscillatorLanes (voices, passes, count, frames + done, n, s, inputs);
-        int v = 0;
-        for (; v + 1 < count; v += 2)
-            filterAndAmplitudePair (*voices[v], passes[v], inputs[v], *voices[v + 1], passes[v + 1], inputs[v + 1], n, s,
-                                    mix + start + done);
-        if (v < count)
-            voices[v]->filterAndAmplitudePiece (passes[v], n, inputs[v], s, mix + start + done);
+        groupOscillators (voices, passes, count, frames + done, n, s, inputs);
+        groupFilters (voices, passes, count, inputs, n, s, mix + start + done);
     }
     for (int v = 0; v < count; ++v)
         voices[v]->endRender (passes[v]);
@@ -607,25 +622,6 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
 void Voice::renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
-    if (! hasAvx())
-    {
-        a.render (mix, frames, start, count, s);
-        b.render (mix, frames, start, count, s);
-        return;
-    }
     Voice* const voices[2] { &a, &b };
-    RenderPass passes[2] { a.beginRender (s, count), b.beginRender (s, count) };
-    int leaders[2];
-    findLeaders (voices, passes, 2, leaders);
-    for (int done = 0; done < count; done += piece)
-    {
-        const int n = std::min (piece, count - done);
-        PieceInput inputs[2];
-        groupCoefficients (voices, passes, leaders, 2, frames + done, n, done == 0, inputs);
-        a.oscillatorPiece (passes[0].pitches, frames + done, n, s, inputs[0].signal);
-        b.oscillatorPiece (passes[1].pitches, frames + done, n, s, inputs[1].signal);
-        filterAndAmplitudePair (a, passes[0], inputs[0], b, passes[1], inputs[1], n, s, mix + start + done);
-    }
-    a.endRender (passes[0]);
-    b.endRender (passes[1]);
+    renderGroup (voices, 2, mix, frames, start, count, s);
 }

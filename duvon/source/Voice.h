@@ -46,14 +46,14 @@ struct Voice
         render (mix, frames.data(), start, count, snapshot);
     }
 
-    // voices[0 .. count - 1] (at most groupSize) rendered in turn, with the same bits; where
-    // hasAvx(), their oscillators run in lanes, one voice to a lane, and their filters two
-    // voices at a time.
-    static constexpr int groupSize = 4;
+    // voices[0 .. count - 1] (at most maxGroup) rendered in turn, with the same bits; where
+    // hasAvx(), their oscillators run in lanes, one voice to a lane and laneGroup voices at a
+    // time, and their filters two voices at a time; a voice whose filter envelopes match an
+    // earlier one's takes its cutoff volts and coefficients.
+    static constexpr int maxGroup = 8, laneGroup = 4;
     static void renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
                              const ParameterSnapshot& snapshot);
-    // a.render, then b.render, with the same bits; where hasAvx(), the two voices' filters
-    // run side by side.
+    // renderGroup of a and b.
     static void renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count,
                             const ParameterSnapshot& snapshot);
 
@@ -132,7 +132,14 @@ private:
     void pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, bool first, PieceInput& input);
     int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
     void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
-    // oscillatorPiece of count voices of a group, one voice to a lane.
+    // The steps of renderGroup's pieces after groupCoefficients: the oscillators' mixes (of
+    // laneGroup voices in lanes, or voice by voice), then the filters and amplitude envelopes
+    // onto out, two voices at a time and an odd last voice alone.
+    static void groupOscillators (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
+                                  const ParameterSnapshot& snapshot, PieceInput* inputs);
+    static void groupFilters (Voice* const* voices, RenderPass* passes, int count, const PieceInput* inputs, int n,
+                              const ParameterSnapshot& snapshot, float* out);
+    // oscillatorPiece of count (at most laneGroup) voices, one voice to a lane.
     static void oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
                                  const ParameterSnapshot& snapshot, PieceInput* inputs);
 
