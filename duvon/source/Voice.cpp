@@ -236,13 +236,20 @@ namespace
         return (sub - abs (sub) * sub / F (40.0f)) * F (level) * F (0.1f);
     }
 
+    // The modulation sine's phase offset of oscillator 2 at each of frames[0 .. n - 1], the
+    // same for every voice.
+    void osc2OffsetsOf (const ModFrame* frames, int n, const ParameterSnapshot& s, float* offsets)
+    {
+        for (int i = 0; i < n; ++i)
+            offsets[i] = (frames[i].modSine * s.wild * 0.025f) * (frames[i].modSine * s.wild * 0.1f) * 0.2f;
+    }
+
     // Oscillator 2's phase step from its pitch's step inc: the modulation sine's phase offset
     // m adds its change since the previous sample, and offset moves on to m. Over float and
     // double, Float4 and Double4.
     template <typename F, typename D>
-    [[gnu::always_inline]] inline D osc2StepOf (D inc, const ModFrame& frame, const ParameterSnapshot& s, F& offset)
+    [[gnu::always_inline]] inline D osc2StepOf (D inc, float m, F& offset)
     {
-        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
         const D step = widen (F (m) - offset) + inc;
         offset = F (m);
         return step;
@@ -256,27 +263,28 @@ namespace
     return subTermOf (sub, s.sub);
 }
 
-[[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+[[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& s)
 {
     const double osc2Inc = s.warpOn ? osc2Step.at (pitches.osc2Base + frame.stepB * s.warp * 0.1f, sampleRate) : pitches.osc2Inc;
-    return osc2StepOf (osc2Inc, frame, s, osc2Offset);
+    return osc2StepOf (osc2Inc, offset, osc2Offset);
 }
 
-[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& s)
 {
     const float subTerm = subSample (pitches, s);
 
     float o1;
     const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
 
-    const double inc2 = osc2Increment (pitches, frame, s);
+    const double inc2 = osc2Increment (pitches, frame, offset, s);
     float o2;
     osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
 
     return o2 + o1 + subTerm;
 }
 
-void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& s,
+                               float* signal)
 {
     const bool sine1 = s.osc1Wave == Waveform::Sine, sine2 = s.osc2Wave == Waveform::Sine;
     float subTerms[piece], o1[piece], o2[piece];
@@ -289,7 +297,7 @@ void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, c
         else
             osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1[i]);
 
-        const double inc2 = osc2Increment (pitches, frames[i], s);
+        const double inc2 = osc2Increment (pitches, frames[i], offsets[i], s);
         if (sine2)
             phases2[i] = osc2.sinePhase (inc2);
         else
@@ -304,15 +312,16 @@ void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, c
         signal[i] = o2[i] + o1[i] + subTerms[i];
 }
 
-void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& s,
+                             float* signal)
 {
     if (! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine))
     {
-        unsyncedSinePiece (pitches, frames, n, s, signal);
+        unsyncedSinePiece (pitches, frames, offsets, n, s, signal);
         return;
     }
     for (int i = 0; i < n; ++i)
-        signal[i] = oscillatorSample (pitches, frames[i], s);
+        signal[i] = oscillatorSample (pitches, frames[i], offsets[i], s);
 }
 
 namespace
@@ -469,11 +478,13 @@ void Voice::pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool fi
                         PieceInput& input)
 {
     pieceCoefficients (pass, frames, n, first, input);
-    oscillatorPiece (pass.pitches, frames, n, s, input.signal);
+    float offsets[piece];
+    osc2OffsetsOf (frames, n, s, offsets);
+    oscillatorPiece (pass.pitches, frames, offsets, n, s, input.signal);
 }
 
 LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames,
-                                              int n, const ParameterSnapshot& s, PieceInput* inputs)
+                                              const float* offsets, int n, const ParameterSnapshot& s, PieceInput* inputs)
 {
     // Lane j holds voice j; lanes from count on are idle.
     struct Lanes
@@ -531,7 +542,7 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
                 osc2Volts = Float4::load (l.osc2Volts);
             }
         }
-        const Double4 inc2 = osc2StepOf (osc2Inc, frame, s, offset);
+        const Double4 inc2 = osc2StepOf (osc2Inc, offsets[i], offset);
         const Float4 o2 = osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : Float4 (-1.0f), false, unused);
         (o2 + o1 + subTerm).store (signal[i]);
     }
@@ -560,14 +571,16 @@ void Voice::groupOscillators (Voice* const* voices, const RenderPass* passes, in
 {
     // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece).
     const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
+    float offsets[piece];
+    osc2OffsetsOf (frames, n, s, offsets);
     for (int v = 0; v < count; v += laneGroup)
     {
         const int m = std::min (laneGroup, count - v);
         if (sinesPerVoice || m == 1)
             for (int u = v; u < v + m; ++u)
-                voices[u]->oscillatorPiece (passes[u].pitches, frames, n, s, inputs[u].signal);
+                voices[u]->oscillatorPiece (passes[u].pitches, frames, offsets, n, s, inputs[u].signal);
         else
-            oscillatorLanes (voices + v, passes + v, m, frames, n, s, inputs + v);
+            oscillatorLanes (voices + v, passes + v, m, frames, offsets, n, s, inputs + v);
     }
 }
 

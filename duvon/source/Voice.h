@@ -131,7 +131,9 @@ private:
     // into signal.
     void pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, bool first, PieceInput& input);
     int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
-    void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
+    // offsets[i]: the modulation sine's phase offset of oscillator 2 at frames[i].
+    void oscillatorPiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& snapshot,
+                          float* signal);
     // The steps of renderGroup's pieces after groupCoefficients: the oscillators' mixes (of
     // laneGroup voices in lanes, or voice by voice), then the filters and amplitude envelopes
     // onto out, two voices at a time and an odd last voice alone.
@@ -140,18 +142,19 @@ private:
     static void groupFilters (Voice* const* voices, RenderPass* passes, int count, const PieceInput* inputs, int n,
                               const ParameterSnapshot& snapshot, float* out);
     // oscillatorPiece of count (at most laneGroup) voices, one voice to a lane.
-    static void oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
-                                 const ParameterSnapshot& snapshot, PieceInput* inputs);
+    static void oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames,
+                                 const float* offsets, int n, const ParameterSnapshot& snapshot, PieceInput* inputs);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
-    float oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
+    float oscillatorSample (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& snapshot);
     // The sub-oscillator's term in the mix, one sample on.
     float subSample (Pitches pitches, const ParameterSnapshot& snapshot);
-    // Oscillator 2's phase step at frame; the modulation sine's offset moves on.
-    double osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
+    // Oscillator 2's phase step at frame; the modulation sine's offset moves on to offset.
+    double osc2Increment (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& snapshot);
     // oscillatorPiece without sync where one or both oscillators play Sine: the phases of the
     // piece first, then their sines four at a time.
-    void unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
+    void unsyncedSinePiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& snapshot,
+                            float* signal);
 
     static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
     // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the
