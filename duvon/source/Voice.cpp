@@ -287,11 +287,11 @@ void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, const fl
                                float* signal)
 {
     const bool sine1 = s.osc1Wave == Waveform::Sine, sine2 = s.osc2Wave == Waveform::Sine;
-    float subTerms[piece], o1[piece], o2[piece];
+    float subs[piece], o1[piece], o2[piece];
     double phases1[piece], phases2[piece];
     for (int i = 0; i < n; ++i)
     {
-        subTerms[i] = subSample (pitches, s);
+        subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, subs[i]);
         if (sine1)
             phases1[i] = osc1.sinePhase (pitches.osc1Inc);
         else
@@ -308,8 +308,12 @@ void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, const fl
         osc1.sineOutputs (phases1, n, o1);
     if (sine2)
         osc2.sineOutputs (phases2, n, o2);
-    for (int i = 0; i < n; ++i)
-        signal[i] = o2[i] + o1[i] + subTerms[i];
+    // The sub-oscillator's terms four at a time.
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        (Float4::load (o2 + i) + Float4::load (o1 + i) + subTermOf (Float4::load (subs + i), s.sub)).store (signal + i);
+    for (; i < n; ++i)
+        signal[i] = o2[i] + o1[i] + subTermOf (subs[i], s.sub);
 }
 
 void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& s,
