@@ -440,7 +440,7 @@ void Voice::pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, 
 {
     Float4 volts[piece / 2];
     const int updates = pieceCutoffVolts (pass, frames, n, first, volts);
-    filterCoefficients (volts, updates, pass.terms, input.coefficients, input.changed, nullptr);
+    filterCoefficients (volts, updates, pass.terms, input.ownCoefficients, input.ownChanged, nullptr);
 }
 
 void Voice::findLeaders (Voice* const* voices, const RenderPass* passes, int count, int* leaders)
@@ -461,20 +461,38 @@ void Voice::findLeaders (Voice* const* voices, const RenderPass* passes, int cou
 void Voice::groupCoefficients (Voice* const* voices, RenderPass* passes, const int* leaders, int count,
                                const ModFrame* frames, int n, bool first, PieceInput* inputs)
 {
-    Float4 volts[maxGroup][piece / 2];
-    int updates[maxGroup];
+    bool sameCache[maxGroup];
     for (int v = 0; v < count; ++v)
     {
+        const Voice& leader = *voices[leaders[v]];
+        sameCache[v] = leaders[v] != v
+                       && std::memcmp (leader.coefficientVolts, voices[v]->coefficientVolts, sizeof (coefficientVolts)) == 0
+                       && std::memcmp (leader.coefficientDamping, voices[v]->coefficientDamping, sizeof (coefficientDamping)) == 0;
+    }
+
+    Float4 volts[maxGroup][piece / 2];
+    int updates[maxGroup] {};
+    for (int v = 0; v < count; ++v)
+    {
+        Voice& voice = *voices[v];
         const int u = leaders[v];
         if (u == v)
-            updates[v] = voices[v]->pieceCutoffVolts (passes[v], frames, n, first, volts[v]);
+            updates[v] = voice.pieceCutoffVolts (passes[v], frames, n, first, volts[v]);
         else
         {
             updates[v] = updates[u];
             passes[v].envelopes = passes[u].envelopes;
         }
-        voices[v]->filterCoefficients (volts[u], updates[v], passes[v].terms, inputs[v].coefficients, inputs[v].changed,
-                                       u == v ? nullptr : &inputs[u]);
+        if (sameCache[v])
+        {
+            inputs[v].coefficients = inputs[u].coefficients;
+            inputs[v].changed = inputs[u].changed;
+            std::memcpy (voice.coefficientVolts, voices[u]->coefficientVolts, sizeof (coefficientVolts));
+            std::memcpy (voice.coefficientDamping, voices[u]->coefficientDamping, sizeof (coefficientDamping));
+        }
+        else
+            voice.filterCoefficients (volts[u], updates[v], passes[v].terms, inputs[v].ownCoefficients, inputs[v].ownChanged,
+                                      u == v ? nullptr : &inputs[u]);
     }
 }
 

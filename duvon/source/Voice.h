@@ -106,11 +106,19 @@ private:
 
     // What a piece's filters take: the coefficients of its updates (every second sample;
     // changed[j] false where update j keeps the cores' coefficients) and the oscillators' mix.
+    // The coefficients and changed flags are the input's own, or those of an earlier voice
+    // of the group with the same cutoff volts and coefficient history.
     struct PieceInput
     {
-        BandPassBank::Coefficients coefficients[piece / 2];
-        bool changed[piece / 2];
+        const BandPassBank::Coefficients* coefficients = ownCoefficients;
+        const bool* changed = ownChanged;
+        BandPassBank::Coefficients ownCoefficients[piece / 2];
+        bool ownChanged[piece / 2];
         float signal[piece];
+
+        PieceInput() = default;
+        PieceInput (const PieceInput&) = delete;
+        PieceInput& operator= (const PieceInput&) = delete;
     };
 
     // The steps of render, in the order they run: per piece, its input, then the filters
@@ -168,7 +176,8 @@ private:
     // the same cutoff volts and coefficients, through any number of pieces.
     static void findLeaders (Voice* const* voices, const RenderPass* passes, int count, int* leaders);
     // pieceCoefficients of count voices of a group; a voice led by an earlier one takes its
-    // cutoff volts, filter envelopes and coefficients.
+    // cutoff volts, filter envelopes and coefficients, and where the two voices' cores were
+    // last set from the same volts and damping, its changed flags and coefficient cache too.
     static void groupCoefficients (Voice* const* voices, RenderPass* passes, const int* leaders, int count,
                                    const ModFrame* frames, int n, bool first, PieceInput* inputs);
     // The coefficients of the updates listed in updates[0 .. count - 1]: Math works the
