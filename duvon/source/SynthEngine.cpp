@@ -213,11 +213,22 @@ void SynthEngine::writeLfoValues (const ModulationPass& pass, int count, const P
                 frames[(size_t) i].*field = (float) sines[i] * 5.0f;
         }
         else
-        {
-            for (int i = 0; i < count; ++i)
-                frames[(size_t) i].*field = lfoValue (snapshot.lfoWave[j], phases[i]) * 5.0f;
-        }
+            switch (snapshot.lfoWave[j])
+            {
+                case Waveform::SawUp:    writeLfoWave<Waveform::SawUp> (phases, count, field); break;
+                case Waveform::SawDown:  writeLfoWave<Waveform::SawDown> (phases, count, field); break;
+                case Waveform::Triangle: writeLfoWave<Waveform::Triangle> (phases, count, field); break;
+                case Waveform::Pulse:    writeLfoWave<Waveform::Pulse> (phases, count, field); break;
+                default:                 writeLfoWave<static_cast<Waveform> (-1)> (phases, count, field); break; // silent
+            }
     }
+}
+
+template <Waveform wave>
+void SynthEngine::writeLfoWave (const double* phases, int count, float ModFrame::* field)
+{
+    for (int i = 0; i < count; ++i)
+        frames[(size_t) i].*field = lfoValue (wave, phases[i]) * 5.0f;
 }
 
 void SynthEngine::stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
