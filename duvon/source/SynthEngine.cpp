@@ -290,9 +290,10 @@ void SynthEngine::stepSequencer (const ModulationPass& pass, int count, const Pa
 void SynthEngine::stepModulationSine (int count, const ParameterSnapshot& snapshot)
 {
     double increments[maxFrames], phases[maxFrames], sines[maxFrames];
+    const float wild = snapshot.wild, warpPitch = snapshot.warp / 3.0f;
     for (int i = 0; i < count; ++i)
     {
-        const float sinePitch = frames[(size_t) i].stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
+        const float sinePitch = frames[(size_t) i].stepA * wild * 0.1f + warpPitch;
         increments[i] = modSineStep.at (sinePitch, sampleRate);
     }
     for (int i = 0; i < count; ++i)

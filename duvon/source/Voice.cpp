@@ -214,11 +214,19 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     }
     else
     {
-        for (int i = 0; i < n; ++i)
+        // A step per sample, an update on every sample of even count.
+        int i = 0;
+        if ((sampleCount & 1u) != 0 && n > 0)
         {
             envelopes.step();
-            if (((sampleCount + (unsigned) i) & 1u) == 0)
-                volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+            i = 1;
+        }
+        for (; i < n; i += 2)
+        {
+            envelopes.step();
+            volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+            if (i + 1 < n)
+                envelopes.step();
         }
     }
     pass.envelopes = envelopes;
