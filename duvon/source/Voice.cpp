@@ -166,12 +166,11 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
         coefficientsOf<NarrowMath> (volts, updates, numUpdates, t, coefficients);
 }
 
-Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
+void Voice::beginRender (const ParameterSnapshot& s, int count, RenderPass& pass)
 {
     const float rate = (float) sampleRate;
     setEnvelopeRates (s, rate);
 
-    RenderPass pass;
     auto resonance = [] (float v) { const float x = std::max (v, 0.0f); return x * x * 0.4f + 0.5f; };
     CutoffTerms& terms = pass.terms;
     terms.cutoff = Float4::load (s.cutoffVolts);
@@ -196,7 +195,6 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     pass.pitches.osc2Inc = osc2Step.increment;
     if (! s.warpOn && count > 0)
         pass.pitches.osc2Inc = osc2Step.at (pass.pitches.osc2Base + 0.0f, sampleRate); // oscillator 2's pitch without warp
-    return pass;
 }
 
 int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const
@@ -635,7 +633,7 @@ void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModF
     }
     RenderPass passes[maxGroup];
     for (int v = 0; v < count; ++v)
-        passes[v] = voices[v]->beginRender (s, samples);
+        voices[v]->beginRender (s, samples, passes[v]);
     int leaders[maxGroup];
     findLeaders (voices, passes, count, leaders);
     for (int done = 0; done < samples; done += piece)
@@ -652,7 +650,8 @@ void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModF
 
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
-    RenderPass pass = beginRender (s, count);
+    RenderPass pass;
+    beginRender (s, count, pass);
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);

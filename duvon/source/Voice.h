@@ -124,7 +124,7 @@ private:
     // The steps of render, in the order they run: per piece, its input, then the filters
     // and the amplitude envelope onto out, in one loop so that their chains of arithmetic
     // overlap.
-    RenderPass beginRender (const ParameterSnapshot& snapshot, int count);
+    void beginRender (const ParameterSnapshot& snapshot, int count, RenderPass& pass);
     void pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& snapshot,
                      PieceInput& input);
     void filterAndAmplitudePiece (RenderPass& pass, int n, const PieceInput& input, const ParameterSnapshot& snapshot, float* out);
