@@ -67,15 +67,17 @@ void Voice::forgetCachedValues()
 
 void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
 {
-    const float knobs[21] { s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease,
-                            s.envAttack[0], s.envDecay[0], s.envSustain[0], s.envRelease[0],
-                            s.envAttack[1], s.envDecay[1], s.envSustain[1], s.envRelease[1],
-                            s.envAttack[2], s.envDecay[2], s.envSustain[2], s.envRelease[2],
-                            s.envAttack[3], s.envDecay[3], s.envSustain[3], s.envRelease[3], rate };
-    if (envelopeRatesSet && std::memcmp (knobs, envelopeKnobs, sizeof (knobs)) == 0)
+    // The snapshot's knobs compared where they lie, without a copy.
+    static_assert (offsetof (ParameterSnapshot, ampRelease) == offsetof (ParameterSnapshot, ampAttack) + 3 * sizeof (float)
+                   && offsetof (ParameterSnapshot, envRelease) == offsetof (ParameterSnapshot, envAttack) + 12 * sizeof (float));
+    if (envelopeRatesSet && std::memcmp (&s.ampAttack, envelopeKnobs, 4 * sizeof (float)) == 0
+        && std::memcmp (s.envAttack, envelopeKnobs + 4, 16 * sizeof (float)) == 0
+        && std::memcmp (&rate, envelopeKnobs + 20, sizeof (float)) == 0)
         return;
 
-    std::memcpy (envelopeKnobs, knobs, sizeof (knobs));
+    std::memcpy (envelopeKnobs, &s.ampAttack, 4 * sizeof (float));
+    std::memcpy (envelopeKnobs + 4, s.envAttack, 16 * sizeof (float));
+    std::memcpy (envelopeKnobs + 20, &rate, sizeof (float));
     envelopeRatesSet = true;
     ampEnv.setRates (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, rate);
     for (int e = 0; e < 4; ++e)

@@ -70,7 +70,8 @@ private:
     // so that an unchanged cutoff skips the pitch conversions and tangents.
     float coefficientVolts[4];
     float coefficientDamping[4];
-    // The envelope knobs (amplitude, then filters 1..4) and rate the envelopes' rates were
+    // The envelope knobs (amplitude attack to release, then the filters' attacks, decays,
+    // sustains and releases, as the snapshot holds them) and rate the envelopes' rates were
     // last set from.
     float envelopeKnobs[21];
     bool envelopeRatesSet = false;
