@@ -68,11 +68,11 @@ struct BlepOscillator
         {
             const int m = std::min (64, n - done);
             sineCyclesMany (phases + done, sines, m);
-            for (int i = 0; i < m; ++i)
-            {
-                out[done + i] = pending * 5.0f;
-                pending = (float) sines[i];
-            }
+            // Each output is the previous sample's sine: a loop without a carried value.
+            out[done] = pending * 5.0f;
+            for (int i = 1; i < m; ++i)
+                out[done + i] = (float) sines[i - 1] * 5.0f;
+            pending = (float) sines[m - 1];
         }
     }
 

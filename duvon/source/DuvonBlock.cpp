@@ -14,6 +14,25 @@ namespace
     {
         return juce::jlimit (low, high, juce::roundToInt (value));
     }
+
+    // LaneMath::tanh of x[0 .. m - 1] in place, four at a time (x holds whole fours): at AVX
+    // width where hasAvx(), with the same bits.
+    LANES_AVX_KERNEL void shapeWide (float* x, int m)
+    {
+        for (int i = 0; i < m; i += 4)
+            LaneMath::tanhWide (Float4::load (x + i)).store (x + i);
+    }
+
+    void shape (float* x, int m)
+    {
+        if (hasAvx())
+        {
+            shapeWide (x, m);
+            return;
+        }
+        for (int i = 0; i < m; i += 4)
+            LaneMath::tanh (Float4::load (x + i)).store (x + i);
+    }
 }
 
 float DuvonProcessor::raw (int row) const
@@ -253,8 +272,7 @@ void DuvonProcessor::renderOutputStage (const float* mono, juce::AudioBuffer<flo
         const int m = std::min (chunk, n - done);
         for (int i = 0; i < m; ++i)
             shaped[i] = dcBlocker.process (gain * mono[done + i]);
-        for (int i = 0; i < m; i += 4)
-            LaneMath::tanh (Float4::load (shaped + i)).store (shaped + i);
+        shape (shaped, m);
 
         for (float* channel : { left, right })
             if (channel != nullptr)

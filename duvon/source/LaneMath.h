@@ -86,26 +86,45 @@ namespace LaneMath
     }
 
     // tanh (x) for 0 <= x <= 20 two ways: the series, for x below 1/8, where e - 1 would
-    // lose digits; (e - 1) / (e + 1) with e = exp (2x) above.
-    inline Double2 tanhSeries (Double2 x)
+    // lose digits; (e - 1) / (e + 1) with e = exp (2x) above. D is Double2, or Double4 inside
+    // an AVX kernel.
+    template <typename D>
+    inline D tanhSeries (D x)
     {
-        const Double2 x2 = x * x;
+        const D x2 = x * x;
         return x + x * x2 * horner (kTanhSeries, x2);
     }
 
-    inline Double2 tanhRatio (Double2 x)
+    template <typename D>
+    inline D tanhRatio (D x)
     {
-        const Double2 e = exp2 (x * Double2 (2.8853900817779268)); // 2 / ln 2
-        return (e - Double2 (1.0)) / (e + Double2 (1.0));
+        const D e = exp2 (x * D (2.8853900817779268)); // 2 / ln 2
+        return (e - D (1.0)) / (e + D (1.0));
     }
 
-    // tanh of each lane; NaN stays NaN.
-    inline Float4 tanh (Float4 x)
+    // tanh of each lane from the magnitudes' series and ratio as Math works them (in two
+    // Double2 or one Double4); NaN stays NaN.
+    template <typename Math>
+    [[gnu::always_inline]] inline Float4 tanhOf (Float4 x)
     {
         const Float4 magnitude = min (Float4 (20.0f), abs (x)); // tanh (20) rounds to 1
-        const Double2 low = lowHalf (magnitude), high = highHalf (magnitude);
-        const Float4 t = select (magnitude < Float4 (0.125f), toFloat (tanhSeries (low), tanhSeries (high)),
-                                 toFloat (tanhRatio (low), tanhRatio (high)));
+        const Float4 t = select (magnitude < Float4 (0.125f), Math::series (magnitude), Math::ratio (magnitude));
         return copySign (t, x);
     }
+
+    struct TanhPairs
+    {
+        static Float4 series (Float4 x) { return toFloat (tanhSeries (lowHalf (x)), tanhSeries (highHalf (x))); }
+        static Float4 ratio (Float4 x) { return toFloat (tanhRatio (lowHalf (x)), tanhRatio (highHalf (x))); }
+    };
+
+    struct TanhWide
+    {
+        LANES_AVX_KERNEL static Float4 series (Float4 x) { return toFloat (tanhSeries (widen (x))); }
+        LANES_AVX_KERNEL static Float4 ratio (Float4 x) { return toFloat (tanhRatio (widen (x))); }
+    };
+
+    inline Float4 tanh (Float4 x) { return tanhOf<TanhPairs> (x); }
+    // The same at AVX width, for AVX kernels: the same bits.
+    LANES_AVX_KERNEL inline Float4 tanhWide (Float4 x) { return tanhOf<TanhWide> (x); }
 }

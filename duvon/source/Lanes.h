@@ -177,7 +177,12 @@ LANES_AVX inline Double4 abs (Double4 x) { return _mm256_andnot_pd (_mm256_set1_
 LANES_AVX inline Mask4d operator< (Double4 a, Double4 b) { return { _mm256_cmp_pd (a.v, b.v, _CMP_LT_OQ) }; }
 LANES_AVX inline Mask4d operator> (Double4 a, Double4 b) { return { _mm256_cmp_pd (a.v, b.v, _CMP_GT_OQ) }; }
 LANES_AVX inline Mask4d operator>= (Double4 a, Double4 b) { return { _mm256_cmp_pd (a.v, b.v, _CMP_GE_OQ) }; }
-LANES_AVX inline Double4 select (Mask4d mask, Double4 a, Double4 b) { return _mm256_blendv_pd (b.v, a.v, mask.v); }
+// As bit operations: GCC reads a blend as a select on 64-bit integer lanes, which without
+// AVX2 it works lane by lane with branches.
+LANES_AVX inline Double4 select (Mask4d mask, Double4 a, Double4 b)
+{
+    return _mm256_or_pd (_mm256_and_pd (mask.v, a.v), _mm256_andnot_pd (mask.v, b.v));
+}
 LANES_AVX inline int laneBits (Mask4d mask) { return _mm256_movemask_pd (mask.v); }
 
 // Each lane truncated to a 32-bit integer.

@@ -118,13 +118,22 @@ LANES_AVX_KERNEL inline void sineCyclesFour (const double* p, double* out)
     sineCycles (Double4::load (p)).store (out);
 }
 
+// sineCyclesFour of p[4k .. 4k + 3] into out[4k .. 4k + 3] for k below fours, in one kernel.
+LANES_AVX_KERNEL inline void sineCyclesFours (const double* p, double* out, int fours)
+{
+    for (int k = 0; k < fours; ++k)
+        sineCycles (Double4::load (p + 4 * k)).store (out + 4 * k);
+}
+
 // sineCycles of p[0 .. n - 1] into out: four at a time where hasAvx(), else two.
 inline void sineCyclesMany (const double* p, double* out, int n)
 {
     int i = 0;
     if (hasAvx())
-        for (; i + 4 <= n; i += 4)
-            sineCyclesFour (p + i, out + i);
+    {
+        sineCyclesFours (p, out, n / 4);
+        i = n / 4 * 4;
+    }
     for (; i + 2 <= n; i += 2)
         sineCyclesPair (p[i], p[i + 1], out[i], out[i + 1]);
     if (i < n)

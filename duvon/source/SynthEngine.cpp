@@ -213,11 +213,22 @@ void SynthEngine::writeLfoValues (const ModulationPass& pass, int count, const P
                 frames[(size_t) i].*field = (float) sines[i] * 5.0f;
         }
         else
-        {
-            for (int i = 0; i < count; ++i)
-                frames[(size_t) i].*field = lfoValue (snapshot.lfoWave[j], phases[i]) * 5.0f;
-        }
+            switch (snapshot.lfoWave[j])
+            {
+                case Waveform::SawUp:    writeLfoWave<Waveform::SawUp> (phases, count, field); break;
+                case Waveform::SawDown:  writeLfoWave<Waveform::SawDown> (phases, count, field); break;
+                case Waveform::Triangle: writeLfoWave<Waveform::Triangle> (phases, count, field); break;
+                case Waveform::Pulse:    writeLfoWave<Waveform::Pulse> (phases, count, field); break;
+                default:                 writeLfoWave<static_cast<Waveform> (-1)> (phases, count, field); break; // silent
+            }
     }
+}
+
+template <Waveform wave>
+void SynthEngine::writeLfoWave (const double* phases, int count, float ModFrame::* field)
+{
+    for (int i = 0; i < count; ++i)
+        frames[(size_t) i].*field = lfoValue (wave, phases[i]) * 5.0f;
 }
 
 void SynthEngine::stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot)
@@ -279,9 +290,10 @@ void SynthEngine::stepSequencer (const ModulationPass& pass, int count, const Pa
 void SynthEngine::stepModulationSine (int count, const ParameterSnapshot& snapshot)
 {
     double increments[maxFrames], phases[maxFrames], sines[maxFrames];
+    const float wild = snapshot.wild, warpPitch = snapshot.warp / 3.0f;
     for (int i = 0; i < count; ++i)
     {
-        const float sinePitch = frames[(size_t) i].stepA * snapshot.wild * 0.1f + snapshot.warp / 3.0f;
+        const float sinePitch = frames[(size_t) i].stepA * wild * 0.1f + warpPitch;
         increments[i] = modSineStep.at (sinePitch, sampleRate);
     }
     for (int i = 0; i < count; ++i)
@@ -302,14 +314,13 @@ void SynthEngine::render (float* mix, int start, int count, const ParameterSnaps
         const int chunk = std::min (maxFrames, count - offset);
         generateModulation (chunk, snapshot);
 
-        // The sounding voices in index order, in groups.
+        // The sounding voices in index order.
+        static_assert (numVoices <= Voice::maxGroup);
         Voice* sounding[numVoices];
         int numSounding = 0;
         for (auto& voice : voices)
             if (voice.isSounding())
                 sounding[numSounding++] = &voice;
-        for (int v = 0; v < numSounding; v += Voice::groupSize)
-            Voice::renderGroup (sounding + v, std::min (Voice::groupSize, numSounding - v), mix, frames.data(), start + offset,
-                                chunk, snapshot);
+        Voice::renderGroup (sounding, numSounding, mix, frames.data(), start + offset, chunk, snapshot);
     }
 }

@@ -59,6 +59,9 @@ private:
     // The steps of generateModulation, in the order they run.
     void stepGateAndLfoPhases (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
     void writeLfoValues (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
+    // An LFO's values at phases[0 .. count - 1] into field of the frames, for a wave other than Sine.
+    template <Waveform wave>
+    void writeLfoWave (const double* phases, int count, float ModFrame::* field);
     void stepRunOscillator (ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
     void stepSequencer (const ModulationPass& pass, int count, const ParameterSnapshot& snapshot);
     void stepModulationSine (int count, const ParameterSnapshot& snapshot);

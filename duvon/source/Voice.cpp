@@ -67,15 +67,17 @@ void Voice::forgetCachedValues()
 
 void Voice::setEnvelopeRates (const ParameterSnapshot& s, float rate)
 {
-    const float knobs[21] { s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease,
-                            s.envAttack[0], s.envDecay[0], s.envSustain[0], s.envRelease[0],
-                            s.envAttack[1], s.envDecay[1], s.envSustain[1], s.envRelease[1],
-                            s.envAttack[2], s.envDecay[2], s.envSustain[2], s.envRelease[2],
-                            s.envAttack[3], s.envDecay[3], s.envSustain[3], s.envRelease[3], rate };
-    if (envelopeRatesSet && std::memcmp (knobs, envelopeKnobs, sizeof (knobs)) == 0)
+    // The snapshot's knobs compared where they lie, without a copy.
+    static_assert (offsetof (ParameterSnapshot, ampRelease) == offsetof (ParameterSnapshot, ampAttack) + 3 * sizeof (float)
+                   && offsetof (ParameterSnapshot, envRelease) == offsetof (ParameterSnapshot, envAttack) + 12 * sizeof (float));
+    if (envelopeRatesSet && std::memcmp (&s.ampAttack, envelopeKnobs, 4 * sizeof (float)) == 0
+        && std::memcmp (s.envAttack, envelopeKnobs + 4, 16 * sizeof (float)) == 0
+        && std::memcmp (&rate, envelopeKnobs + 20, sizeof (float)) == 0)
         return;
 
-    std::memcpy (envelopeKnobs, knobs, sizeof (knobs));
+    std::memcpy (envelopeKnobs, &s.ampAttack, 4 * sizeof (float));
+    std::memcpy (envelopeKnobs + 4, s.envAttack, 16 * sizeof (float));
+    std::memcpy (envelopeKnobs + 20, &rate, sizeof (float));
     envelopeRatesSet = true;
     ampEnv.setRates (s.ampAttack, s.ampDecay, s.ampSustain, s.ampRelease, rate);
     for (int e = 0; e < 4; ++e)
@@ -136,7 +138,7 @@ LANES_AVX_KERNEL void Voice::coefficientsAvx (const Float4* volts, const int* up
 }
 
 void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerms& t,
-                                BandPassBank::Coefficients* coefficients, bool* changed)
+                                BandPassBank::Coefficients* coefficients, bool* changed, const PieceInput* leader)
 {
     Float4 lastVolts = Float4::load (coefficientVolts);
     Float4 lastDamping = Float4::load (coefficientDamping);
@@ -150,7 +152,10 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
         {
             lastVolts = volts[j];
             lastDamping = t.damping;
-            updates[numUpdates++] = j;
+            if (leader != nullptr && leader->changed[j])
+                coefficients[j] = leader->coefficients[j];
+            else
+                updates[numUpdates++] = j;
         }
     }
 
@@ -163,12 +168,11 @@ void Voice::filterCoefficients (const Float4* volts, int count, const CutoffTerm
         coefficientsOf<NarrowMath> (volts, updates, numUpdates, t, coefficients);
 }
 
-Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
+void Voice::beginRender (const ParameterSnapshot& s, int count, RenderPass& pass)
 {
     const float rate = (float) sampleRate;
     setEnvelopeRates (s, rate);
 
-    RenderPass pass;
     auto resonance = [] (float v) { const float x = std::max (v, 0.0f); return x * x * 0.4f + 0.5f; };
     CutoffTerms& terms = pass.terms;
     terms.cutoff = Float4::load (s.cutoffVolts);
@@ -193,7 +197,6 @@ Voice::RenderPass Voice::beginRender (const ParameterSnapshot& s, int count)
     pass.pitches.osc2Inc = osc2Step.increment;
     if (! s.warpOn && count > 0)
         pass.pitches.osc2Inc = osc2Step.at (pass.pitches.osc2Base + 0.0f, sampleRate); // oscillator 2's pitch without warp
-    return pass;
 }
 
 int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const
@@ -211,11 +214,19 @@ int Voice::pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bo
     }
     else
     {
-        for (int i = 0; i < n; ++i)
+        // A step per sample, an update on every sample of even count.
+        int i = 0;
+        if ((sampleCount & 1u) != 0 && n > 0)
         {
             envelopes.step();
-            if (((sampleCount + (unsigned) i) & 1u) == 0)
-                volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+            i = 1;
+        }
+        for (; i < n; i += 2)
+        {
+            envelopes.step();
+            volts[updates++] = cutoffVolts (envelopes.level, frames[i], terms);
+            if (i + 1 < n)
+                envelopes.step();
         }
     }
     pass.envelopes = envelopes;
@@ -233,13 +244,20 @@ namespace
         return (sub - abs (sub) * sub / F (40.0f)) * F (level) * F (0.1f);
     }
 
+    // The modulation sine's phase offset of oscillator 2 at each of frames[0 .. n - 1], the
+    // same for every voice.
+    void osc2OffsetsOf (const ModFrame* frames, int n, const ParameterSnapshot& s, float* offsets)
+    {
+        for (int i = 0; i < n; ++i)
+            offsets[i] = (frames[i].modSine * s.wild * 0.025f) * (frames[i].modSine * s.wild * 0.1f) * 0.2f;
+    }
+
     // Oscillator 2's phase step from its pitch's step inc: the modulation sine's phase offset
     // m adds its change since the previous sample, and offset moves on to m. Over float and
     // double, Float4 and Double4.
     template <typename F, typename D>
-    [[gnu::always_inline]] inline D osc2StepOf (D inc, const ModFrame& frame, const ParameterSnapshot& s, F& offset)
+    [[gnu::always_inline]] inline D osc2StepOf (D inc, float m, F& offset)
     {
-        const float m = (frame.modSine * s.wild * 0.025f) * (frame.modSine * s.wild * 0.1f) * 0.2f;
         const D step = widen (F (m) - offset) + inc;
         offset = F (m);
         return step;
@@ -253,40 +271,41 @@ namespace
     return subTermOf (sub, s.sub);
 }
 
-[[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+[[gnu::always_inline]] inline double Voice::osc2Increment (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& s)
 {
     const double osc2Inc = s.warpOn ? osc2Step.at (pitches.osc2Base + frame.stepB * s.warp * 0.1f, sampleRate) : pitches.osc2Inc;
-    return osc2StepOf (osc2Inc, frame, s, osc2Offset);
+    return osc2StepOf (osc2Inc, offset, osc2Offset);
 }
 
-[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& s)
+[[gnu::always_inline]] inline float Voice::oscillatorSample (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& s)
 {
     const float subTerm = subSample (pitches, s);
 
     float o1;
     const float wrap1 = osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1);
 
-    const double inc2 = osc2Increment (pitches, frame, s);
+    const double inc2 = osc2Increment (pitches, frame, offset, s);
     float o2;
     osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : -1.0f, o2);
 
     return o2 + o1 + subTerm;
 }
 
-void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& s,
+                               float* signal)
 {
     const bool sine1 = s.osc1Wave == Waveform::Sine, sine2 = s.osc2Wave == Waveform::Sine;
-    float subTerms[piece], o1[piece], o2[piece];
+    float subs[piece], o1[piece], o2[piece];
     double phases1[piece], phases2[piece];
     for (int i = 0; i < n; ++i)
     {
-        subTerms[i] = subSample (pitches, s);
+        subOsc.process<Waveform::SawUp> (pitches.subInc, -1.0f, subs[i]);
         if (sine1)
             phases1[i] = osc1.sinePhase (pitches.osc1Inc);
         else
             osc1.process (pitches.osc1Inc, s.osc1Wave, -1.0f, o1[i]);
 
-        const double inc2 = osc2Increment (pitches, frames[i], s);
+        const double inc2 = osc2Increment (pitches, frames[i], offsets[i], s);
         if (sine2)
             phases2[i] = osc2.sinePhase (inc2);
         else
@@ -297,19 +316,24 @@ void Voice::unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, c
         osc1.sineOutputs (phases1, n, o1);
     if (sine2)
         osc2.sineOutputs (phases2, n, o2);
-    for (int i = 0; i < n; ++i)
-        signal[i] = o2[i] + o1[i] + subTerms[i];
+    // The sub-oscillator's terms four at a time.
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        (Float4::load (o2 + i) + Float4::load (o1 + i) + subTermOf (Float4::load (subs + i), s.sub)).store (signal + i);
+    for (; i < n; ++i)
+        signal[i] = o2[i] + o1[i] + subTermOf (subs[i], s.sub);
 }
 
-void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& s, float* signal)
+void Voice::oscillatorPiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& s,
+                             float* signal)
 {
     if (! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine))
     {
-        unsyncedSinePiece (pitches, frames, n, s, signal);
+        unsyncedSinePiece (pitches, frames, offsets, n, s, signal);
         return;
     }
     for (int i = 0; i < n; ++i)
-        signal[i] = oscillatorSample (pitches, frames[i], s);
+        signal[i] = oscillatorSample (pitches, frames[i], offsets[i], s);
 }
 
 namespace
@@ -424,18 +448,73 @@ void Voice::pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, 
 {
     Float4 volts[piece / 2];
     const int updates = pieceCutoffVolts (pass, frames, n, first, volts);
-    filterCoefficients (volts, updates, pass.terms, input.coefficients, input.changed);
+    filterCoefficients (volts, updates, pass.terms, input.ownCoefficients, input.ownChanged, nullptr);
+}
+
+void Voice::findLeaders (Voice* const* voices, const RenderPass* passes, int count, int* leaders)
+{
+    for (int v = 0; v < count; ++v)
+    {
+        leaders[v] = v;
+        for (int u = 0; u < v; ++u)
+            if (((voices[u]->sampleCount ^ voices[v]->sampleCount) & 1u) == 0 && voices[u]->sampleRate == voices[v]->sampleRate
+                && std::memcmp (&passes[u].envelopes, &passes[v].envelopes, sizeof (EnvelopeLanes)) == 0)
+            {
+                leaders[v] = u;
+                break;
+            }
+    }
+}
+
+void Voice::groupCoefficients (Voice* const* voices, RenderPass* passes, const int* leaders, int count,
+                               const ModFrame* frames, int n, bool first, PieceInput* inputs)
+{
+    bool sameCache[maxGroup];
+    for (int v = 0; v < count; ++v)
+    {
+        const Voice& leader = *voices[leaders[v]];
+        sameCache[v] = leaders[v] != v
+                       && std::memcmp (leader.coefficientVolts, voices[v]->coefficientVolts, sizeof (coefficientVolts)) == 0
+                       && std::memcmp (leader.coefficientDamping, voices[v]->coefficientDamping, sizeof (coefficientDamping)) == 0;
+    }
+
+    Float4 volts[maxGroup][piece / 2];
+    int updates[maxGroup] {};
+    for (int v = 0; v < count; ++v)
+    {
+        Voice& voice = *voices[v];
+        const int u = leaders[v];
+        if (u == v)
+            updates[v] = voice.pieceCutoffVolts (passes[v], frames, n, first, volts[v]);
+        else
+        {
+            updates[v] = updates[u];
+            passes[v].envelopes = passes[u].envelopes;
+        }
+        if (sameCache[v])
+        {
+            inputs[v].coefficients = inputs[u].coefficients;
+            inputs[v].changed = inputs[u].changed;
+            std::memcpy (voice.coefficientVolts, voices[u]->coefficientVolts, sizeof (coefficientVolts));
+            std::memcpy (voice.coefficientDamping, voices[u]->coefficientDamping, sizeof (coefficientDamping));
+        }
+        else
+            voice.filterCoefficients (volts[u], updates[v], passes[v].terms, inputs[v].ownCoefficients, inputs[v].ownChanged,
+                                      u == v ? nullptr : &inputs[u]);
+    }
 }
 
 void Voice::pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& s,
                         PieceInput& input)
 {
     pieceCoefficients (pass, frames, n, first, input);
-    oscillatorPiece (pass.pitches, frames, n, s, input.signal);
+    float offsets[piece];
+    osc2OffsetsOf (frames, n, s, offsets);
+    oscillatorPiece (pass.pitches, frames, offsets, n, s, input.signal);
 }
 
 LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames,
-                                              int n, const ParameterSnapshot& s, PieceInput* inputs)
+                                              const float* offsets, int n, const ParameterSnapshot& s, PieceInput* inputs)
 {
     // Lane j holds voice j; lanes from count on are idle.
     struct Lanes
@@ -493,7 +572,7 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
                 osc2Volts = Float4::load (l.osc2Volts);
             }
         }
-        const Double4 inc2 = osc2StepOf (osc2Inc, frame, s, offset);
+        const Double4 inc2 = osc2StepOf (osc2Inc, offsets[i], offset);
         const Float4 o2 = osc2.process (inc2, s.osc2Wave, s.warpOn ? wrap1 : Float4 (-1.0f), false, unused);
         (o2 + o1 + subTerm).store (signal[i]);
     }
@@ -517,37 +596,55 @@ LANES_AVX_KERNEL void Voice::oscillatorLanes (Voice* const* voices, const Render
     }
 }
 
+void Voice::groupOscillators (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
+                              const ParameterSnapshot& s, PieceInput* inputs)
+{
+    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece).
+    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
+    float offsets[piece];
+    osc2OffsetsOf (frames, n, s, offsets);
+    for (int v = 0; v < count; v += laneGroup)
+    {
+        const int m = std::min (laneGroup, count - v);
+        if (sinesPerVoice || m == 1)
+            for (int u = v; u < v + m; ++u)
+                voices[u]->oscillatorPiece (passes[u].pitches, frames, offsets, n, s, inputs[u].signal);
+        else
+            oscillatorLanes (voices + v, passes + v, m, frames, offsets, n, s, inputs + v);
+    }
+}
+
+void Voice::groupFilters (Voice* const* voices, RenderPass* passes, int count, const PieceInput* inputs, int n,
+                          const ParameterSnapshot& s, float* out)
+{
+    int v = 0;
+    for (; v + 1 < count; v += 2)
+        filterAndAmplitudePair (*voices[v], passes[v], inputs[v], *voices[v + 1], passes[v + 1], inputs[v + 1], n, s, out);
+    if (v < count)
+        voices[v]->filterAndAmplitudePiece (passes[v], n, inputs[v], s, out);
+}
+
 void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
                          const ParameterSnapshot& s)
 {
-    // Unsynced sines run faster voice by voice, four samples at a time (unsyncedSinePiece):
-    // then the voices go in pairs.
-    const bool sinesPerVoice = ! s.warpOn && (s.osc1Wave == Waveform::Sine || s.osc2Wave == Waveform::Sine);
-    if (! hasAvx() || count < 2 || sinesPerVoice)
+    if (! hasAvx() || count < 2)
     {
-        int v = 0;
-        for (; v + 1 < count; v += 2)
-            renderPair (*voices[v], *voices[v + 1], mix, frames, start, samples, s);
-        if (v < count)
+        for (int v = 0; v < count; ++v)
             voices[v]->render (mix, frames, start, samples, s);
         return;
     }
-    RenderPass passes[groupSize];
+    RenderPass passes[maxGroup];
     for (int v = 0; v < count; ++v)
-        passes[v] = voices[v]->beginRender (s, samples);
+        voices[v]->beginRender (s, samples, passes[v]);
+    int leaders[maxGroup];
+    findLeaders (voices, passes, count, leaders);
     for (int done = 0; done < samples; done += piece)
     {
         const int n = std::min (piece, samples - done);
-        PieceInput inputs[groupSize];
-        for (int v = 0; v < count; ++v)
-            voices[v]->pieceCoefficients (passes[v], frames + done, n, done == 0, inputs[v]);
-        oscillatorLanes (voices, passes, count, frames + done, n, s, inputs);
-        int v = 0;
-        for (; v + 1 < count; v += 2)
-            filterAndAmplitudePair (*voices[v], passes[v], inputs[v], *voices[v + 1], passes[v + 1], inputs[v + 1], n, s,
-                                    mix + start + done);
-        if (v < count)
-            voices[v]->filterAndAmplitudePiece (passes[v], n, inputs[v], s, mix + start + done);
+        PieceInput inputs[maxGroup];
+        groupCoefficients (voices, passes, leaders, count, frames + done, n, done == 0, inputs);
+        groupOscillators (voices, passes, count, frames + done, n, s, inputs);
+        groupFilters (voices, passes, count, inputs, n, s, mix + start + done);
     }
     for (int v = 0; v < count; ++v)
         voices[v]->endRender (passes[v]);
@@ -555,7 +652,8 @@ void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModF
 
 void Voice::render (float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
-    RenderPass pass = beginRender (s, count);
+    RenderPass pass;
+    beginRender (s, count, pass);
     for (int done = 0; done < count; done += piece)
     {
         const int n = std::min (piece, count - done);
@@ -568,21 +666,6 @@ void Voice::render (float* mix, const ModFrame* frames, int start, int count, co
 
 void Voice::renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count, const ParameterSnapshot& s)
 {
-    if (! hasAvx())
-    {
-        a.render (mix, frames, start, count, s);
-        b.render (mix, frames, start, count, s);
-        return;
-    }
-    RenderPass passA = a.beginRender (s, count), passB = b.beginRender (s, count);
-    for (int done = 0; done < count; done += piece)
-    {
-        const int n = std::min (piece, count - done);
-        PieceInput inputA, inputB;
-        a.pieceInput (passA, frames + done, n, done == 0, s, inputA);
-        b.pieceInput (passB, frames + done, n, done == 0, s, inputB);
-        filterAndAmplitudePair (a, passA, inputA, b, passB, inputB, n, s, mix + start + done);
-    }
-    a.endRender (passA);
-    b.endRender (passB);
+    Voice* const voices[2] { &a, &b };
+    renderGroup (voices, 2, mix, frames, start, count, s);
 }

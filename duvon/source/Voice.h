@@ -46,14 +46,14 @@ struct Voice
         render (mix, frames.data(), start, count, snapshot);
     }
 
-    // voices[0 .. count - 1] (at most groupSize) rendered in turn, with the same bits; where
-    // hasAvx(), their oscillators run in lanes, one voice to a lane, and their filters two
-    // voices at a time.
-    static constexpr int groupSize = 4;
+    // voices[0 .. count - 1] (at most maxGroup) rendered in turn, with the same bits; where
+    // hasAvx(), their oscillators run in lanes, one voice to a lane and laneGroup voices at a
+    // time, and their filters two voices at a time; a voice whose filter envelopes match an
+    // earlier one's takes its cutoff volts and coefficients.
+    static constexpr int maxGroup = 8, laneGroup = 4;
     static void renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
                              const ParameterSnapshot& snapshot);
-    // a.render, then b.render, with the same bits; where hasAvx(), the two voices' filters
-    // run side by side.
+    // renderGroup of a and b.
     static void renderPair (Voice& a, Voice& b, float* mix, const ModFrame* frames, int start, int count,
                             const ParameterSnapshot& snapshot);
 
@@ -70,7 +70,8 @@ private:
     // so that an unchanged cutoff skips the pitch conversions and tangents.
     float coefficientVolts[4];
     float coefficientDamping[4];
-    // The envelope knobs (amplitude, then filters 1..4) and rate the envelopes' rates were
+    // The envelope knobs (amplitude attack to release, then the filters' attacks, decays,
+    // sustains and releases, as the snapshot holds them) and rate the envelopes' rates were
     // last set from.
     float envelopeKnobs[21];
     bool envelopeRatesSet = false;
@@ -106,17 +107,25 @@ private:
 
     // What a piece's filters take: the coefficients of its updates (every second sample;
     // changed[j] false where update j keeps the cores' coefficients) and the oscillators' mix.
+    // The coefficients and changed flags are the input's own, or those of an earlier voice
+    // of the group with the same cutoff volts and coefficient history.
     struct PieceInput
     {
-        BandPassBank::Coefficients coefficients[piece / 2];
-        bool changed[piece / 2];
+        const BandPassBank::Coefficients* coefficients = ownCoefficients;
+        const bool* changed = ownChanged;
+        BandPassBank::Coefficients ownCoefficients[piece / 2];
+        bool ownChanged[piece / 2];
         float signal[piece];
+
+        PieceInput() = default;
+        PieceInput (const PieceInput&) = delete;
+        PieceInput& operator= (const PieceInput&) = delete;
     };
 
     // The steps of render, in the order they run: per piece, its input, then the filters
     // and the amplitude envelope onto out, in one loop so that their chains of arithmetic
     // overlap.
-    RenderPass beginRender (const ParameterSnapshot& snapshot, int count);
+    void beginRender (const ParameterSnapshot& snapshot, int count, RenderPass& pass);
     void pieceInput (RenderPass& pass, const ModFrame* frames, int n, bool first, const ParameterSnapshot& snapshot,
                      PieceInput& input);
     void filterAndAmplitudePiece (RenderPass& pass, int n, const PieceInput& input, const ParameterSnapshot& snapshot, float* out);
@@ -131,26 +140,47 @@ private:
     // into signal.
     void pieceCoefficients (RenderPass& pass, const ModFrame* frames, int n, bool first, PieceInput& input);
     int pieceCutoffVolts (RenderPass& pass, const ModFrame* frames, int n, bool first, Float4* volts) const;
-    void oscillatorPiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
-    // oscillatorPiece of count voices of a group, one voice to a lane.
-    static void oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
-                                 const ParameterSnapshot& snapshot, PieceInput* inputs);
+    // offsets[i]: the modulation sine's phase offset of oscillator 2 at frames[i].
+    void oscillatorPiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& snapshot,
+                          float* signal);
+    // The steps of renderGroup's pieces after groupCoefficients: the oscillators' mixes (of
+    // laneGroup voices in lanes, or voice by voice), then the filters and amplitude envelopes
+    // onto out, two voices at a time and an odd last voice alone.
+    static void groupOscillators (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames, int n,
+                                  const ParameterSnapshot& snapshot, PieceInput* inputs);
+    static void groupFilters (Voice* const* voices, RenderPass* passes, int count, const PieceInput* inputs, int n,
+                              const ParameterSnapshot& snapshot, float* out);
+    // oscillatorPiece of count (at most laneGroup) voices, one voice to a lane.
+    static void oscillatorLanes (Voice* const* voices, const RenderPass* passes, int count, const ModFrame* frames,
+                                 const float* offsets, int n, const ParameterSnapshot& snapshot, PieceInput* inputs);
 
     // Sub-oscillator and both oscillators of one sample, mixed.
-    float oscillatorSample (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
+    float oscillatorSample (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& snapshot);
     // The sub-oscillator's term in the mix, one sample on.
     float subSample (Pitches pitches, const ParameterSnapshot& snapshot);
-    // Oscillator 2's phase step at frame; the modulation sine's offset moves on.
-    double osc2Increment (Pitches pitches, const ModFrame& frame, const ParameterSnapshot& snapshot);
+    // Oscillator 2's phase step at frame; the modulation sine's offset moves on to offset.
+    double osc2Increment (Pitches pitches, const ModFrame& frame, float offset, const ParameterSnapshot& snapshot);
     // oscillatorPiece without sync where one or both oscillators play Sine: the phases of the
     // piece first, then their sines four at a time.
-    void unsyncedSinePiece (Pitches pitches, const ModFrame* frames, int n, const ParameterSnapshot& snapshot, float* signal);
+    void unsyncedSinePiece (Pitches pitches, const ModFrame* frames, const float* offsets, int n, const ParameterSnapshot& snapshot,
+                            float* signal);
 
     static Float4 cutoffVolts (Float4 envelopeLevels, const ModFrame& frame, const CutoffTerms& terms);
     // The coefficients for volts[0 .. count - 1]; changed[j] is false where volts[j] and the
-    // damping are those the cores' coefficients were last set from.
+    // damping are those the cores' coefficients were last set from. Where leader (a voice
+    // with the same volts and terms) has worked out update j, its coefficients are copied.
     void filterCoefficients (const Float4* volts, int count, const CutoffTerms& terms,
-                             BandPassBank::Coefficients* coefficients, bool* changed);
+                             BandPassBank::Coefficients* coefficients, bool* changed, const PieceInput* leader);
+
+    // For each of count voices, the first voice of the group (itself, if none earlier) whose
+    // filter envelopes, sample parity and rate match its own bit for bit: the two then have
+    // the same cutoff volts and coefficients, through any number of pieces.
+    static void findLeaders (Voice* const* voices, const RenderPass* passes, int count, int* leaders);
+    // pieceCoefficients of count voices of a group; a voice led by an earlier one takes its
+    // cutoff volts, filter envelopes and coefficients, and where the two voices' cores were
+    // last set from the same volts and damping, its changed flags and coefficient cache too.
+    static void groupCoefficients (Voice* const* voices, RenderPass* passes, const int* leaders, int count,
+                                   const ModFrame* frames, int n, bool first, PieceInput* inputs);
     // The coefficients of the updates listed in updates[0 .. count - 1]: Math works the
     // pitch conversions and tangents; coefficientsAvx does so at AVX width.
     template <typename Math>

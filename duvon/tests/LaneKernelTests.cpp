@@ -142,6 +142,8 @@ TEST (DuvonLaneKernels, SineOscillatorInTwoStepsIsProcess)
         { "standing still", 0.7, 0.0, 0.0, 10 },
         { "backwards past zero", 0.05, -0.013, 0.0, 200 },
         { "swept both ways", 0.9, -0.4, 0.0061, 170 },
+        { "one sample", 0.2, 0.01, 0.0, 1 },
+        { "one past a run of sines", 0.4, 0.003, 0.0, 65 },
     };
 
     for (const auto& c : cases)

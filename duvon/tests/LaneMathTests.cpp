@@ -193,3 +193,39 @@ TEST (DuvonLaneMath, AvxWidthGivesTheSameBitsAsTwoPairs)
         EXPECT_EQ (differing, 0) << c.name;
     }
 }
+
+TEST (DuvonLaneMath, TanhAtAvxWidthGivesTheSameBitsAsTwoPairs)
+{
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX here";
+
+    // Both sides of the series' limit 1/8 and of the cap at 20, signs, and the edge values.
+    struct Case { const char* name; float low, high; };
+    const Case cases[] {
+        { "around the series' limit", -0.13f, 0.13f },
+        { "the output stage's range", -8.0f, 8.0f },
+        { "up to the cap and past it", 15.0f, 25.0f },
+    };
+    auto differingLanes = [] (const float (&x)[4])
+    {
+        float narrow[4], wide[4];
+        LaneMath::tanh (Float4::load (x)).store (narrow);
+        LaneMath::tanhWide (Float4::load (x)).store (wide);
+        return std::memcmp (narrow, wide, sizeof (narrow)) != 0 ? 1 : 0;
+    };
+    for (const auto& c : cases)
+    {
+        int differing = 0;
+        for (int j = 0; j < 4000; j += 4)
+        {
+            float x[4];
+            for (int lane = 0; lane < 4; ++lane)
+                x[lane] = c.low + (c.high - c.low) * (float) ((j + lane) * 7919 % 4000) / 3999.0f;
+            differing += differingLanes (x);
+        }
+        EXPECT_EQ (differing, 0) << c.name;
+    }
+    const float inf = INFINITY;
+    EXPECT_EQ (differingLanes ({ -0.0f, inf, -inf, NAN }), 0);
+    EXPECT_EQ (differingLanes ({ 0.125f, -0.125f, 20.0f, std::nextafter (0.125f, 0.0f) }), 0);
+}

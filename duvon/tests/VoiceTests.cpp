@@ -510,3 +510,97 @@ TEST (DuvonVoiceGroups, GroupRendersAsEachVoiceAlone)
         EXPECT_EQ (alone[0].note, -1) << c.name; // the releases run out
     }
 }
+
+TEST (DuvonVoiceGroups, VoicesWithTheSameFilterEnvelopesRenderAsEachVoiceAlone)
+{
+    if (! hasAvx())
+        GTEST_SKIP() << "no AVX: the pair and group paths are render itself";
+
+    // Voices whose filter envelopes and sample parity match take an earlier voice's cutoff
+    // volts and coefficients. Per case: the number of voices, the call at which voice v
+    // starts (v * stagger) and its sample count's parity (v % parities), the voice taken by
+    // a new note at call 40 and the one released at call 300 (-1: none), the block lengths.
+    struct Case { const char* name; int count, stagger, parities, stolen, released; std::vector<int> counts; };
+    const Case cases[] {
+        { "six struck together", 6, 0, 1, 3, 5, { 64, 37, 1, 64, 50, 2 } },
+        { "six struck in turn at both parities, meeting in sustain", 6, 3, 2, -1, 0, { 64, 64, 13, 64 } },
+        { "five struck together in blocks of more than one piece", 5, 0, 1, 1, 4, { 100, 130, 64, 7 } },
+        { "two struck together, one stolen", 2, 0, 1, 0, -1, { 64, 3, 64 } },
+    };
+    const int notes[] { 36, 43, 48, 52, 55, 60 };
+
+    for (const auto& c : cases)
+    {
+        auto s = stillSnapshot (48000.0);
+        s.osc1Wave = Waveform::Pulse;
+        s.osc2Wave = Waveform::SawDown;
+        s.wild = 3.0f;
+        s.ampRelease = 0.2f;
+        for (int e = 0; e < 4; ++e)
+        {
+            s.cutoffVolts[e] = 3.0f + (float) e;
+            s.envAmount[e] = 2.0f - (float) e;
+            s.envAttack[e] = 0.3f * (float) e;
+            s.envDecay[e] = 0.5f;
+            s.envSustain[e] = 4.0f + (float) e;
+            s.lfoDepth[e] = 2.5f;
+            s.seqDepth[e] = -1.0f;
+        }
+
+        Voice group[6], alone[6];
+        for (int v = 0; v < c.count; ++v)
+            for (Voice* voice : { &group[v], &alone[v] })
+            {
+                voice->setSampleRate (48000.0);
+                voice->sampleCount = (std::uint64_t) (v % c.parities);
+            }
+
+        std::vector<float> mixGroup (140, 0.0f), mixAlone (140, 0.0f);
+        ModFrame frames[130];
+        bool same = true, metInSustain = false;
+        int call = 0;
+        for (; call < 400 && same; ++call)
+        {
+            for (int v = 0; v < c.count; ++v)
+                for (Voice* voice : { &group[v], &alone[v] })
+                {
+                    if (call == v * c.stagger)
+                        voice->start (notes[v], true);
+                    if (call == 40 && v == c.stolen)
+                        voice->start (notes[v] + 7, false);
+                    if (call == 300 && v == c.released)
+                        voice->release();
+                }
+
+            const int count = c.counts[(size_t) call % c.counts.size()];
+            for (int i = 0; i < count; ++i)
+            {
+                const float t = (float) (call * 64 + i);
+                frames[i] = { 4.0f * std::sin (t * 0.005f), -2.0f * std::cos (t * 0.001f), 5.0f * std::sin (t * 0.02f),
+                              (float) ((call + i / 8) % 3) - 1.0f, (float) ((call + i / 16) % 4), 0.0f };
+            }
+            Voice* members[6];
+            int sounding = 0;
+            for (int v = 0; v < c.count; ++v)
+                if (group[v].isSounding())
+                    members[sounding++] = &group[v];
+            Voice::renderGroup (members, sounding, mixGroup.data(), frames, 5, count, s);
+            for (int v = 0; v < c.count; ++v)
+                if (alone[v].isSounding())
+                    alone[v].render (mixAlone.data(), frames, 5, count, s);
+
+            same = sameFloats (mixGroup.data(), mixAlone.data(), (int) mixGroup.size());
+            bool allInSustain = sounding == c.count;
+            for (int v = 0; v < c.count; ++v)
+            {
+                same = same && sameVoiceState (group[v], alone[v]);
+                for (const auto& envelope : alone[v].filterEnvelopes)
+                    allInSustain = allInSustain && envelope.stage == EnvelopeStage::Sustain;
+            }
+            metInSustain = metInSustain || allInSustain;
+        }
+        EXPECT_TRUE (same) << c.name << ", call " << call - 1;
+        EXPECT_NE (mixAlone[5], 0.0f) << c.name;
+        EXPECT_TRUE (metInSustain || c.stagger == 0) << c.name; // the staggered voices meet
+    }
+}
