@@ -82,12 +82,12 @@ namespace VantleVectorMath
     }
 
     // Lanes 0 and 1 of a then of b; lanes 2 and 3 of a then of b; lanes 0 and 2 of a with 1 and 3 of b.
-    inline Float4 lowPairs (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 0, 1, 4, 5 }); }
-    inline Float4 highPairs (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 2, 3, 6, 7 }); }
-    inline Float4 evenOfAOddOfB (Float4 a, Float4 b) { return __builtin_shuffle (a, b, Int4 { 0, 5, 2, 7 }); }
+    inline Float4 lowPairs (Float4 a, Float4 b) { return __builtin_shufflevector (a, b, 0, 1, 4, 5); }
+    inline Float4 highPairs (Float4 a, Float4 b) { return __builtin_shufflevector (a, b, 2, 3, 6, 7); }
+    inline Float4 evenOfAOddOfB (Float4 a, Float4 b) { return __builtin_shufflevector (a, b, 0, 5, 2, 7); }
 
     // Lanes 0, 0, 2, 2.
-    inline Float4 evenLanesTwice (Float4 x) { return __builtin_shuffle (x, Int4 { 0, 0, 2, 2 }); }
+    inline Float4 evenLanesTwice (Float4 x) { return __builtin_shufflevector (x, x, 0, 0, 2, 2); }
 
     // Lanes 2, 3, 0, 1.
     inline Float4 swapHalves (Float4 x) { return (Float4) _mm_shuffle_ps ((__m128) x, (__m128) x, _MM_SHUFFLE (1, 0, 3, 2)); }
