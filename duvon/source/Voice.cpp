@@ -627,7 +627,7 @@ void Voice::groupFilters (Voice* const* voices, RenderPass* passes, int count, c
 void Voice::renderGroup (Voice* const* voices, int count, float* mix, const ModFrame* frames, int start, int samples,
                          const ParameterSnapshot& s)
 {
-    if (! hasAvx() || count < 2)
+    if (! hasAvx() || count < 2 || count > maxGroup)
     {
         for (int v = 0; v < count; ++v)
             voices[v]->render (mix, frames, start, samples, s);
