@@ -129,9 +129,10 @@ namespace
         alignas (16) float upperIn[kChunk], lowerIn[kChunk]; // the outer paths' section inputs
         alignas (16) double increment1[kChunk + 4], increment2[kChunk + 4];
         bool offsetMoving;
-        // The filter refreshes: the first on sample `first`, then every fourth; their inputs,
-        // and whether their coefficients were computed from them.
+        // The filter refreshes: the first on sample `first`, then every fourth; their inputs
+        // and rate, and whether their coefficients were computed from them.
         int first, refreshes;
+        double rate;
         VantleFilterRows rows[kChunk / 16 + 1];
         bool computed;
         VantleFilterCoefficients refreshValues[kChunk / 4 + 1];
@@ -323,7 +324,8 @@ namespace
     bool sameRefreshes (const Chunk& c, const Chunk* partner)
     {
         using namespace VantleVectorMath;
-        if (partner == nullptr || ! partner->computed || partner->first != c.first || partner->refreshes != c.refreshes)
+        if (partner == nullptr || ! partner->computed || partner->first != c.first || partner->refreshes != c.refreshes
+            || partner->rate != c.rate)
             return false;
         Mask4 differ {};
         for (int g = 0; g < (c.refreshes + 3) / 4; ++g)
@@ -342,6 +344,7 @@ namespace
     {
         c.first = (int) ((4u - (v.sampleCounter & 3u)) & 3u);
         c.refreshes = c.first < c.n ? (c.n - c.first + 3) / 4 : 0;
+        c.rate = v.sampleRate;
         c.computed = false;
         c.refresh = c.refreshValues;
         v.sampleCounter += (std::uint32_t) c.n;
