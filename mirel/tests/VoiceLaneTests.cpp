@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 using namespace mirel;
@@ -442,6 +443,24 @@ TEST (MirelVectorLanes, EightLanesDoWhatTwoFourLaneHalvesDo)
     loadPairs (table.data(), highHalf (at), firstHigh, secondHigh);
     expectHalves (first, firstLow, firstHigh, "first of pairs");
     expectHalves (second, secondLow, secondHigh, "second of pairs");
+
+    // The first lanes alone: the same pairs there, zeros past them.
+    const auto firstLanes = [&] (auto used)
+    {
+        constexpr int count = decltype (used)::value;
+        SCOPED_TRACE (::testing::Message() << count << " lanes used");
+        Float8 usedFirst, usedSecond;
+        loadPairs<count> (table.data(), at, usedFirst, usedSecond);
+        for (int l = 0; l < 8; ++l)
+        {
+            EXPECT_TRUE (sameBits (usedFirst[l], l < count ? first[l] : 0.0f)) << "lane " << l;
+            EXPECT_TRUE (sameBits (usedSecond[l], l < count ? second[l] : 0.0f)) << "lane " << l;
+        }
+    };
+    firstLanes (std::integral_constant<int, 1> {});
+    firstLanes (std::integral_constant<int, 5> {});
+    firstLanes (std::integral_constant<int, kMaxUnison> {});
+    firstLanes (std::integral_constant<int, 8> {});
 }
 
 TEST (MirelPinkNoiseLanes, ManyAdvancedAtOnceMatchEachAdvancedAlone)

@@ -184,12 +184,14 @@ inline Float8 join (Float4 low, Float4 high) noexcept { return __builtin_shuffle
 inline Int8 join (Int4 low, Int4 high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
 
 // loadPairs on eight lanes: the pairs of lanes 0, 1, 4, 5 and 2, 3, 6, 7 side by side, so
-// that each half's even and odd lanes come from its own half.
+// that each half's even and odd lanes come from its own half. A caller that uses only the
+// first `Used` lanes may say so: the lanes past them read no table and hold 0.
+template <int Used = 8>
 inline void loadPairs (const float* table, Int8 at, Float8& first, Float8& second) noexcept
 {
     using Pairs = long long __attribute__ ((vector_size (32)));
-    long long pair[8];
-    for (int l = 0; l < 8; ++l)
+    long long pair[8] {};
+    for (int l = 0; l < Used && l < 8; ++l)
         std::memcpy (&pair[l], table + (std::uint32_t) at[l], sizeof (pair[l]));
     const auto low = (Float8) Pairs { pair[0], pair[1], pair[4], pair[5] };
     const auto high = (Float8) Pairs { pair[2], pair[3], pair[6], pair[7] };

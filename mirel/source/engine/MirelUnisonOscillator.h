@@ -293,7 +293,7 @@ private:
             if constexpr (Sync)
                 if (reset[k])
                     ph = select (used, Lanes {}, ph);
-            rows[s] = readWavetableLevel<General> (table, start, ph);
+            rows[s] = readWavetableLevel<General, kMaxUnison> (table, start, ph); // the lanes past them are never mixed
             ph = advancePhase<! General> (ph, step);
         };
         // Rows of samples to rows of lanes, added in lane order; the lanes past the count

@@ -89,8 +89,9 @@ inline int mipLevelFor (float increment) noexcept
 // held to 0 .. 2047; on one float (Index int) or on lanes (Float4 and Int4, Float8 and Int8),
 // each lane from its own level, the one that starts `start` samples into the table. A caller
 // whose phases all lie in 0..1 may leave the hold out (Held false): x is then below 2048
-// (the product by 2048 is exact) and the index the same.
-template <bool Held = true, typename Sample, typename Index>
+// (the product by 2048 is exact) and the index the same. On eight lanes a caller that uses
+// only the first `Used` may say so: the others read no table (loadPairs).
+template <bool Held = true, int Used = 8, typename Sample, typename Index>
 inline Sample readWavetableLevel (const float* table, Index start, Sample phase) noexcept
 {
     const Sample x = phase * (float) kWavetableLength;
@@ -99,7 +100,10 @@ inline Sample readWavetableLevel (const float* table, Index start, Sample phase)
         held = min (max (x, Sample {}), Sample {} + (float) (kWavetableLength - 1));
     const Index index = truncate (held);
     Sample a, b;
-    loadPairs (table, start + index, a, b);
+    if constexpr (sizeof (Sample) == sizeof (Float8))
+        loadPairs<Used> (table, start + index, a, b);
+    else
+        loadPairs (table, start + index, a, b);
     return a + (b - a) * (x - toFloat (index));
 }
 inline float readWavetableLevel (const float* table, float phase) noexcept
