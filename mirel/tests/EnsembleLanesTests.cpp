@@ -183,6 +183,16 @@ TEST (MirelEnsembleLanes, RunsOfAnyLengthMatchSampleBySample)
     }
 }
 
+// readCosine<false> of eight phases, built in (a Float8 passed or returned by a call would take
+// the AVX calling convention this build does not have).
+static __attribute__ ((flatten)) void unheldCosines (const float* table, const float* phases, float* out)
+{
+    mirel::Float8 eight;
+    std::memcpy (&eight, phases, sizeof (eight));
+    const mirel::Float8 lanes = mirel::readCosine<false> (table, eight);
+    std::memcpy (out, &lanes, sizeof (lanes));
+}
+
 // The shifters' windows read the cosine in eight lanes without the index hold when every
 // sweep lies in 0..1: lane by lane the scalar read, held, at the phases about the table's
 // quarters and its end (the largest float below 1 wraps to a quarter) and spread between.
@@ -199,11 +209,10 @@ TEST (MirelEnsembleLanes, UnheldCosinesMatchTheHeldScalarReadOverZeroToOne)
 
     for (size_t i = 0; i < phases.size(); i += 8)
     {
-        mirel::Float8 eight;
-        for (int l = 0; l < 8; ++l)
-            eight[l] = phases[i + (size_t) l];
-        const mirel::Float8 lanes = mirel::readCosine<false> (table, eight);
-        const mirel::Float4 four = mirel::readCosine<false> (table, mirel::lowHalf (eight));
+        const float* eight = phases.data() + i;
+        float lanes[8];
+        unheldCosines (table, eight, lanes);
+        const mirel::Float4 four = mirel::readCosine<false> (table, mirel::load (eight));
         for (int l = 0; l < 8; ++l)
         {
             const float expected = mirel::readCosine (mirel::getSineTable(), eight[l]);
