@@ -33,6 +33,24 @@ namespace
 
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
+
+    // The envelope run n samples at a time, blocks times, equals it ticked sample by sample,
+    // its stage included.
+    void expectRunEqualsTicks (VantleEnvelope run, int n, int blocks)
+    {
+        VantleEnvelope ticked = run;
+        std::vector<float> out ((size_t) n);
+        for (int block = 0; block < blocks; ++block)
+        {
+            run.run (out.data(), n);
+            for (int j = 0; j < n; ++j)
+            {
+                ticked.tick();
+                ASSERT_TRUE (same (out[(size_t) j], ticked.value)) << "block " << block << " sample " << j;
+            }
+            ASSERT_EQ (run.stage, ticked.stage);
+        }
+    }
 }
 
 TEST (VantleLanes, PrimitivesMatchTheScalarExpressions)
@@ -671,18 +689,7 @@ TEST (VantleLanes, EnvelopeRunEqualsItsTicks)
             run.attackIncrement = c.increment;
             run.decayCoefficient = run.releaseCoefficient = c.coefficient;
             run.sustainLevel = 0.3f;
-            VantleEnvelope ticked = run;
-            std::vector<float> out ((size_t) n);
-            for (int block = 0; block < 40; ++block)
-            {
-                run.run (out.data(), n);
-                for (int j = 0; j < n; ++j)
-                {
-                    ticked.tick();
-                    ASSERT_TRUE (same (out[(size_t) j], ticked.value)) << "block " << block << " sample " << j;
-                }
-                ASSERT_EQ (run.stage, ticked.stage);
-            }
+            expectRunEqualsTicks (run, n, 40);
         }
 }
 
@@ -705,18 +712,7 @@ TEST (VantleLanes, EnvelopeDecayToZeroEqualsItsTicks)
                     run.value = value;
                     run.decayCoefficient = coefficient;
                     run.sustainLevel = level;
-                    VantleEnvelope ticked = run;
-                    std::vector<float> out ((size_t) n);
-                    for (int block = 0; block < 30; ++block)
-                    {
-                        run.run (out.data(), n);
-                        for (int j = 0; j < n; ++j)
-                        {
-                            ticked.tick();
-                            ASSERT_TRUE (same (out[(size_t) j], ticked.value)) << "block " << block << " sample " << j;
-                        }
-                        ASSERT_EQ (run.stage, ticked.stage);
-                    }
+                    expectRunEqualsTicks (run, n, 30);
                 }
 }
 
